@@ -1,0 +1,22 @@
+# sweetdays_library(NAME FOLDER PUBLIC_LIBS ... [EXCLUDE file ...])
+# Builds a static library from every .cpp below FOLDER. A folder with no sources yet becomes an
+# interface library so the layers above can link it all the same.
+add_library(sweetdays_all INTERFACE)
+
+function(sweetdays_library name folder)
+  cmake_parse_arguments(ARG "" "" "PUBLIC_LIBS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/${ex})
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_LIBS})
+  endif()
+  target_link_libraries(sweetdays_all INTERFACE ${name})
+endfunction()

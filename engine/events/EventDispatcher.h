@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/events/Event.h"
+#include "engine/events/EventListener.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Node;
+class Touch;
+
+/// Delivers touches, keys and custom events to listeners.
+///
+/// Order: fixed priorities below 0 (lowest first), then scene-graph listeners front-most first
+/// (higher global z first, then later in drawing order), then fixed priorities above 0.
+/// Listeners may be added or removed while an event is being dispatched: a removed listener is
+/// not called again, an added one first sees the next event.
+class EventDispatcher final {
+public:
+    EventDispatcher() = default;
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    /// Retains the listener. `node` must outlive the registration (a node removes its listeners
+    /// when it is destroyed).
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    /// `priority` must not be 0 (0 is the scene-graph band).
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    EventListenerCustom* addCustomEventListener(const std::string& eventName,
+                                                std::function<void(EventCustom*)> callback);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(const Node* node, bool recursive = false);
+    void removeCustomEventListeners(const std::string& eventName);
+    void removeAllEventListeners();
+
+    void pauseEventListenersForTarget(const Node* node, bool recursive = false);
+    void resumeEventListenersForTarget(const Node* node, bool recursive = false);
+
+    /// When disabled nothing is delivered (used during scene transitions).
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    [[nodiscard]] bool isEnabled() const { return m_enabled; }
+
+    void dispatchEvent(Event* event);
+    void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
+
+    [[nodiscard]] size_t getListenerCount() const;
+
+private:
+    struct Entry {
+        EventListener* listener = nullptr;
+    };
+
+    std::vector<EventListener*> sortedListeners(EventListener::Kind kind) const;
+    bool isCallable(const EventListener* listener) const;
+    void dispatchTouchEvent(EventTouch* event);
+    void dispatchKeyboardEvent(EventKeyboard* event);
+    void dispatchCustom(EventCustom* event);
+    void releaseListener(EventListener* listener);
+    void compact();
+
+    std::vector<EventListener*> m_listeners; // retained; null where removed during a dispatch
+    int m_dispatching = 0;
+    bool m_enabled = true;
+    uint64_t m_nextOrder = 1;
+};
+
+} // namespace eng

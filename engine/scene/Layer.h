@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+/// A full-screen node: anchored at its bottom-left, positioned by that corner, sized to the design
+/// size.
+class Layer : public Node {
+public:
+    static Layer* create();
+    bool init() override;
+
+protected:
+    Layer() = default;
+};
+
+} // namespace eng
