@@ -300,7 +300,7 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::str
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        ENG_LOG_ERROR(kTag, "writeDataToFile: cannot create \"%s\": %s", temp.c_str(), std::strerror(errno));
+        ENG_LOG_ERROR(kTag, "writeDataToFile: cannot create a temporary file for \"%s\": %s", fullPath.c_str(), std::strerror(errno));
         return false;
     }
     bool ok = writeAll(fd, data.data(), data.size());
