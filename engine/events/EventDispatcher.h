@@ -50,11 +50,9 @@ public:
     [[nodiscard]] size_t getListenerCount() const;
 
 private:
-    struct Entry {
-        EventListener* listener = nullptr;
-    };
-
-    std::vector<EventListener*> sortedListeners(EventListener::Kind kind) const;
+    /// Retained snapshot of the listeners of `kind` in calling order; release with releaseAll.
+    std::vector<EventListener*> sortedListeners(EventListener::Kind kind, const std::string* customName) const;
+    static void releaseAll(std::vector<EventListener*>& listeners);
     bool isCallable(const EventListener* listener) const;
     void dispatchTouchEvent(EventTouch* event);
     void dispatchKeyboardEvent(EventKeyboard* event);

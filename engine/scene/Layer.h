@@ -8,11 +8,9 @@ namespace eng {
 /// size.
 class Layer : public Node {
 public:
+    Layer() = default;
     static Layer* create();
     bool init() override;
-
-protected:
-    Layer() = default;
 };
 
 } // namespace eng

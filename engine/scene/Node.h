@@ -35,6 +35,8 @@ class Node : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
+    /// Prefer `create`, which hands the first reference to the autorelease pool.
+    Node();
     static Node* create();
     virtual bool init();
     ~Node() override;
@@ -215,8 +217,6 @@ public:
     [[nodiscard]] static EventDispatcher& getEventDispatcher();
 
 protected:
-    Node();
-
     /// Recomputes the world transform if this node or an ancestor changed.
     uint32_t processParentFlags(const AffineTransform& parentTransform, uint32_t parentFlags);
     void markTransformDirty();
@@ -261,6 +261,7 @@ protected:
 
     bool m_running = false;
     bool m_paused = false;
+    bool m_transitionFinished = false; // onEnterTransitionDidFinish came and no exit since
 
 private:
     static uint64_t s_nextOrderOfArrival;

@@ -7,11 +7,9 @@ namespace eng {
 /// The root of what is on screen. Its content size is the design size.
 class Scene : public Node {
 public:
+    Scene() = default;
     static Scene* create();
     bool init() override;
-
-protected:
-    Scene() = default;
 };
 
 } // namespace eng

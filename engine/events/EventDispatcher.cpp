@@ -1,0 +1,327 @@
+#include "engine/events/EventDispatcher.h"
+
+#include "engine/events/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_map>
+
+namespace eng {
+
+namespace {
+
+/// Drawing order of every node of the running scene: later = more in front.
+struct DrawOrder {
+    std::unordered_map<const Node*, std::pair<float, size_t>> rank; // global z, visit index
+    size_t next = 0;
+
+    void walk(Node* node) {
+        node->sortAllChildren();
+        const auto& children = node->getChildren();
+        size_t i = 0;
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) walk(children[i]);
+        rank[node] = {node->getGlobalZOrder(), next++};
+        for (; i < children.size(); ++i) walk(children[i]);
+    }
+};
+
+bool isInSubtree(const Node* node, const Node* root) {
+    for (const Node* n = node; n; n = n->getParent())
+        if (n == root) return true;
+    return false;
+}
+
+} // namespace
+
+EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    assert(listener && node);
+    if (!listener || !node || listener->m_registered) return;
+    listener->retain();
+    listener->m_registered = true;
+    listener->m_node = node;
+    listener->m_fixedPriority = 0;
+    listener->m_order = m_nextOrder++;
+    listener->m_paused = !node->isRunning();
+    m_listeners.push_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+    assert(listener && priority != 0);
+    if (!listener || listener->m_registered || priority == 0) return;
+    listener->retain();
+    listener->m_registered = true;
+    listener->m_node = nullptr;
+    listener->m_fixedPriority = priority;
+    listener->m_order = m_nextOrder++;
+    listener->m_paused = false;
+    m_listeners.push_back(listener);
+}
+
+EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                                             std::function<void(EventCustom*)> callback) {
+    EventListenerCustom* listener = EventListenerCustom::create(eventName, std::move(callback));
+    addEventListenerWithFixedPriority(listener, 1);
+    return listener;
+}
+
+void EventDispatcher::releaseListener(EventListener* listener) {
+    listener->m_registered = false;
+    listener->m_node = nullptr;
+    listener->release();
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener) return;
+    for (auto& slot : m_listeners) {
+        if (slot == listener) {
+            EventListener* l = slot;
+            slot = nullptr;
+            releaseListener(l);
+            break;
+        }
+    }
+    compact();
+}
+
+void EventDispatcher::removeEventListenersForTarget(const Node* node, bool recursive) {
+    if (!node) return;
+    for (auto& slot : m_listeners) {
+        if (slot && slot->m_node && (slot->m_node == node || (recursive && isInSubtree(slot->m_node, node)))) {
+            EventListener* l = slot;
+            slot = nullptr;
+            releaseListener(l);
+        }
+    }
+    compact();
+}
+
+void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
+    for (auto& slot : m_listeners) {
+        if (slot && slot->getKind() == EventListener::Kind::Custom &&
+            static_cast<EventListenerCustom*>(slot)->m_eventName == eventName) {
+            EventListener* l = slot;
+            slot = nullptr;
+            releaseListener(l);
+        }
+    }
+    compact();
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    for (auto& slot : m_listeners) {
+        if (slot) {
+            EventListener* l = slot;
+            slot = nullptr;
+            releaseListener(l);
+        }
+    }
+    compact();
+}
+
+void EventDispatcher::compact() {
+    if (m_dispatching > 0) return;
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), nullptr), m_listeners.end());
+}
+
+void EventDispatcher::pauseEventListenersForTarget(const Node* node, bool recursive) {
+    for (EventListener* l : m_listeners)
+        if (l && l->m_node && (l->m_node == node || (recursive && isInSubtree(l->m_node, node)))) l->m_paused = true;
+}
+
+void EventDispatcher::resumeEventListenersForTarget(const Node* node, bool recursive) {
+    for (EventListener* l : m_listeners)
+        if (l && l->m_node && (l->m_node == node || (recursive && isInSubtree(l->m_node, node)))) l->m_paused = false;
+}
+
+size_t EventDispatcher::getListenerCount() const {
+    return static_cast<size_t>(std::count_if(m_listeners.begin(), m_listeners.end(), [](auto* l) { return l; }));
+}
+
+bool EventDispatcher::isCallable(const EventListener* listener) const {
+    if (!listener->m_registered || !listener->m_enabled || listener->m_paused) return false;
+    if (listener->m_node && !listener->m_node->isRunning()) return false;
+    return true;
+}
+
+std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Kind kind,
+                                                             const std::string* customName) const {
+    std::vector<EventListener*> negative, graph, positive;
+    for (EventListener* l : m_listeners) {
+        if (!l || l->getKind() != kind || !isCallable(l)) continue;
+        if (customName && static_cast<EventListenerCustom*>(l)->m_eventName != *customName) continue;
+        if (l->m_node) {
+            graph.push_back(l);
+        } else if (l->m_fixedPriority < 0) {
+            negative.push_back(l);
+        } else {
+            positive.push_back(l);
+        }
+    }
+    auto byPriority = [](const EventListener* a, const EventListener* b) {
+        if (a->m_fixedPriority != b->m_fixedPriority) return a->m_fixedPriority < b->m_fixedPriority;
+        return a->m_order < b->m_order;
+    };
+    std::stable_sort(negative.begin(), negative.end(), byPriority);
+    std::stable_sort(positive.begin(), positive.end(), byPriority);
+
+    if (!graph.empty()) {
+        DrawOrder order;
+        if (Scene* scene = Director::getInstance().getRunningScene()) order.walk(scene);
+        // Nodes outside the running scene's tree (a scene being faded in) keep registration order,
+        // behind the ones on stage.
+        auto rankOf = [&](const EventListener* l) -> std::pair<float, long long> {
+            auto it = order.rank.find(l->m_node);
+            if (it == order.rank.end()) return {-1e30f, -static_cast<long long>(l->m_order)};
+            return {it->second.first, static_cast<long long>(it->second.second)};
+        };
+        std::stable_sort(graph.begin(), graph.end(), [&](const EventListener* a, const EventListener* b) {
+            auto ra = rankOf(a), rb = rankOf(b);
+            if (ra.first != rb.first) return ra.first > rb.first;
+            if (ra.second != rb.second) return ra.second > rb.second;
+            return a->m_order > b->m_order; // several listeners on one node: the newest first
+        });
+    }
+
+    std::vector<EventListener*> all;
+    all.reserve(negative.size() + graph.size() + positive.size());
+    all.insert(all.end(), negative.begin(), negative.end());
+    all.insert(all.end(), graph.begin(), graph.end());
+    all.insert(all.end(), positive.begin(), positive.end());
+    for (EventListener* l : all) l->retain();
+    return all;
+}
+
+void EventDispatcher::releaseAll(std::vector<EventListener*>& listeners) {
+    for (EventListener* l : listeners) l->release();
+    listeners.clear();
+}
+
+void EventDispatcher::dispatchEvent(Event* event) {
+    if (!m_enabled || !event) return;
+    ++m_dispatching;
+    switch (event->getType()) {
+    case Event::Type::Touch: dispatchTouchEvent(static_cast<EventTouch*>(event)); break;
+    case Event::Type::Keyboard: dispatchKeyboardEvent(static_cast<EventKeyboard*>(event)); break;
+    case Event::Type::Custom: dispatchCustom(static_cast<EventCustom*>(event)); break;
+    }
+    --m_dispatching;
+    compact();
+}
+
+void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
+    EventCustom event(eventName, userData);
+    dispatchEvent(&event);
+}
+
+void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
+    const EventTouch::Phase phase = event->getPhase();
+    std::vector<Touch*> remaining = event->getTouches();
+
+    std::vector<EventListener*> oneByOne = sortedListeners(EventListener::Kind::TouchOneByOne, nullptr);
+    if (!oneByOne.empty()) {
+        std::vector<Touch*> notSwallowed;
+        for (Touch* touch : remaining) {
+            bool swallowed = false;
+            for (EventListener* base : oneByOne) {
+                auto* l = static_cast<EventListenerTouchOneByOne*>(base);
+                if (!isCallable(l)) continue; // removed or paused by an earlier callback
+                event->setCurrentTarget(l->m_node);
+                bool claimedHere = false;
+                if (phase == EventTouch::Phase::Began) {
+                    if (l->onTouchBegan && l->onTouchBegan(touch, event)) {
+                        if (l->m_registered && !l->isClaimed(touch)) {
+                            touch->retain();
+                            l->m_claimed.push_back(touch);
+                        }
+                        claimedHere = true;
+                    }
+                } else if (l->isClaimed(touch)) {
+                    claimedHere = true;
+                    if (phase == EventTouch::Phase::Moved) {
+                        if (l->onTouchMoved) l->onTouchMoved(touch, event);
+                    } else {
+                        // Drop the claim first so a callback that re-registers sees a clean state.
+                        auto it = std::find(l->m_claimed.begin(), l->m_claimed.end(), touch);
+                        if (it != l->m_claimed.end()) {
+                            l->m_claimed.erase(it);
+                            touch->release();
+                        }
+                        if (phase == EventTouch::Phase::Ended) {
+                            if (l->onTouchEnded) l->onTouchEnded(touch, event);
+                        } else if (l->onTouchCancelled) {
+                            l->onTouchCancelled(touch, event);
+                        }
+                    }
+                }
+                if (claimedHere && l->m_swallow) {
+                    swallowed = true;
+                    break;
+                }
+                if (event->isStopped()) break;
+            }
+            if (!swallowed) notSwallowed.push_back(touch);
+            if (event->isStopped()) break;
+        }
+        remaining.swap(notSwallowed);
+    }
+    releaseAll(oneByOne);
+
+    if (remaining.empty() || event->isStopped()) return;
+    std::vector<EventListener*> allAtOnce = sortedListeners(EventListener::Kind::TouchAllAtOnce, nullptr);
+    for (EventListener* base : allAtOnce) {
+        auto* l = static_cast<EventListenerTouchAllAtOnce*>(base);
+        if (!isCallable(l)) continue;
+        event->setCurrentTarget(l->m_node);
+        switch (phase) {
+        case EventTouch::Phase::Began:
+            if (l->onTouchesBegan) l->onTouchesBegan(remaining, event);
+            break;
+        case EventTouch::Phase::Moved:
+            if (l->onTouchesMoved) l->onTouchesMoved(remaining, event);
+            break;
+        case EventTouch::Phase::Ended:
+            if (l->onTouchesEnded) l->onTouchesEnded(remaining, event);
+            break;
+        case EventTouch::Phase::Cancelled:
+            if (l->onTouchesCancelled) l->onTouchesCancelled(remaining, event);
+            break;
+        }
+        if (event->isStopped()) break;
+    }
+    releaseAll(allAtOnce);
+}
+
+void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
+    std::vector<EventListener*> listeners = sortedListeners(EventListener::Kind::Keyboard, nullptr);
+    for (EventListener* base : listeners) {
+        auto* l = static_cast<EventListenerKeyboard*>(base);
+        if (!isCallable(l)) continue;
+        event->setCurrentTarget(l->m_node);
+        if (event->isPressed()) {
+            if (l->onKeyPressed) l->onKeyPressed(event->getKeyCode(), event);
+        } else if (l->onKeyReleased) {
+            l->onKeyReleased(event->getKeyCode(), event);
+        }
+        if (event->isStopped()) break;
+    }
+    releaseAll(listeners);
+}
+
+void EventDispatcher::dispatchCustom(EventCustom* event) {
+    std::vector<EventListener*> listeners = sortedListeners(EventListener::Kind::Custom, &event->getEventName());
+    for (EventListener* base : listeners) {
+        auto* l = static_cast<EventListenerCustom*>(base);
+        if (!isCallable(l)) continue;
+        event->setCurrentTarget(l->m_node);
+        if (l->m_callback) l->m_callback(event);
+        if (event->isStopped()) break;
+    }
+    releaseAll(listeners);
+}
+
+} // namespace eng

@@ -1,0 +1,60 @@
+#include "engine/events/TouchInput.h"
+
+#include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/Touch.h"
+
+namespace eng {
+
+TouchInput::~TouchInput() {
+    for (auto& [id, touch] : m_touches) touch->release();
+}
+
+void TouchInput::down(int finger, Vec2 location) {
+    if (m_touches.count(finger)) {
+        move(finger, location);
+        return;
+    }
+    Touch* touch = Touch::create(finger, location);
+    touch->retain();
+    m_touches[finger] = touch;
+    EventTouch event(EventTouch::Phase::Began, {touch});
+    m_dispatcher.dispatchEvent(&event);
+}
+
+void TouchInput::move(int finger, Vec2 location) {
+    auto it = m_touches.find(finger);
+    if (it == m_touches.end()) return;
+    Touch* touch = it->second;
+    if (touch->getLocation() == location) return;
+    touch->moveTo(location);
+    EventTouch event(EventTouch::Phase::Moved, {touch});
+    m_dispatcher.dispatchEvent(&event);
+}
+
+void TouchInput::up(int finger, Vec2 location) {
+    auto it = m_touches.find(finger);
+    if (it == m_touches.end()) return;
+    Touch* touch = it->second;
+    m_touches.erase(it);
+    if (touch->getLocation() != location) touch->moveTo(location);
+    EventTouch event(EventTouch::Phase::Ended, {touch});
+    m_dispatcher.dispatchEvent(&event);
+    touch->release();
+}
+
+void TouchInput::cancel(int finger) {
+    auto it = m_touches.find(finger);
+    if (it == m_touches.end()) return;
+    Touch* touch = it->second;
+    m_touches.erase(it);
+    EventTouch event(EventTouch::Phase::Cancelled, {touch});
+    m_dispatcher.dispatchEvent(&event);
+    touch->release();
+}
+
+void TouchInput::cancelAll() {
+    while (!m_touches.empty()) cancel(m_touches.begin()->first);
+}
+
+} // namespace eng

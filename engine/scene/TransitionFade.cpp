@@ -1,0 +1,110 @@
+#include "engine/scene/TransitionFade.h"
+
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/Scheduler.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+const std::string kTickKey = "transitionFadeTick";
+}
+
+TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
+    auto* transition = new TransitionFade();
+    if (transition->init(duration, scene, color)) {
+        transition->autorelease();
+        return transition;
+    }
+    delete transition;
+    return nullptr;
+}
+
+bool TransitionFade::init(float duration, Scene* scene, const Color3B& color) {
+    if (!scene || !Scene::init()) return false;
+    m_duration = std::max(0.f, duration);
+    m_color = color;
+    assignRetained(m_inScene, scene);
+    assignRetained(m_outScene, Director::getInstance().getRunningScene());
+    if (m_outScene == m_inScene) releaseAndClear(m_outScene);
+    LayerColor* cover = LayerColor::create(Color4B(color, 0));
+    if (!cover) return false;
+    assignRetained(m_cover, cover);
+    return true;
+}
+
+TransitionFade::~TransitionFade() {
+    releaseAndClear(m_cover);
+    releaseAndClear(m_outScene);
+    releaseAndClear(m_inScene);
+}
+
+void TransitionFade::onEnter() {
+    Scene::onEnter();
+    Director::getInstance().getEventDispatcher().setEnabled(false);
+    if (m_outScene) m_outScene->onExitTransitionDidStart();
+    m_inScene->onEnter();
+    m_cover->onEnter();
+    m_elapsed = 0.f;
+    getScheduler().schedule([this](float dt) { tick(dt); }, this, 0.f, false, kTickKey);
+}
+
+void TransitionFade::tick(float dt) {
+    if (m_finished) return;
+    m_elapsed += dt;
+    float t = m_duration > 0.f ? std::min(1.f, m_elapsed / m_duration) : 1.f;
+    // Out scene darkens over the first half, the new one appears over the second.
+    if (t < 0.5f) {
+        m_cover->setOpacity(toByte(t * 2.f));
+    } else {
+        m_switched = true;
+        m_cover->setOpacity(toByte((1.f - t) * 2.f));
+    }
+    if (t >= 1.f) finish();
+}
+
+void TransitionFade::finish() {
+    m_finished = true;
+    m_switched = true;
+    getScheduler().unschedule(kTickKey, this);
+    Director::getInstance().replaceScene(m_inScene);
+}
+
+void TransitionFade::onExit() {
+    Scene::onExit();
+    getScheduler().unschedule(kTickKey, this);
+    m_cover->onExit();
+    if (m_outScene) {
+        m_outScene->onExit();
+        m_outScene->cleanup();
+    }
+    Director::getInstance().getEventDispatcher().setEnabled(true);
+    if (Director::getInstance().getRunningScene() == m_inScene) {
+        // The incoming scene stays running: the director keeps it as the new running scene.
+        m_inScene->onEnterTransitionDidFinish();
+    } else {
+        // Replaced by yet another scene before the fade ended: the incoming one never shows.
+        m_inScene->onExitTransitionDidStart();
+        m_inScene->onExit();
+        m_inScene->cleanup();
+    }
+}
+
+void TransitionFade::cleanup() {
+    Scene::cleanup();
+    m_cover->cleanup();
+}
+
+void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
+    if (m_switched) {
+        m_inScene->visit(renderer, parentTransform, parentFlags);
+    } else if (m_outScene) {
+        m_outScene->visit(renderer, parentTransform, parentFlags);
+    }
+    m_cover->visit(renderer, parentTransform, parentFlags | kVisitTransformDirty);
+}
+
+} // namespace eng
