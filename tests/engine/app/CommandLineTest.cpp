@@ -1,0 +1,89 @@
+#include "engine/app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace eng {
+namespace {
+
+TEST(CommandLineTest, ReadsEveryOptionInBothForms) {
+    auto result = parseCommandLine({"--headless", "--script", "a.txt", "--record=rec.txt", "--screenshot-dir", "shots",
+                                    "--seconds", "2.5", "--frames=90", "--seed", "-7", "--phase", "8", "--data-dir",
+                                    "/tmp/d", "--resources=res", "--window-scale", "0.5", "--fps"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    const AppOptions& o = result.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.showFps);
+    EXPECT_FALSE(o.help);
+    EXPECT_EQ(o.scriptPath, "a.txt");
+    EXPECT_EQ(o.recordPath, "rec.txt");
+    EXPECT_EQ(o.screenshotDir, "shots");
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.resourcesDir, "res");
+    ASSERT_TRUE(o.seconds && o.frames && o.seed && o.phase && o.windowScale);
+    EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+    EXPECT_EQ(*o.frames, 90);
+    EXPECT_EQ(*o.seed, -7);
+    EXPECT_EQ(*o.phase, 8);
+    EXPECT_FLOAT_EQ(*o.windowScale, 0.5f);
+}
+
+TEST(CommandLineTest, NothingGivenMeansDefaults) {
+    auto result = parseCommandLine(std::vector<std::string>{});
+    ASSERT_TRUE(result.ok());
+    EXPECT_FALSE(result.options.headless);
+    EXPECT_FALSE(result.options.seed.has_value());
+    EXPECT_FALSE(result.options.windowScale.has_value());
+    EXPECT_TRUE(result.options.scriptPath.empty());
+}
+
+TEST(CommandLineTest, HelpInEitherSpelling) {
+    EXPECT_TRUE(parseCommandLine({"--help"}).options.help);
+    EXPECT_TRUE(parseCommandLine({"-h"}).options.help);
+    std::string usage = commandLineUsage("sweetdays");
+    for (const char* name : {"--headless", "--script FILE", "--record FILE", "--screenshot-dir DIR", "--seconds S",
+                             "--frames N", "--seed N", "--data-dir DIR", "--resources DIR", "--fps", "--help",
+                             "--window-scale F", "--phase N"}) {
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+    }
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    const char* mentions;
+};
+
+TEST(CommandLineTest, RejectsBadInputNamingTheCulprit) {
+    const BadCase cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"game.txt"}, "game.txt"},
+        {{"--script"}, "--script"},
+        {{"--script="}, "--script"},
+        {{"--seconds", "abc"}, "abc"},
+        {{"--seconds", "0"}, "--seconds"},
+        {{"--seconds", "nan"}, "--seconds"},
+        {{"--frames", "1.5"}, "--frames"},
+        {{"--frames", "-3"}, "--frames"},
+        {{"--seed", "12x"}, "--seed"},
+        {{"--seed", "99999999999999999999999"}, "--seed"},
+        {{"--phase", "10"}, "--phase"},
+        {{"--phase", "0"}, "--phase"},
+        {{"--window-scale", "0"}, "--window-scale"},
+        {{"--headless=yes"}, "--headless"},
+        {{"--headless", "--frames"}, "--frames"},
+    };
+    for (const auto& c : cases) {
+        auto result = parseCommandLine(c.args);
+        EXPECT_FALSE(result.ok()) << c.args[0];
+        EXPECT_NE(result.error.find(c.mentions), std::string::npos) << result.error;
+    }
+}
+
+TEST(CommandLineTest, ArgvFormSkipsTheProgramName) {
+    const char* argv[] = {"sweetdays", "--frames", "3"};
+    auto result = parseCommandLine(3, argv);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(*result.options.frames, 3);
+}
+
+} // namespace
+} // namespace eng
