@@ -1,0 +1,498 @@
+#include "engine/app/Application.h"
+
+#include "engine/app/DesktopInput.h"
+#include "engine/app/WindowGLContext.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/TouchInput.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kTag = "Application";
+constexpr double kHeadlessFrameTime = 1.0 / 60.0;
+constexpr double kDefaultHeadlessSeconds = 10.0;
+constexpr float kHeadlessDefaultScale = 0.5f;
+
+Application* s_instance = nullptr;
+
+} // namespace
+
+Application::Application(AppDelegate& delegate, AppOptions options)
+    : m_delegate(delegate), m_options(std::move(options)) {}
+
+Application::~Application() {
+    close();
+    if (s_instance == this) s_instance = nullptr;
+}
+
+Application* Application::getInstance() { return s_instance; }
+
+Size Application::windowSizeForScale(float scale) {
+    return Size{std::max(1.f, std::round(kDesignWidth * scale)), std::max(1.f, std::round(kDesignHeight * scale))};
+}
+
+double Application::getElapsedSeconds() const {
+    return std::max(0.0, Clock::current().monotonicSeconds() - m_startSeconds);
+}
+
+float Application::chooseWindowScale() const {
+    if (m_options.windowScale) return *m_options.windowScale;
+    if (m_options.headless) return kHeadlessDefaultScale;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return kHeadlessDefaultScale;
+    // Leave room for the title bar and panels; never larger than the design, in steps of 5 %.
+    float fit = std::min({1.f, 0.92f * static_cast<float>(usable.h) / kDesignHeight,
+                          0.92f * static_cast<float>(usable.w) / kDesignWidth});
+    fit = std::floor(fit * 20.f) / 20.f;
+    return std::max(0.25f, fit);
+}
+
+int Application::run() {
+    if (s_instance && s_instance != this) {
+        ENG_LOG_ERROR(kTag, "run: another application is already running");
+        return 1;
+    }
+    s_instance = this;
+    m_quit = false;
+    m_exitStatus = 0;
+    m_frame = 0;
+    if (!open()) {
+        close();
+        return 1;
+    }
+    if (!m_delegate.applicationDidFinishLaunching()) {
+        ENG_LOG_ERROR(kTag, "run: the game did not start");
+        close();
+        return 1;
+    }
+    // Applied after launch so it wins over the game's own time-based seeding.
+    if (m_options.seed) srand48(static_cast<long>(*m_options.seed));
+    m_startSeconds = Clock::current().monotonicSeconds();
+    m_lastFrameSeconds = m_startSeconds;
+
+    while (!m_quit) {
+        SDL_Event event;
+        while (m_sdlStarted && SDL_PollEvent(&event)) handleEvent(event);
+        if (m_quit) break;
+        runFrame();
+        if (shouldStop()) break;
+    }
+    if (m_recordFile.is_open()) {
+        ScriptCommand end;
+        end.action = ScriptAction::Quit;
+        record(end);
+    }
+    ENG_LOG_INFO(kTag, "ran %lld frames in %.2f s%s", static_cast<long long>(m_frame), getElapsedSeconds(),
+                 m_options.headless ? " of virtual time" : "");
+    close();
+    return m_exitStatus;
+}
+
+bool Application::shouldStop() const {
+    if (m_options.frames && m_frame >= *m_options.frames) return true;
+    if (m_options.seconds && getElapsedSeconds() + 1e-9 >= *m_options.seconds) return true;
+    if (m_options.headless && !m_options.frames && !m_options.seconds) {
+        // A headless run ends with its script, or after a while when there is none.
+        if (m_hasScript) return m_player.isFinished();
+        return getElapsedSeconds() + 1e-9 >= kDefaultHeadlessSeconds;
+    }
+    return false;
+}
+
+bool Application::open() {
+    FileUtils& files = FileUtils::getInstance();
+    if (!m_options.resourcesDir.empty()) {
+        if (!files.isDirectoryExist(m_options.resourcesDir)) {
+            ENG_LOG_ERROR(kTag, "open: the resource folder %s does not exist", m_options.resourcesDir.c_str());
+            return false;
+        }
+        files.setResourceRoot(m_options.resourcesDir);
+    }
+    if (!m_options.dataDir.empty()) files.setWritablePath(m_options.dataDir);
+
+    m_hasScript = false;
+    if (!m_options.scriptPath.empty()) {
+        auto script = Script::loadFile(m_options.scriptPath);
+        if (!script) return false;
+        m_player = ScriptPlayer(std::move(*script));
+        m_hasScript = true;
+    }
+    if (!m_options.recordPath.empty()) {
+        m_recordFile.open(m_options.recordPath, std::ios::out | std::ios::trunc);
+        if (!m_recordFile) {
+            ENG_LOG_ERROR(kTag, "open: cannot write the recording %s", m_options.recordPath.c_str());
+            return false;
+        }
+        m_recordFile << "# Input recorded by sweetdays; play it with --script.\n";
+    }
+
+    float scale = chooseWindowScale();
+    Size size = windowSizeForScale(scale);
+    bool opened = m_options.headless ? openHeadless(static_cast<int>(size.width), static_cast<int>(size.height))
+                                     : openWindow(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (!opened) return false;
+
+    m_frameRenderer = std::make_unique<FrameRenderer>(*m_context);
+    Director& director = Director::getInstance();
+    director.setSceneRenderer(m_frameRenderer.get());
+    m_touches = std::make_unique<TouchInput>(director.getEventDispatcher());
+    m_input = std::make_unique<DesktopInput>(*m_touches, director.getEventDispatcher());
+    if (m_recordFile.is_open()) {
+        m_input->setRecorder([this](const DesktopInput::Record& r) {
+            ScriptCommand command;
+            command.action = r.action;
+            command.finger = r.finger;
+            command.point = r.point;
+            command.key = r.key;
+            record(command);
+        });
+    }
+    updateFrameSize();
+    m_animating = true;
+    m_inBackground = false;
+    return true;
+}
+
+bool Application::openHeadless(int width, int height) {
+    // Events only: a Ctrl-C in the terminal still ends the run cleanly.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) m_sdlStarted = true;
+    m_clockGuard = std::make_unique<ScopedClock>(m_virtualClock);
+    m_virtualClock.setElapsed(0.0);
+    auto context = HeadlessGLContext::create(width, height);
+    if (!context) {
+        ENG_LOG_ERROR(kTag, "open: no headless GL context");
+        return false;
+    }
+    m_context = std::move(context);
+    ENG_LOG_INFO(kTag, "headless %dx%d, virtual clock at 60 frames a second", width, height);
+    return true;
+}
+
+bool Application::openWindow(int width, int height) {
+    // Touch screens give touches only, the mouse gives the mouse only: no doubled input.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        ENG_LOG_ERROR(kTag, "open: no display (%s); run with --headless to play without a window", SDL_GetError());
+        return false;
+    }
+    m_sdlStarted = true;
+    if (!m_options.windowScale) {
+        Size fitted = windowSizeForScale(chooseWindowScale());
+        width = static_cast<int>(fitted.width);
+        height = static_cast<int>(fitted.height);
+    }
+    auto window = WindowGLContext::create(m_title, width, height, m_delegate.getContextAttributes());
+    if (!window) return false;
+    m_window = window.get();
+    m_context = std::move(window);
+    return true;
+}
+
+void Application::close() {
+    if (!m_context && !m_sdlStarted && !m_clockGuard) return;
+    Director& director = Director::getInstance();
+    if (m_context) m_context->makeCurrent();
+    director.setOverlayNode(nullptr);
+    releaseAndClear(m_fpsOverlay);
+    m_input.reset();
+    m_touches.reset();
+    director.reset();
+    director.setSceneRenderer(nullptr);
+    AutoreleasePool::current().drain();
+    if (m_context) Renderer::getInstance().resetGLState();
+    m_frameRenderer.reset();
+    m_window = nullptr;
+    m_context.reset();
+    if (m_sdlStarted) {
+        SDL_QuitSubSystem(m_options.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS));
+        m_sdlStarted = false;
+    }
+    if (m_recordFile.is_open()) m_recordFile.close();
+    m_clockGuard.reset();
+    if (s_instance == this) s_instance = nullptr;
+}
+
+void Application::updateFrameSize() {
+    if (!m_context) return;
+    Size drawable = m_context->getDrawableSize();
+    if (drawable.width <= 0 || drawable.height <= 0) return; // minimised
+    Director::getInstance().setFrameSize(drawable);
+    if (m_window && m_input) {
+        Size points = m_window->getWindowSize();
+        if (points.width > 0 && points.height > 0) {
+            m_input->setPixelRatio(drawable.width / points.width, drawable.height / points.height);
+        }
+    }
+}
+
+void Application::runFrame() {
+    const double elapsed = getElapsedSeconds();
+    std::vector<ScriptCommand> afterFrame;
+    if (m_hasScript) {
+        for (auto& command : m_player.takeDue(m_frame, elapsed)) {
+            if (command.action == ScriptAction::Screenshot || command.action == ScriptAction::Quit) {
+                afterFrame.push_back(std::move(command));
+            } else {
+                runScriptCommand(command);
+            }
+        }
+    }
+    Director& director = Director::getInstance();
+    if (m_animating) {
+        double before = SystemClock().monotonicSeconds();
+        director.mainLoop();
+        m_fpsAccumulated += SystemClock().monotonicSeconds() - before;
+        ++m_fpsFrames;
+        if (m_options.showFps) updateFpsOverlay();
+    }
+    for (const auto& command : afterFrame) runScriptCommand(command);
+    ++m_frame;
+
+    if (m_options.headless) {
+        // Set, not added, so a long run does not drift by rounding.
+        m_virtualClock.setElapsed(static_cast<double>(m_frame) * kHeadlessFrameTime);
+        return;
+    }
+    if (!m_animating) {
+        SDL_Delay(50); // nothing to draw until the window comes back
+        return;
+    }
+    // Vsync paces most displays; this keeps fast displays (or no vsync) at the game's rate.
+    const double interval = director.getAnimationInterval();
+    double now = Clock::current().monotonicSeconds();
+    double wait = m_lastFrameSeconds + interval - now;
+    if (wait > 0.002) SDL_Delay(static_cast<Uint32>((wait - 0.001) * 1000.0));
+    now = Clock::current().monotonicSeconds();
+    // After a stall, pace from now instead of racing to catch up.
+    m_lastFrameSeconds = now - m_lastFrameSeconds > 2.0 * interval ? now : m_lastFrameSeconds + interval;
+}
+
+void Application::runScriptCommand(const ScriptCommand& command) {
+    switch (command.action) {
+    case ScriptAction::Down: m_touches->down(command.finger, command.point); break;
+    case ScriptAction::Move: m_touches->move(command.finger, command.point); break;
+    case ScriptAction::Up: m_touches->up(command.finger, command.point); break;
+    case ScriptAction::Key: {
+        EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
+        EventKeyboard press(command.key, true);
+        dispatcher.dispatchEvent(&press);
+        EventKeyboard release(command.key, false);
+        dispatcher.dispatchEvent(&release);
+        break;
+    }
+    case ScriptAction::Screenshot:
+        if (saveScreenshot(command.text).empty()) m_exitStatus = 1;
+        break;
+    case ScriptAction::Answer:
+        if (m_answerHandler) {
+            m_answerHandler(command.text);
+        } else {
+            ENG_LOG_WARN(kTag, "%s:%d: nothing takes dialog answers; \"%s\" is dropped", m_options.scriptPath.c_str(),
+                         command.line, command.text.c_str());
+        }
+        break;
+    case ScriptAction::Background: enterBackground(); break;
+    case ScriptAction::Foreground: enterForeground(); break;
+    case ScriptAction::Quit: quit(); break;
+    }
+}
+
+void Application::record(const ScriptCommand& command) {
+    if (!m_recordFile.is_open()) return;
+    ScriptCommand stamped = command;
+    // Milliseconds are plenty; a replay runs each command on the first frame at or after it.
+    stamped.when = ScriptTime::atSeconds(std::round(getElapsedSeconds() * 1000.0) / 1000.0);
+    m_recordFile << Script::formatCommand(stamped) << '\n';
+    m_recordFile.flush(); // a crash must not lose the input that led to it
+    if (!m_recordFile) {
+        ENG_LOG_ERROR(kTag, "record: cannot write %s; recording stops", m_options.recordPath.c_str());
+        m_recordFile.close();
+    }
+}
+
+void Application::quit() { m_quit = true; }
+
+void Application::stopAnimation() { m_animating = false; }
+
+void Application::startAnimation() {
+    if (m_animating) return;
+    m_animating = true;
+    m_lastFrameSeconds = Clock::current().monotonicSeconds();
+}
+
+void Application::enterBackground() {
+    if (m_inBackground) return;
+    m_inBackground = true;
+    if (m_input) m_input->cancelAll();
+    ScriptCommand command;
+    command.action = ScriptAction::Background;
+    record(command);
+    m_delegate.applicationDidEnterBackground();
+}
+
+void Application::enterForeground() {
+    if (!m_inBackground) return;
+    m_inBackground = false;
+    ScriptCommand command;
+    command.action = ScriptAction::Foreground;
+    record(command);
+    updateFrameSize();
+    m_delegate.applicationWillEnterForeground();
+}
+
+void Application::setWindowTitle(const std::string& title) {
+    m_title = title;
+    if (m_window) m_window->setTitle(title);
+}
+
+std::string Application::saveScreenshot(const std::string& name) {
+    if (!Script::isValidScreenshotName(name)) {
+        ENG_LOG_ERROR(kTag, "saveScreenshot: \"%s\" is not a plain file name", name.c_str());
+        return {};
+    }
+    if (!m_frameRenderer || !m_context) {
+        ENG_LOG_ERROR(kTag, "saveScreenshot: %s: nothing has been drawn", name.c_str());
+        return {};
+    }
+    std::string folder = m_options.screenshotDir.empty() ? std::string(".") : m_options.screenshotDir;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        ENG_LOG_ERROR(kTag, "saveScreenshot: cannot make the folder %s: %s", folder.c_str(), ec.message().c_str());
+        return {};
+    }
+    std::string fileName = name;
+    if (fileName.size() < 4 || fileName.compare(fileName.size() - 4, 4, ".png") != 0) fileName += ".png";
+    std::string path = (std::filesystem::path(folder) / fileName).string();
+
+    m_context->makeCurrent();
+    Image* image = m_frameRenderer->captureFrame();
+    if (!image || image->isEmpty()) {
+        ENG_LOG_ERROR(kTag, "saveScreenshot: %s: the frame cannot be read back", path.c_str());
+        return {};
+    }
+    // The frame is opaque on screen whatever its alpha channel says.
+    if (!image->saveToFile(path, true)) {
+        ENG_LOG_ERROR(kTag, "saveScreenshot: cannot write %s", path.c_str());
+        return {};
+    }
+    ENG_LOG_INFO(kTag, "screenshot %s", path.c_str());
+    m_screenshots.push_back(path);
+    return path;
+}
+
+void Application::updateFpsOverlay() {
+    // Reported once a second: the time the frame took on the main thread and its draw calls.
+    if (m_fpsFrames < 60) return;
+    double ms = m_fpsAccumulated * 1000.0 / m_fpsFrames;
+    uint32_t drawCalls = Renderer::getInstance().getLastFrameStats().drawCalls;
+    ENG_LOG_INFO(kTag, "frame %.2f ms, %u draw calls", ms, drawCalls);
+    m_fpsAccumulated = 0.0;
+    m_fpsFrames = 0;
+}
+
+void Application::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: quit(); break;
+    case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
+    case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: updateFrameSize(); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_ctrlKeys = 0; // its key-up goes to another window
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!m_window || !(SDL_GetWindowFlags(m_window->getWindow()) & SDL_WINDOW_MINIMIZED)) enterForeground();
+            break;
+        case SDL_WINDOWEVENT_CLOSE: quit(); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    if (!m_input) return;
+    const bool ctrl = m_ctrlKeys != 0 || (SDL_GetModState() & KMOD_CTRL) != 0;
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+            m_input->mouseDown(Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)}, ctrl);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID) {
+            m_input->mouseMove(Vec2{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}, ctrl);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+            m_input->mouseUp(Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        Size drawable = m_context ? m_context->getDrawableSize() : Size{};
+        Size points = m_window ? m_window->getWindowSize() : drawable;
+        Vec2 normalized{event.tfinger.x, event.tfinger.y};
+        Vec2 windowSize{points.width, points.height};
+        if (event.type == SDL_FINGERDOWN) m_input->fingerDown(event.tfinger.fingerId, normalized, windowSize);
+        else if (event.type == SDL_FINGERMOTION) m_input->fingerMove(event.tfinger.fingerId, normalized, windowSize);
+        else m_input->fingerUp(event.tfinger.fingerId, normalized, windowSize);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const bool pressed = event.type == SDL_KEYDOWN;
+        const SDL_Scancode code = event.key.keysym.scancode;
+        if (code == SDL_SCANCODE_LCTRL || code == SDL_SCANCODE_RCTRL) {
+            unsigned bit = code == SDL_SCANCODE_LCTRL ? 1u : 2u;
+            m_ctrlKeys = pressed ? (m_ctrlKeys | bit) : (m_ctrlKeys & ~bit);
+            m_input->setMirrorHeld(m_ctrlKeys != 0);
+            break;
+        }
+        if (event.key.repeat) break;
+        if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE || code == SDL_SCANCODE_AC_BACK) {
+            m_input->key(KeyCode::Back, pressed);
+        } else if (code == SDL_SCANCODE_F1 || code == SDL_SCANCODE_M || code == SDL_SCANCODE_MENU ||
+                   code == SDL_SCANCODE_APPLICATION) {
+            m_input->key(KeyCode::Menu, pressed);
+        } else if (code == SDL_SCANCODE_F12 && pressed) {
+            std::string name = "shot-" + std::to_string(m_frame);
+            if (!saveScreenshot(name).empty()) {
+                ScriptCommand command;
+                command.action = ScriptAction::Screenshot;
+                command.text = name;
+                record(command);
+            }
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "engine/app/AppDelegate.h"
+#include "engine/app/CommandLine.h"
+#include "engine/app/Script.h"
+#include "engine/base/Clock.h"
+#include "engine/math/Size.h"
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+
+namespace eng {
+
+class DesktopInput;
+class FrameRenderer;
+class GLContext;
+class Node;
+class TouchInput;
+class WindowGLContext;
+
+/// The running program: a window (or a headless GL context), the frame loop and the input.
+///
+/// With a window: a resizable portrait window of the design size (768 × 1363) times the window
+/// scale (fitted to the screen unless `--window-scale` says), a GL ES 2 context, vsync, and frames
+/// paced to the Director's animation interval (1/60 s). Headless: an offscreen context of the same
+/// size and a virtual clock that advances exactly 1/60 s per frame, so a run with a script and a
+/// seed replays the same way every time. A script plays its touches and keys before the frame
+/// they are due in and saves screenshots after that frame is drawn; `--record` writes the
+/// player's input as a script. One instance at a time, on the main thread.
+class Application final {
+public:
+    Application(AppDelegate& delegate, AppOptions options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    /// The running application, or null.
+    [[nodiscard]] static Application* getInstance();
+
+    /// Opens the view, launches the game and runs frames until quit or a stop condition.
+    /// Returns the process exit status: 0 on a clean run, 1 when start-up, the script or a
+    /// screenshot failed.
+    int run();
+
+    /// Ends the loop after the current frame.
+    void quit();
+    [[nodiscard]] bool isQuitting() const { return m_quit; }
+
+    /// The frame loop stops stepping the game (the app is in the background) or starts again.
+    /// Events are still handled while stopped.
+    void stopAnimation();
+    void startAnimation();
+    [[nodiscard]] bool isAnimating() const { return m_animating; }
+    [[nodiscard]] bool isInBackground() const { return m_inBackground; }
+    /// Tells the game it left or came back (what minimising the window does).
+    void enterBackground();
+    void enterForeground();
+
+    [[nodiscard]] const AppOptions& getOptions() const { return m_options; }
+    [[nodiscard]] bool isHeadless() const { return m_options.headless; }
+    /// Null before `run` has opened the view.
+    [[nodiscard]] GLContext* getGLContext() const { return m_context.get(); }
+    [[nodiscard]] FrameRenderer* getFrameRenderer() const { return m_frameRenderer.get(); }
+    [[nodiscard]] TouchInput* getTouchInput() const { return m_touches.get(); }
+    [[nodiscard]] DesktopInput* getDesktopInput() const { return m_input.get(); }
+    void setWindowTitle(const std::string& title);
+    [[nodiscard]] const std::string& getWindowTitle() const { return m_title; }
+
+    /// Frames run so far, and the clock time since the first one (virtual when headless).
+    [[nodiscard]] int64_t getFrameIndex() const { return m_frame; }
+    [[nodiscard]] double getElapsedSeconds() const;
+
+    /// Saves the last drawn frame as `name`.png in the screenshot folder. Returns the path, or ""
+    /// (logged) when the name is not a plain file name or the frame cannot be read or written.
+    std::string saveScreenshot(const std::string& name);
+    [[nodiscard]] const std::vector<std::string>& getScreenshotsWritten() const { return m_screenshots; }
+
+    /// Where a script's "answer" text goes (the platform side's next dialog).
+    void setDialogAnswerHandler(std::function<void(const std::string&)> handler) {
+        m_answerHandler = std::move(handler);
+    }
+
+    /// One window-system event, as the loop handles it (tests inject events here).
+    void handleEvent(const SDL_Event& event);
+
+    /// The window size for a design size at `scale` (rounded, at least 1 pixel).
+    [[nodiscard]] static Size windowSizeForScale(float scale);
+    static constexpr float kDesignWidth = 768.f;
+    static constexpr float kDesignHeight = 1363.f;
+
+private:
+    bool open();
+    bool openHeadless(int width, int height);
+    bool openWindow(int width, int height);
+    void close();
+    void runFrame();
+    void runScriptCommand(const ScriptCommand& command);
+    void record(const ScriptCommand& command);
+    void updateFrameSize();
+    void updateFpsOverlay();
+    bool shouldStop() const;
+    float chooseWindowScale() const;
+
+    AppDelegate& m_delegate;
+    AppOptions m_options;
+    std::string m_title = "Sweet Days";
+
+    bool m_sdlStarted = false;
+    std::unique_ptr<GLContext> m_context;
+    WindowGLContext* m_window = nullptr; // m_context when windowed
+    std::unique_ptr<FrameRenderer> m_frameRenderer;
+    std::unique_ptr<TouchInput> m_touches;
+    std::unique_ptr<DesktopInput> m_input;
+
+    VirtualClock m_virtualClock;
+    std::unique_ptr<ScopedClock> m_clockGuard;
+    double m_startSeconds = 0.0;
+    double m_lastFrameSeconds = 0.0;
+
+    bool m_hasScript = false;
+    ScriptPlayer m_player;
+    std::ofstream m_recordFile;
+
+    bool m_quit = false;
+    bool m_animating = true;
+    bool m_inBackground = false;
+    int m_exitStatus = 0;
+    int64_t m_frame = 0;
+    std::vector<std::string> m_screenshots;
+    std::function<void(const std::string&)> m_answerHandler;
+
+    unsigned m_ctrlKeys = 0; // bit 0 left Ctrl, bit 1 right Ctrl
+    Node* m_fpsOverlay = nullptr; // retained
+    double m_fpsAccumulated = 0.0;
+    int m_fpsFrames = 0;
+};
+
+} // namespace eng
