@@ -1,0 +1,1 @@
+"""Cooking library: turns the editable sources under assets/ into the game's resources."""
