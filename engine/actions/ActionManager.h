@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +14,10 @@ class Node;
 ///
 /// A target is retained while it has actions; an action is retained while it runs. Actions may be
 /// added or removed (their own or others') from inside `update` — from a call-function action, say.
+/// A removed action is stopped at once and does nothing more, even in the middle of its own step.
+/// Targets are updated in the order they got their first action, each target's actions in the
+/// order they were added; an action added during `update` takes its first step in the same update
+/// when its target comes later in that order (so a chain started from a callback loses no frame).
 class ActionManager final {
 public:
     ActionManager() = default;
@@ -39,22 +44,25 @@ public:
 
 private:
     struct TargetEntry {
-        Node* target = nullptr;
-        std::vector<Action*> actions;
+        Node* target = nullptr;       // retained while the entry is live
+        std::vector<Action*> actions; // retained; null slots are removals made during update
         bool paused = false;
-        bool currentActionSalvaged = false;
+        bool live = true;             // false once its last action went; freed by compact()
+        bool hasHoles = false;        // some slots were nulled during update
     };
 
     TargetEntry* find(const Node* target);
     [[nodiscard]] const TargetEntry* find(const Node* target) const;
     void removeActionAt(TargetEntry& entry, size_t index);
-    void deleteEntryIfEmpty(const Node* target);
+    void closeSlots(TargetEntry& entry);
+    void retireIfEmpty(TargetEntry& entry);
+    void retire(TargetEntry& entry);
+    void compact();
 
-    std::unordered_map<const Node*, TargetEntry> m_targets;
-    std::vector<Node*> m_order; // targets in the order they got their first action
-    TargetEntry* m_currentTarget = nullptr;
-    Action* m_currentAction = nullptr;
-    bool m_currentTargetSalvaged = false;
+    std::vector<std::unique_ptr<TargetEntry>> m_entries; // in the order targets got their first action
+    std::unordered_map<const Node*, TargetEntry*> m_lookup; // live entries only
+    TargetEntry* m_currentEntry = nullptr;
+    size_t m_retiredCount = 0;
     bool m_updating = false;
 };
 

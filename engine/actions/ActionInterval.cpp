@@ -1,0 +1,426 @@
+#include "engine/actions/ActionInterval.h"
+
+#include "engine/base/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kTag = "Actions";
+
+// Guards against a pathological frame (a huge delta over a tiny cycle) turning one step of a
+// repeat-forever into an unbounded loop.
+constexpr int kMaxCyclesPerStep = 10000;
+
+std::vector<FiniteTimeAction*> retainAll(const std::vector<FiniteTimeAction*>& actions, const char* owner) {
+    std::vector<FiniteTimeAction*> kept;
+    kept.reserve(actions.size());
+    for (FiniteTimeAction* action : actions) {
+        if (!action) {
+            ENG_LOG_WARN(kTag, "%s: null action skipped", owner);
+            continue;
+        }
+        action->retain();
+        kept.push_back(action);
+    }
+    return kept;
+}
+
+void releaseAll(std::vector<FiniteTimeAction*>& actions) {
+    for (FiniteTimeAction* action : actions) action->release();
+    actions.clear();
+}
+
+std::vector<FiniteTimeAction*> cloneAll(const std::vector<FiniteTimeAction*>& actions) {
+    std::vector<FiniteTimeAction*> copies;
+    copies.reserve(actions.size());
+    for (const FiniteTimeAction* action : actions) copies.push_back(action->clone());
+    return copies;
+}
+
+} // namespace
+
+// ActionInterval ---------------------------------------------------------------------------------
+
+bool ActionInterval::initWithDuration(float seconds) {
+    if (!(seconds >= 0.f) || std::isinf(seconds)) {
+        ENG_LOG_WARN(kTag, "ActionInterval: invalid duration %f, using 0", static_cast<double>(seconds));
+        seconds = 0.f;
+    }
+    m_duration = seconds;
+    m_elapsed = 0.f;
+    m_firstTick = true;
+    return true;
+}
+
+bool ActionInterval::isDone() const { return !m_firstTick && m_elapsed >= m_duration; }
+
+void ActionInterval::step(float dt) {
+    if (m_firstTick) {
+        m_firstTick = false;
+        m_elapsed = 0.f;
+    } else if (dt > 0.f) {
+        m_elapsed += dt;
+    }
+    const float t = m_duration > 0.f ? std::clamp(m_elapsed / m_duration, 0.f, 1.f) : 1.f;
+    update(t);
+}
+
+void ActionInterval::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    m_elapsed = 0.f;
+    m_firstTick = true;
+}
+
+// Sequence ---------------------------------------------------------------------------------------
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return createAutoreleased<Sequence>(std::vector<FiniteTimeAction*>(actions));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createAutoreleased<Sequence>(actions);
+}
+
+Sequence::~Sequence() { releaseAll(m_actions); }
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    releaseAll(m_actions);
+    m_actions = retainAll(actions, "Sequence");
+    m_starts.clear();
+    m_durations.clear();
+    float total = 0.f;
+    for (const FiniteTimeAction* action : m_actions) {
+        m_starts.push_back(total);
+        m_durations.push_back(action->getDuration());
+        total += action->getDuration();
+    }
+    return initWithDuration(total);
+}
+
+Sequence* Sequence::clone() const { return create(cloneAll(m_actions)); }
+
+Sequence* Sequence::reverse() const {
+    std::vector<FiniteTimeAction*> reversed;
+    reversed.reserve(m_actions.size());
+    for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
+        FiniteTimeAction* r = (*it)->reverse();
+        if (!r) {
+            ENG_LOG_DEBUG(kTag, "Sequence::reverse: a child cannot be reversed");
+            return nullptr;
+        }
+        reversed.push_back(r);
+    }
+    return create(reversed);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_index = 0;
+    m_childRunning = false;
+}
+
+void Sequence::stop() {
+    if (m_childRunning && m_index < m_actions.size()) {
+        m_childRunning = false;
+        m_actions[m_index]->stop();
+    }
+    ActionInterval::stop();
+}
+
+void Sequence::finishCurrent() {
+    FiniteTimeAction* child = m_actions[m_index];
+    child->update(1.f);
+    if (!m_target) return;
+    m_childRunning = false;
+    child->stop();
+    ++m_index;
+}
+
+void Sequence::rewindTo(float now) {
+    // Only an overshooting ease drives a sequence backwards. The interval child covering `now` runs
+    // again; instant children passed on the way back do not fire until the sequence passes them
+    // forwards once more.
+    const size_t current = std::min(m_index, m_actions.size() - 1);
+    if (now >= m_starts[current]) return;
+    const float clamped = std::max(now, 0.f);
+    size_t target = current;
+    for (size_t k = current; k-- > 0;) {
+        if (m_durations[k] > 0.f && m_starts[k] <= clamped) {
+            target = k;
+            break;
+        }
+    }
+    if (target == current) return;
+    if (m_childRunning && m_index < m_actions.size()) {
+        m_childRunning = false;
+        m_actions[m_index]->stop();
+    }
+    m_index = target;
+}
+
+void Sequence::update(float t) {
+    const size_t count = m_actions.size();
+    if (count == 0) return;
+    const float now = t * m_duration;
+    if (t < 1.f && m_index > 0) rewindTo(now);
+
+    while (m_index < count) {
+        FiniteTimeAction* child = m_actions[m_index];
+        if (!m_childRunning) {
+            m_childRunning = true;
+            child->startWithTarget(m_target);
+            if (!m_target) return;
+            const float scheduled = m_durations[m_index];
+            const float actual = child->getDuration();
+            if (actual != scheduled) {
+                const float delta = actual - scheduled;
+                m_durations[m_index] = actual;
+                for (size_t k = m_index + 1; k < count; ++k) m_starts[k] += delta;
+                m_duration = std::max(0.f, m_duration + delta);
+            }
+        }
+        const float duration = m_durations[m_index];
+        const bool last = m_index + 1 == count;
+        // The last interval child stays running until the sequence stops, so an overshooting ease
+        // past t = 1 still moves it.
+        const bool finished =
+            duration <= 0.f || (!last && (t >= 1.f || now >= m_starts[m_index] + duration));
+        if (!finished) {
+            child->update((now - m_starts[m_index]) / duration);
+            return;
+        }
+        finishCurrent();
+        if (!m_target) return;
+    }
+}
+
+// Spawn ------------------------------------------------------------------------------------------
+
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return createAutoreleased<Spawn>(std::vector<FiniteTimeAction*>(actions));
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return createAutoreleased<Spawn>(actions); }
+
+Spawn::~Spawn() { releaseAll(m_actions); }
+
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+    releaseAll(m_actions);
+    m_actions = retainAll(actions, "Spawn");
+    m_running.assign(m_actions.size(), 0);
+    float longest = 0.f;
+    for (const FiniteTimeAction* action : m_actions) longest = std::max(longest, action->getDuration());
+    return initWithDuration(longest);
+}
+
+Spawn* Spawn::clone() const { return create(cloneAll(m_actions)); }
+
+Spawn* Spawn::reverse() const {
+    std::vector<FiniteTimeAction*> reversed;
+    reversed.reserve(m_actions.size());
+    for (const FiniteTimeAction* action : m_actions) {
+        FiniteTimeAction* r = action->reverse();
+        if (!r) {
+            ENG_LOG_DEBUG(kTag, "Spawn::reverse: a child cannot be reversed");
+            return nullptr;
+        }
+        const float lead = m_duration - action->getDuration();
+        reversed.push_back(lead > 0.f ? Sequence::create(DelayTime::create(lead), r) : r);
+    }
+    return create(reversed);
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    for (size_t i = 0; i < m_actions.size(); ++i) {
+        m_running[i] = 1;
+        m_actions[i]->startWithTarget(target);
+        if (!m_target) return;
+    }
+}
+
+void Spawn::stop() {
+    for (size_t i = 0; i < m_actions.size(); ++i) {
+        if (m_running[i]) {
+            m_running[i] = 0;
+            m_actions[i]->stop();
+        }
+    }
+    ActionInterval::stop();
+}
+
+void Spawn::update(float t) {
+    const float now = t * m_duration;
+    for (size_t i = 0; i < m_actions.size(); ++i) {
+        if (!m_running[i]) continue;
+        FiniteTimeAction* child = m_actions[i];
+        const float duration = child->getDuration();
+        // The longest children keep running until the spawn stops, for overshooting eases.
+        const bool longest = duration >= m_duration && duration > 0.f;
+        if (longest || (duration > 0.f && now < duration)) {
+            child->update(now / duration);
+        } else {
+            child->update(1.f);
+            if (!m_target) return;
+            m_running[i] = 0;
+            child->stop();
+        }
+        if (!m_target) return;
+    }
+}
+
+// Repeat -----------------------------------------------------------------------------------------
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) { return createAutoreleased<Repeat>(action, times); }
+
+Repeat::~Repeat() { releaseAndClear(m_inner); }
+
+bool Repeat::init(FiniteTimeAction* action, unsigned times) {
+    if (!action) {
+        ENG_LOG_WARN(kTag, "Repeat: null action");
+        return false;
+    }
+    assignRetained(m_inner, action);
+    m_times = times;
+    return initWithDuration(action->getDuration() * static_cast<float>(times));
+}
+
+Repeat* Repeat::clone() const { return create(m_inner->clone(), m_times); }
+
+Repeat* Repeat::reverse() const {
+    FiniteTimeAction* r = m_inner->reverse();
+    return r ? create(r, m_times) : nullptr;
+}
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_completed = 0;
+    m_lastInstantDone = false;
+    m_innerRunning = m_times > 0;
+    if (m_innerRunning) m_inner->startWithTarget(target);
+}
+
+void Repeat::stop() {
+    if (m_innerRunning) {
+        m_innerRunning = false;
+        m_inner->stop();
+    }
+    ActionInterval::stop();
+}
+
+void Repeat::update(float t) {
+    if (m_times == 0 || !m_innerRunning) return;
+    const float now = t * static_cast<float>(m_times); // in repetitions
+    // Every repetition before the last ends with update(1) and a restart, so instant actions
+    // inside fire once per repetition even when one frame covers several.
+    while (m_completed + 1 < m_times && (t >= 1.f || now >= static_cast<float>(m_completed + 1))) {
+        m_inner->update(1.f);
+        if (!m_target) return;
+        m_inner->stop();
+        ++m_completed;
+        m_inner->startWithTarget(m_target);
+        if (!m_target) return;
+    }
+    if (m_inner->getDuration() <= 0.f) {
+        if (!m_lastInstantDone) {
+            m_lastInstantDone = true;
+            m_inner->update(1.f);
+        }
+        return;
+    }
+    m_inner->update(now - static_cast<float>(m_completed));
+}
+
+// RepeatForever ----------------------------------------------------------------------------------
+
+RepeatForever* RepeatForever::create(ActionInterval* action) { return createAutoreleased<RepeatForever>(action); }
+
+RepeatForever::~RepeatForever() { releaseAndClear(m_inner); }
+
+bool RepeatForever::init(ActionInterval* action) {
+    if (!action) {
+        ENG_LOG_WARN(kTag, "RepeatForever: null action");
+        return false;
+    }
+    assignRetained(m_inner, action);
+    return true;
+}
+
+RepeatForever* RepeatForever::clone() const { return create(m_inner->clone()); }
+
+RepeatForever* RepeatForever::reverse() const {
+    ActionInterval* r = m_inner->reverse();
+    return r ? create(r) : nullptr;
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    m_inner->startWithTarget(target);
+}
+
+void RepeatForever::stop() {
+    if (m_target) m_inner->stop();
+    Action::stop();
+}
+
+void RepeatForever::step(float dt) {
+    m_inner->step(dt);
+    for (int cycle = 0; m_target && m_inner->isDone() && cycle < kMaxCyclesPerStep; ++cycle) {
+        const float overshoot = m_inner->getElapsed() - m_inner->getDuration();
+        m_inner->stop();
+        m_inner->startWithTarget(m_target);
+        if (!m_target || m_inner->getDuration() <= 0.f) return;
+        m_inner->step(0.f); // the new cycle's first tick: its start values, its instant actions at 0
+        if (!m_target || !(overshoot > 0.f)) return;
+        m_inner->step(overshoot);
+    }
+}
+
+// DelayTime --------------------------------------------------------------------------------------
+
+DelayTime* DelayTime::create(float seconds) { return createAutoreleased<DelayTime>(seconds); }
+
+DelayTime* DelayTime::clone() const { return create(m_duration); }
+
+// Speed ------------------------------------------------------------------------------------------
+
+Speed* Speed::create(ActionInterval* action, float speed) { return createAutoreleased<Speed>(action, speed); }
+
+Speed::~Speed() { releaseAndClear(m_inner); }
+
+bool Speed::init(ActionInterval* action, float speed) {
+    if (!action) {
+        ENG_LOG_WARN(kTag, "Speed: null action");
+        return false;
+    }
+    assignRetained(m_inner, action);
+    m_speed = speed;
+    return true;
+}
+
+Speed* Speed::clone() const { return create(m_inner->clone(), m_speed); }
+
+Speed* Speed::reverse() const {
+    ActionInterval* r = m_inner->reverse();
+    return r ? create(r, m_speed) : nullptr;
+}
+
+void Speed::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    m_inner->startWithTarget(target);
+}
+
+void Speed::stop() {
+    if (m_target) m_inner->stop();
+    Action::stop();
+}
+
+bool Speed::isDone() const { return m_inner->isDone(); }
+
+void Speed::step(float dt) { m_inner->step(dt * m_speed); }
+
+} // namespace eng

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace eng {
+
+/// An action that runs over its duration, mapping elapsed seconds onto `update(t)`, t in 0..1.
+///
+/// The first `step` after `startWithTarget` counts as time 0: an action started during a frame
+/// begins at its start value that frame, whatever the frame's delta. A zero duration completes on
+/// that first step with `update(1)`.
+class ActionInterval : public FiniteTimeAction {
+public:
+    [[nodiscard]] float getElapsed() const { return m_elapsed; }
+    [[nodiscard]] bool isDone() const override;
+    void step(float dt) override;
+    void startWithTarget(Node* target) override;
+    [[nodiscard]] ActionInterval* clone() const override = 0;
+    [[nodiscard]] ActionInterval* reverse() const override { return nullptr; }
+
+protected:
+    /// Negative or NaN durations are logged and become 0.
+    bool initWithDuration(float seconds);
+
+    float m_elapsed = 0.f;
+    bool m_firstTick = true;
+};
+
+/// Runs its actions one after another. A child starts when the sequence reaches it, so a move-to
+/// starts from wherever the previous child left the node. Instant children run exactly once when
+/// reached, however large the frame's delta; one at the very end runs on the frame the sequence
+/// ends. A child that changes its own duration when it starts (a random delay) moves the rest of
+/// the sequence and its total duration with it.
+class Sequence final : public ActionInterval {
+public:
+    /// Null entries are logged and skipped; an empty sequence completes on its first step.
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    template <typename... Rest> static Sequence* create(FiniteTimeAction* first, Rest*... rest) {
+        return create(std::initializer_list<FiniteTimeAction*>{first, rest...});
+    }
+    ~Sequence() override;
+
+    bool init(const std::vector<FiniteTimeAction*>& actions);
+    [[nodiscard]] Sequence* clone() const override;
+    /// The reversed children in reverse order; null when one of them cannot be reversed.
+    [[nodiscard]] Sequence* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+    [[nodiscard]] const std::vector<FiniteTimeAction*>& getActions() const { return m_actions; }
+
+private:
+    void rewindTo(float now);
+    void finishCurrent();
+
+    std::vector<FiniteTimeAction*> m_actions; // retained
+    std::vector<float> m_starts;              // start of each child, seconds from the sequence start
+    std::vector<float> m_durations;           // as scheduled
+    size_t m_index = 0;                       // children before it have finished
+    bool m_childRunning = false;              // m_actions[m_index] has been started
+};
+
+/// Runs its actions together; lasts as long as the longest.
+class Spawn final : public ActionInterval {
+public:
+    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    template <typename... Rest> static Spawn* create(FiniteTimeAction* first, Rest*... rest) {
+        return create(std::initializer_list<FiniteTimeAction*>{first, rest...});
+    }
+    ~Spawn() override;
+
+    bool init(const std::vector<FiniteTimeAction*>& actions);
+    [[nodiscard]] Spawn* clone() const override;
+    /// Each child reversed, shorter ones delayed so that all of them end together.
+    [[nodiscard]] Spawn* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    std::vector<FiniteTimeAction*> m_actions; // retained
+    std::vector<uint8_t> m_running;           // started and not yet finished
+};
+
+/// Runs an action `times` times in a row. Instant actions inside run once per repetition.
+class Repeat final : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    ~Repeat() override;
+
+    bool init(FiniteTimeAction* action, unsigned times);
+    [[nodiscard]] Repeat* clone() const override;
+    [[nodiscard]] Repeat* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+    [[nodiscard]] FiniteTimeAction* getInnerAction() const { return m_inner; }
+    [[nodiscard]] unsigned getTimes() const { return m_times; }
+
+private:
+    FiniteTimeAction* m_inner = nullptr; // retained
+    unsigned m_times = 0;
+    unsigned m_completed = 0;
+    bool m_innerRunning = false;
+    bool m_lastInstantDone = false;
+};
+
+/// Runs an interval action again and again until removed. Time left over at the end of one cycle
+/// carries into the next; a zero-length action runs once per frame.
+class RepeatForever final : public Action {
+public:
+    static RepeatForever* create(ActionInterval* action);
+    ~RepeatForever() override;
+
+    bool init(ActionInterval* action);
+    [[nodiscard]] RepeatForever* clone() const override;
+    [[nodiscard]] RepeatForever* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    [[nodiscard]] bool isDone() const override { return false; }
+    void step(float dt) override;
+
+    [[nodiscard]] ActionInterval* getInnerAction() const { return m_inner; }
+
+private:
+    ActionInterval* m_inner = nullptr; // retained
+};
+
+/// Waits; usually one step of a sequence.
+class DelayTime final : public ActionInterval {
+public:
+    static DelayTime* create(float seconds);
+    bool init(float seconds) { return initWithDuration(seconds); }
+    [[nodiscard]] DelayTime* clone() const override;
+    [[nodiscard]] DelayTime* reverse() const override { return clone(); }
+};
+
+/// Plays an interval action faster (speed > 1) or slower.
+class Speed final : public Action {
+public:
+    static Speed* create(ActionInterval* action, float speed);
+    ~Speed() override;
+
+    bool init(ActionInterval* action, float speed);
+    [[nodiscard]] Speed* clone() const override;
+    [[nodiscard]] Speed* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    [[nodiscard]] bool isDone() const override;
+    void step(float dt) override;
+
+    [[nodiscard]] float getSpeed() const { return m_speed; }
+    void setSpeed(float speed) { m_speed = speed; }
+    [[nodiscard]] ActionInterval* getInnerAction() const { return m_inner; }
+
+private:
+    ActionInterval* m_inner = nullptr; // retained
+    float m_speed = 1.f;
+};
+
+} // namespace eng
