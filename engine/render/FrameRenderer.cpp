@@ -1,0 +1,44 @@
+#include "engine/render/FrameRenderer.h"
+
+#include "engine/render/GLContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+FrameRenderer::FrameRenderer(GLContext& context) : m_context(context) {}
+
+void FrameRenderer::renderFrame(Node& root, Node* overlay) {
+    if (!m_context.makeCurrent()) return;
+    Renderer& renderer = Renderer::getInstance();
+    Director& director = Director::getInstance();
+    renderer.resetStats();
+    const Size frame = m_context.getDrawableSize();
+    const uint32_t framebuffer = m_context.getFramebuffer();
+    renderer.setView(framebuffer, Rect(0.f, 0.f, frame.width, frame.height), frame);
+    if (renderer.isScissorEnabled()) renderer.setScissorEnabled(false);
+    renderer.setBlendEquation(BlendEquation::Add);
+    renderer.clear(m_clearColor);
+    renderer.setView(framebuffer, director.getViewportRect(), director.getDesignResolutionSize());
+    // Every frame recomputes world transforms from the root: a node drawn into a render texture
+    // in between leaves a world transform of that pass behind.
+    root.visit(renderer, AffineTransform::identity(), kVisitTransformDirty);
+    if (overlay) overlay->visit(renderer, AffineTransform::identity(), kVisitTransformDirty);
+    renderer.render();
+    renderer.endFrameStats();
+    m_context.present();
+}
+
+Image* FrameRenderer::captureFrame() {
+    if (!m_context.makeCurrent()) return nullptr;
+    Renderer& renderer = Renderer::getInstance();
+    renderer.render();
+    const Size frame = m_context.getDrawableSize();
+    renderer.pushView(m_context.getFramebuffer(), Rect(0.f, 0.f, frame.width, frame.height), frame);
+    Image* image = renderer.readPixels(0, 0, int(frame.width), int(frame.height));
+    renderer.popView();
+    return image;
+}
+
+} // namespace eng

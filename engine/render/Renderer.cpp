@@ -1,0 +1,572 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/GL.h"
+#include "engine/render/Image.h"
+#include "engine/render/Program.h"
+#include "engine/render/Texture2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+namespace eng {
+
+namespace {
+constexpr const char* kTag = "Renderer";
+// Indices are 16-bit, so one draw call holds at most this many vertices.
+constexpr size_t kMaxBatchVertices = 65532;
+constexpr int kMaxStencilLevels = 8;
+
+int roundToInt(float v) { return int(std::lround(v)); }
+} // namespace
+
+Renderer& Renderer::getInstance() {
+    static Renderer renderer;
+    return renderer;
+}
+
+Renderer::Renderer() {
+    m_queues.emplace_back();
+    m_groupStack.push_back(0);
+    m_view.projection = Mat4::ortho(0.f, 1.f, 0.f, 1.f);
+}
+
+Renderer::~Renderer() = default;
+
+// Queueing ---------------------------------------------------------------------------------------
+
+void Renderer::pushCommand(const Command& command) {
+    Queue& queue = currentQueue();
+    if (!queue.commands.empty() && command.z < queue.commands.back().z) queue.needsSort = true;
+    queue.commands.push_back(command);
+    ++m_stats.commands;
+}
+
+void Renderer::addQuads(float globalZ, const Texture2D* texture, const ProgramState* state, BlendFunc blend,
+                        const Quad* quads, size_t count) {
+    if (!quads || count == 0) return;
+    if (!texture) texture = Texture2D::getWhiteTexture();
+    uint32_t name = texture ? texture->getName() : 0;
+    auto start = uint32_t(m_vertices.size());
+    m_vertices.resize(m_vertices.size() + count * 4);
+    std::memcpy(static_cast<void*>(&m_vertices[start]), quads, count * sizeof(Quad));
+
+    // Neighbours with the same state share one command, which keeps sorting and running cheap.
+    Queue& queue = currentQueue();
+    if (!queue.commands.empty()) {
+        Command& last = queue.commands.back();
+        if (last.kind == Kind::Quads && last.z == globalZ && last.texture == name && last.state == state &&
+            last.blend == blend && last.vertexStart + last.vertexCount == start) {
+            last.vertexCount += uint32_t(count * 4);
+            return;
+        }
+    }
+    Command c;
+    c.z = globalZ;
+    c.kind = Kind::Quads;
+    c.texture = name;
+    c.state = state;
+    c.blend = blend;
+    c.vertexStart = start;
+    c.vertexCount = uint32_t(count * 4);
+    pushCommand(c);
+}
+
+void Renderer::addTriangles(float globalZ, const Texture2D* texture, const ProgramState* state, BlendFunc blend,
+                            const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount) {
+    if (!vertices || !indices || vertexCount == 0 || indexCount == 0) return;
+    if (vertexCount > kMaxBatchVertices) {
+        ENG_LOG_WARN(kTag, "addTriangles: %zu vertices exceed one draw call (%zu); dropped", vertexCount,
+                     kMaxBatchVertices);
+        return;
+    }
+    if (!texture) texture = Texture2D::getWhiteTexture();
+    Command c;
+    c.z = globalZ;
+    c.kind = Kind::Triangles;
+    c.texture = texture ? texture->getName() : 0;
+    c.state = state;
+    c.blend = blend;
+    c.vertexStart = uint32_t(m_vertices.size());
+    c.vertexCount = uint32_t(vertexCount);
+    c.indexStart = uint32_t(m_indices.size());
+    c.indexCount = uint32_t(indexCount);
+    m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
+    m_indices.reserve(m_indices.size() + indexCount);
+    for (size_t i = 0; i < indexCount; ++i) {
+        uint16_t index = indices[i];
+        if (index >= vertexCount) index = 0; // a bad index must not read another command's vertices
+        m_indices.push_back(index);
+    }
+    pushCommand(c);
+}
+
+void Renderer::addCustom(float globalZ, std::function<void()> work) {
+    if (!work) return;
+    Command c;
+    c.z = globalZ;
+    c.kind = Kind::Custom;
+    c.payload = uint32_t(m_customs.size());
+    m_customs.push_back(std::move(work));
+    pushCommand(c);
+}
+
+void Renderer::pushGroup(float globalZ) {
+    Command c;
+    c.z = globalZ;
+    c.kind = Kind::Group;
+    c.payload = uint32_t(m_queues.size());
+    pushCommand(c);
+    m_queues.emplace_back();
+    m_groupStack.push_back(c.payload);
+}
+
+void Renderer::popGroup() {
+    if (m_groupStack.size() <= 1) {
+        ENG_LOG_WARN(kTag, "popGroup: %s", "no group is open");
+        return;
+    }
+    m_groupStack.pop_back();
+}
+
+void Renderer::addBlendEquation(float globalZ, BlendEquation equation) {
+    addCustom(globalZ, [this, equation] { setBlendEquation(equation); });
+}
+
+void Renderer::addScissorInPoints(float globalZ, bool enabled, const Rect& points) {
+    addCustom(globalZ, [this, enabled, points] {
+        if (enabled) setScissorBox(pointsToPixels(points));
+        setScissorEnabled(enabled);
+    });
+}
+
+bool Renderer::hasQueuedCommands() const {
+    for (const auto& q : m_queues)
+        if (!q.commands.empty()) return true;
+    return false;
+}
+
+void Renderer::discardQueue() {
+    m_queues.clear();
+    m_queues.emplace_back();
+    m_groupStack.assign(1, 0);
+    m_vertices.clear();
+    m_indices.clear();
+    m_customs.clear();
+}
+
+void Renderer::resetStats() { m_stats = {}; }
+
+// Running ----------------------------------------------------------------------------------------
+
+void Renderer::render() {
+    if (m_rendering) return; // a custom command asked to draw at once: it already is
+    if (m_groupStack.size() > 1) {
+        ENG_LOG_WARN(kTag, "render: %zu group(s) left open (a begin without end); closed", m_groupStack.size() - 1);
+        m_groupStack.assign(1, 0);
+    }
+    if (!hasQueuedCommands()) return;
+    ensureGL();
+    m_rendering = true;
+    // Take this round's data so commands queued by custom work land in the next round.
+    std::vector<Queue> queues;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    std::vector<std::function<void()>> customs;
+    queues.swap(m_queues);
+    vertices.swap(m_vertices);
+    indices.swap(m_indices);
+    customs.swap(m_customs);
+    m_queues.emplace_back();
+    m_groupStack.assign(1, 0);
+
+    m_runQueues = &queues;
+    m_runVertices = &vertices;
+    m_runIndices = &indices;
+    m_runCustoms = &customs;
+    runQueue(0);
+    flushBatch();
+    m_runQueues = nullptr;
+    m_runVertices = nullptr;
+    m_runIndices = nullptr;
+    m_runCustoms = nullptr;
+    m_rendering = false;
+
+    // Keep the big buffers' capacity for the next frame.
+    if (m_vertices.empty()) {
+        vertices.clear();
+        m_vertices.swap(vertices);
+    }
+    if (m_indices.empty()) {
+        indices.clear();
+        m_indices.swap(indices);
+    }
+}
+
+void Renderer::runQueue(uint32_t queueIndex) {
+    // Copy out: running a group appends nothing to these queues, but be safe against reallocation.
+    const std::vector<Command> commands = std::move((*m_runQueues)[queueIndex].commands);
+    const bool needsSort = (*m_runQueues)[queueIndex].needsSort;
+    std::vector<uint32_t> order;
+    if (needsSort) {
+        order.resize(commands.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint32_t a, uint32_t b) { return commands[a].z < commands[b].z; });
+    }
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const Command& c = commands[needsSort ? order[i] : i];
+        switch (c.kind) {
+        case Kind::Quads:
+        case Kind::Triangles: {
+            bool same = m_batchCount > 0 && m_batchTexture == c.texture && m_batchState == c.state &&
+                        m_batchBlend == c.blend && m_batchVertices.size() + c.vertexCount <= kMaxBatchVertices;
+            if (!same) {
+                flushBatch();
+                m_batchTexture = c.texture;
+                m_batchState = c.state;
+                m_batchBlend = c.blend;
+            }
+            const Vertex* src = m_runVertices->data() + c.vertexStart;
+            if (c.kind == Kind::Quads) {
+                // A command's quads may exceed one draw call: split on quad boundaries.
+                uint32_t done = 0;
+                while (done < c.vertexCount) {
+                    size_t room = (kMaxBatchVertices - m_batchVertices.size()) / 4 * 4;
+                    if (room == 0) {
+                        flushBatch();
+                        m_batchTexture = c.texture;
+                        m_batchState = c.state;
+                        m_batchBlend = c.blend;
+                        continue;
+                    }
+                    uint32_t take = std::min<uint32_t>(c.vertexCount - done, uint32_t(room));
+                    auto base = uint16_t(m_batchVertices.size());
+                    m_batchVertices.insert(m_batchVertices.end(), src + done, src + done + take);
+                    for (uint32_t q = 0; q < take; q += 4) {
+                        auto b = uint16_t(base + q);
+                        const uint16_t six[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3),
+                                                 uint16_t(b + 2)};
+                        m_batchIndices.insert(m_batchIndices.end(), six, six + 6);
+                    }
+                    ++m_batchCount;
+                    done += take;
+                }
+            } else {
+                auto base = uint16_t(m_batchVertices.size());
+                m_batchVertices.insert(m_batchVertices.end(), src, src + c.vertexCount);
+                const uint16_t* idx = m_runIndices->data() + c.indexStart;
+                for (uint32_t k = 0; k < c.indexCount; ++k) m_batchIndices.push_back(uint16_t(base + idx[k]));
+                ++m_batchCount;
+            }
+            break;
+        }
+        case Kind::Custom:
+            flushBatch();
+            (*m_runCustoms)[c.payload]();
+            break;
+        case Kind::Group:
+            flushBatch();
+            runQueue(c.payload);
+            break;
+        }
+    }
+}
+
+void Renderer::flushBatch() {
+    if (m_batchCount == 0) return;
+    m_batchCount = 0;
+    if (m_suppressDraw || m_batchIndices.empty()) {
+        m_batchVertices.clear();
+        m_batchIndices.clear();
+        return;
+    }
+    const Program* program = m_overrideProgram;
+    if (!program && m_batchState) program = m_batchState->getProgram();
+    if (!program) program = ProgramCache::getInstance().getProgram(ProgramCache::kPositionTextureColorNoMVP);
+    if (!program) {
+        m_batchVertices.clear();
+        m_batchIndices.clear();
+        return;
+    }
+    useProgram(*program, m_view.projection, m_projectionSerial);
+    if (program == m_overrideProgram) {
+        program->setUniform(program->getUniformLocation("u_alphaValue"), m_overrideAlpha);
+    } else if (m_batchState) {
+        m_batchState->apply();
+    }
+    bindTexture(0, m_batchTexture);
+    setBlend(m_batchBlend);
+
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_batchVertices.size() * sizeof(Vertex)), m_batchVertices.data(),
+                 GL_STREAM_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_batchIndices.size() * sizeof(uint16_t)),
+                 m_batchIndices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, GLsizei(m_batchIndices.size()), GL_UNSIGNED_SHORT, nullptr);
+    ++m_stats.drawCalls;
+    m_stats.vertices += uint32_t(m_batchVertices.size());
+    m_batchVertices.clear();
+    m_batchIndices.clear();
+}
+
+void Renderer::ensureGL() {
+    if (m_glReady) return;
+    glGenBuffers(1, &m_vertexBuffer);
+    glGenBuffers(1, &m_indexBuffer);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBlendEquation(GL_FUNC_ADD);
+    m_equation = BlendEquation::Add;
+    m_blendKnown = false;
+    m_currentProgram = 0;
+    std::fill(std::begin(m_boundTexture), std::end(m_boundTexture), 0u);
+    glActiveTexture(GL_TEXTURE0);
+    m_glReady = true;
+}
+
+void Renderer::useProgram(const Program& program, const Mat4& mvp, uint64_t serial) {
+    if (m_currentProgram != program.getName()) {
+        glUseProgram(program.getName());
+        m_currentProgram = program.getName();
+    }
+    if (program.m_projectionSerial != serial) {
+        program.setUniform(program.getProjectionLocation(), mvp);
+        program.setUniform(program.getMVPLocation(), mvp);
+        program.m_projectionSerial = serial;
+    }
+}
+
+void Renderer::setBlend(BlendFunc blend) {
+    if (m_blendKnown && m_blend == blend) return;
+    glBlendFunc(GLenum(blend.src), GLenum(blend.dst));
+    m_blend = blend;
+    m_blendKnown = true;
+}
+
+void Renderer::bindTexture(uint32_t unit, uint32_t name) {
+    // Program states bind their extra textures behind our back, so only unit 0 is tracked, and
+    // they always leave unit 0 active.
+    if (unit == 0 && m_boundTexture[0] == name) return;
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, name);
+    if (unit != 0) glActiveTexture(GL_TEXTURE0);
+    if (unit < 8) m_boundTexture[unit] = name;
+}
+
+// Immediate state --------------------------------------------------------------------------------
+
+void Renderer::pushView(uint32_t framebuffer, const Rect& viewportPixels, const Size& points) {
+    m_viewStack.push_back(m_view);
+    setView(framebuffer, viewportPixels, points);
+}
+
+void Renderer::popView() {
+    if (m_viewStack.empty()) {
+        ENG_LOG_WARN(kTag, "popView: %s", "no view to return to");
+        return;
+    }
+    m_view = m_viewStack.back();
+    m_viewStack.pop_back();
+    applyView();
+}
+
+void Renderer::setView(uint32_t framebuffer, const Rect& viewportPixels, const Size& points) {
+    m_view.framebuffer = framebuffer;
+    m_view.viewport = viewportPixels;
+    m_view.points = points;
+    float w = points.width > 0.f ? points.width : 1.f;
+    float h = points.height > 0.f ? points.height : 1.f;
+    m_view.projection = Mat4::ortho(0.f, w, 0.f, h);
+    applyView();
+}
+
+void Renderer::applyView() {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_view.framebuffer);
+    glViewport(roundToInt(m_view.viewport.origin.x), roundToInt(m_view.viewport.origin.y),
+               roundToInt(m_view.viewport.size.width), roundToInt(m_view.viewport.size.height));
+    ++m_projectionSerial;
+}
+
+Rect Renderer::pointsToPixels(const Rect& points) const {
+    float sx = m_view.points.width > 0.f ? m_view.viewport.size.width / m_view.points.width : 1.f;
+    float sy = m_view.points.height > 0.f ? m_view.viewport.size.height / m_view.points.height : 1.f;
+    return {m_view.viewport.origin.x + points.origin.x * sx, m_view.viewport.origin.y + points.origin.y * sy,
+            points.size.width * sx, points.size.height * sy};
+}
+
+void Renderer::setBlendEquation(BlendEquation equation) {
+    if (m_glReady && equation == m_equation) return;
+    ensureGL();
+    switch (equation) {
+    case BlendEquation::Add: glBlendEquation(GL_FUNC_ADD); break;
+    case BlendEquation::Subtract: glBlendEquation(GL_FUNC_SUBTRACT); break;
+    case BlendEquation::ReverseSubtract: glBlendEquation(GL_FUNC_REVERSE_SUBTRACT); break;
+    }
+    m_equation = equation;
+}
+
+void Renderer::setScissorEnabled(bool enabled) {
+    if (enabled)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
+    m_scissorEnabled = enabled;
+}
+
+void Renderer::setScissorBox(const Rect& pixels) {
+    int x0 = roundToInt(pixels.origin.x), y0 = roundToInt(pixels.origin.y);
+    int x1 = roundToInt(pixels.origin.x + pixels.size.width), y1 = roundToInt(pixels.origin.y + pixels.size.height);
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    m_scissorBox = pixels;
+}
+
+void Renderer::clear(const Color4F& color, bool depth, bool stencil) {
+    ensureGL();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(color.r, color.g, color.b, color.a);
+    GLbitfield mask = GL_COLOR_BUFFER_BIT;
+    if (depth) {
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1.f);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (stencil) {
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(mask);
+    if (stencil) glStencilMask(0);
+}
+
+bool Renderer::beginStencilWrite(float alphaThreshold, bool inverted) {
+    ensureGL();
+    if (m_stencilOverflow > 0 || int(m_stencilLevels.size()) >= kMaxStencilLevels) {
+        // Too deep to clip: the stencil picture must not show, the content shows clipped only by
+        // the enclosing levels.
+        if (m_stencilOverflow++ == 0)
+            ENG_LOG_WARN(kTag, "clipping: more than %d nested clipping levels; the inner ones do not clip",
+                         kMaxStencilLevels);
+        m_suppressDraw = true;
+        return false;
+    }
+    StencilLevel level{1u << m_stencilLevels.size(), inverted};
+    m_stencilLevels.push_back(level);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(level.bit);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glStencilFunc(GL_NEVER, GLint(level.bit), level.bit);
+    glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+    m_overrideProgram = nullptr;
+    if (alphaThreshold < 1.f) {
+        m_overrideProgram = ProgramCache::getInstance().getProgram(ProgramCache::kPositionTextureColorAlphaTest);
+        m_overrideAlpha = alphaThreshold;
+    }
+    return true;
+}
+
+void Renderer::beginStencilContent() {
+    m_overrideProgram = nullptr;
+    if (m_stencilOverflow > 0) {
+        m_suppressDraw = false;
+        return;
+    }
+    applyStencilContentFunc();
+}
+
+void Renderer::endStencil() {
+    if (m_stencilOverflow > 0) {
+        --m_stencilOverflow;
+        m_suppressDraw = false;
+        return;
+    }
+    if (m_stencilLevels.empty()) return;
+    m_stencilLevels.pop_back();
+    m_overrideProgram = nullptr;
+    if (m_stencilLevels.empty()) {
+        glStencilMask(0);
+        glDisable(GL_STENCIL_TEST);
+    } else {
+        applyStencilContentFunc();
+    }
+}
+
+void Renderer::applyStencilContentFunc() {
+    GLuint mask = 0, ref = 0;
+    for (const auto& level : m_stencilLevels) {
+        mask |= level.bit;
+        if (!level.inverted) ref |= level.bit;
+    }
+    glStencilMask(0);
+    glStencilFunc(GL_EQUAL, GLint(ref), mask);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void Renderer::drawVertices(const Program& program, const Mat4& mvp, const Texture2D* texture, BlendFunc blend,
+                            const Vertex* vertices, size_t count, uint32_t mode) {
+    if (!vertices || count == 0) return;
+    ensureGL();
+    flushBatch();
+    useProgram(program, mvp, 0);
+    program.m_projectionSerial = 0; // the next queued draw sets the view's projection again
+    if (!texture) texture = Texture2D::getWhiteTexture();
+    bindTexture(0, texture ? texture->getName() : 0);
+    setBlend(blend);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glDrawArrays(GLenum(mode), 0, GLsizei(count));
+    ++m_stats.drawCalls;
+    m_stats.vertices += uint32_t(count);
+}
+
+Image* Renderer::readPixels(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL rows run bottom-up; images run top-down.
+    const size_t row = size_t(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::memcpy(tmp.data(), &pixels[size_t(top) * row], row);
+        std::memcpy(&pixels[size_t(top) * row], &pixels[size_t(bottom) * row], row);
+        std::memcpy(&pixels[size_t(bottom) * row], tmp.data(), row);
+    }
+    Image* image = Image::create();
+    if (!image->initWithRawData(pixels, width, height, true)) return nullptr;
+    return image;
+}
+
+void Renderer::resetGLState() {
+    discardQueue();
+    m_glReady = false;
+    m_vertexBuffer = m_indexBuffer = 0;
+    m_viewStack.clear();
+    m_stencilLevels.clear();
+    m_stencilOverflow = 0;
+    m_suppressDraw = false;
+    m_overrideProgram = nullptr;
+    m_scissorEnabled = false;
+    m_blendKnown = false;
+    m_currentProgram = 0;
+    std::fill(std::begin(m_boundTexture), std::end(m_boundTexture), 0u);
+}
+
+} // namespace eng

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "engine/math/Rect.h"
+#include "engine/render/RenderTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace eng {
+
+class Image;
+class Program;
+class ProgramState;
+class Texture2D;
+
+/// Per-frame counters of what reached GL.
+struct RenderStats {
+    uint32_t drawCalls = 0;
+    uint32_t vertices = 0;
+    uint32_t commands = 0;
+};
+
+/// The command queue between the scene graph and GL.
+///
+/// Nodes queue commands while they are visited; `render` sorts them by global z (stable, so equal z
+/// keeps scene-graph order) and runs them. Consecutive quad and triangle commands with the same
+/// texture, program state and blend function become one draw call. Custom commands run a function
+/// at their place in the order (everything queued before them is drawn first), so render state
+/// (blend equation, scissor, stencil, viewport) changes exactly where the scene asks for it. Groups
+/// hold their own ordered queue and run as one unit at their place (render-texture passes,
+/// clipping). Vertices are copied at queue time: positions in world points, already transformed.
+///
+/// Coordinates: a "view" is a framebuffer, a viewport in its pixels and the projection mapping
+/// points onto that viewport; the frame renderer sets the design view, render textures push their
+/// own during their pass. Scissor boxes are in pixels of the current framebuffer unless the
+/// function says points. Main thread only; needs a current GL context when `render` runs.
+class Renderer final {
+public:
+    static Renderer& getInstance();
+
+    // Queueing ------------------------------------------------------------------------------
+    /// `texture` null draws with the shared white texture; `state` null uses the standard program.
+    void addQuads(float globalZ, const Texture2D* texture, const ProgramState* state, BlendFunc blend,
+                  const Quad* quads, size_t count);
+    /// Indices refer to `vertices` (0-based).
+    void addTriangles(float globalZ, const Texture2D* texture, const ProgramState* state, BlendFunc blend,
+                      const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount);
+    /// Runs `work` at its place in the order, after everything before it has been drawn.
+    void addCustom(float globalZ, std::function<void()> work);
+    /// Commands queued until the matching `popGroup` form one unit at `globalZ`.
+    void pushGroup(float globalZ);
+    void popGroup();
+    [[nodiscard]] int getGroupDepth() const { return int(m_groupStack.size()) - 1; }
+
+    // Render-state commands (queued)
+    void addBlendEquation(float globalZ, BlendEquation equation);
+    /// Scissor box in points of the current view; `enabled` false switches the test off.
+    void addScissorInPoints(float globalZ, bool enabled, const Rect& points);
+
+    // Running -------------------------------------------------------------------------------
+    /// Runs and clears everything queued. Safe to call in the middle of a frame ("draw at once").
+    void render();
+    /// Drops everything queued without drawing.
+    void discardQueue();
+    [[nodiscard]] bool hasQueuedCommands() const;
+
+    /// Zeroes the per-frame counters (the frame renderer calls it at the start of each frame).
+    void resetStats();
+    [[nodiscard]] const RenderStats& getStats() const { return m_stats; }
+    /// The counters of the last finished frame.
+    [[nodiscard]] const RenderStats& getLastFrameStats() const { return m_lastFrameStats; }
+    void endFrameStats() { m_lastFrameStats = m_stats; }
+
+    // Immediate state: valid inside custom commands and outside `render` --------------------
+    /// Binds `framebuffer`, sets the viewport (pixels) and the projection mapping `points` onto
+    /// it, remembering the previous view for `popView`.
+    void pushView(uint32_t framebuffer, const Rect& viewportPixels, const Size& points);
+    void popView();
+    /// Replaces the current view without pushing.
+    void setView(uint32_t framebuffer, const Rect& viewportPixels, const Size& points);
+    [[nodiscard]] uint32_t getFramebuffer() const { return m_view.framebuffer; }
+    [[nodiscard]] const Rect& getViewport() const { return m_view.viewport; }
+    [[nodiscard]] const Size& getViewPoints() const { return m_view.points; }
+    [[nodiscard]] const Mat4& getProjection() const { return m_view.projection; }
+    /// A point of the current view to framebuffer pixels.
+    [[nodiscard]] Rect pointsToPixels(const Rect& points) const;
+
+    void setBlendEquation(BlendEquation equation);
+    [[nodiscard]] BlendEquation getBlendEquation() const { return m_equation; }
+
+    void setScissorEnabled(bool enabled);
+    [[nodiscard]] bool isScissorEnabled() const { return m_scissorEnabled; }
+    /// Pixels of the current framebuffer, origin bottom-left.
+    void setScissorBox(const Rect& pixels);
+    [[nodiscard]] const Rect& getScissorBox() const { return m_scissorBox; }
+
+    /// Clears the current framebuffer (inside the scissor box when the test is on).
+    void clear(const Color4F& color, bool depth = true, bool stencil = true);
+
+    /// Stencil clipping, one bit per nested clipping level (up to 8). Between `beginStencilWrite`
+    /// and `beginStencilContent` draws only mark the stencil (fragments whose picture alpha is not
+    /// above `alphaThreshold` are discarded first; a threshold of 1 or more marks the whole
+    /// geometry); after it, draws show only where every enclosing level allows (`inverted`: where
+    /// this level was not marked). `endStencil` returns to the enclosing level.
+    [[nodiscard]] bool beginStencilWrite(float alphaThreshold, bool inverted);
+    void beginStencilContent();
+    void endStencil();
+    [[nodiscard]] int getStencilDepth() const { return int(m_stencilLevels.size()); }
+
+    /// Draws vertices at once with `program` (already linked), `mvp` set on "u_mvpMatrix" (and
+    /// "u_projection"), `texture` on unit 0, and `blend`. `mode` is a GL primitive (4 triangles,
+    /// 5 triangle strip). For custom commands that draw for themselves.
+    void drawVertices(const Program& program, const Mat4& mvp, const Texture2D* texture, BlendFunc blend,
+                      const Vertex* vertices, size_t count, uint32_t mode);
+
+    /// Reads pixels of the current framebuffer (origin bottom-left, in pixels) into a new image
+    /// (autoreleased) with rows top-down. Null when the rectangle is empty.
+    [[nodiscard]] Image* readPixels(int x, int y, int width, int height);
+
+    /// Forgets every GL object and cached state (the context was destroyed or changed).
+    void resetGLState();
+
+private:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    enum class Kind : uint8_t { Quads, Triangles, Custom, Group };
+    struct Command {
+        float z = 0.f;
+        Kind kind = Kind::Quads;
+        uint32_t texture = 0; // GL name
+        const ProgramState* state = nullptr;
+        BlendFunc blend;
+        uint32_t vertexStart = 0, vertexCount = 0;
+        uint32_t indexStart = 0, indexCount = 0; // triangles only
+        uint32_t payload = 0; // custom: index into m_customs; group: queue index
+    };
+    struct Queue {
+        std::vector<Command> commands;
+        bool needsSort = false;
+    };
+    struct View {
+        uint32_t framebuffer = 0;
+        Rect viewport;
+        Size points;
+        Mat4 projection;
+    };
+    struct StencilLevel {
+        uint32_t bit = 0;
+        bool inverted = false;
+    };
+
+    Queue& currentQueue() { return m_queues[m_groupStack.back()]; }
+    void pushCommand(const Command& command);
+    void runQueue(uint32_t queueIndex);
+    void flushBatch();
+    void applyView();
+    void applyStencilContentFunc();
+    void ensureGL();
+    void bindProgramFor(const ProgramState* state, const Texture2D* texture);
+    void useProgram(const Program& program, const Mat4& mvp, uint64_t serial);
+    void setBlend(BlendFunc blend);
+    void bindTexture(uint32_t unit, uint32_t name);
+
+    // Queued data for this round of `render`.
+    std::vector<Queue> m_queues;
+    std::vector<uint32_t> m_groupStack;
+    std::vector<Vertex> m_vertices;
+    std::vector<uint16_t> m_indices;
+    std::vector<std::function<void()>> m_customs;
+    bool m_rendering = false;
+
+    // This round's data while `render` runs it.
+    std::vector<Queue>* m_runQueues = nullptr;
+    std::vector<Vertex>* m_runVertices = nullptr;
+    std::vector<uint16_t>* m_runIndices = nullptr;
+    std::vector<std::function<void()>>* m_runCustoms = nullptr;
+
+    // The batch being built while running.
+    uint32_t m_batchCount = 0;
+    uint32_t m_batchTexture = 0;
+    const ProgramState* m_batchState = nullptr;
+    BlendFunc m_batchBlend;
+    std::vector<Vertex> m_batchVertices;
+    std::vector<uint16_t> m_batchIndices;
+
+    // GL state as last set.
+    bool m_glReady = false;
+    uint32_t m_vertexBuffer = 0;
+    uint32_t m_indexBuffer = 0;
+    View m_view;
+    std::vector<View> m_viewStack;
+    uint64_t m_projectionSerial = 1;
+    BlendEquation m_equation = BlendEquation::Add;
+    bool m_blendKnown = false;
+    BlendFunc m_blend;
+    bool m_scissorEnabled = false;
+    Rect m_scissorBox;
+    std::vector<StencilLevel> m_stencilLevels;
+    int m_stencilOverflow = 0;
+    bool m_suppressDraw = false;
+    const Program* m_overrideProgram = nullptr;
+    float m_overrideAlpha = 1.f;
+    uint32_t m_currentProgram = 0;
+    uint32_t m_boundTexture[8] = {};
+    uint32_t m_activeUnit = 0;
+
+    RenderStats m_stats;
+    RenderStats m_lastFrameStats;
+};
+
+} // namespace eng

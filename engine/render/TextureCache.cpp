@@ -1,0 +1,263 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/events/Scheduler.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
+
+#include <vector>
+
+namespace eng {
+
+namespace {
+constexpr const char* kTag = "TextureCache";
+} // namespace
+
+TextureCache& TextureCache::getInstance() {
+    static TextureCache cache;
+    return cache;
+}
+
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopWorker = true;
+        m_requests.clear();
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+    // The GL context is normally gone by now: drop the bookkeeping only.
+    m_textures.clear();
+}
+
+std::string TextureCache::keyFor(const std::string& path) const {
+    if (path.empty()) return path;
+    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    return full.empty() ? path : full;
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) { return addImage(path, Image::isPremultiplyOnLoad()); }
+
+Texture2D* TextureCache::addImage(const std::string& path, bool premultiply) {
+    if (path.empty()) {
+        ENG_LOG_DEBUG(kTag, "%s: %s", "addImage", "empty file name");
+        return nullptr;
+    }
+    if (auto it = m_textures.find(path); it != m_textures.end()) return it->second;
+    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    if (full.empty()) {
+        ENG_LOG_DEBUG(kTag, "%s: %s", path.c_str(), "picture not found");
+        return nullptr;
+    }
+    if (auto it = m_textures.find(full); it != m_textures.end()) return it->second;
+    auto data = FileUtils::getInstance().getDataFromFile(full);
+    if (!data) {
+        ENG_LOG_DEBUG(kTag, "%s: %s", full.c_str(), "cannot read picture");
+        return nullptr;
+    }
+    Image* image = Image::createUnmanaged();
+    Texture2D* texture = nullptr;
+    if (image->initWithImageData(*data, full, premultiply)) {
+        texture = Texture2D::create();
+        texture->setPath(full);
+        if (texture->initWithImage(*image)) {
+            texture->retain();
+            m_textures[full] = texture;
+        } else {
+            texture = nullptr;
+        }
+    }
+    image->release();
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
+    Texture2D* texture = Texture2D::create();
+    texture->setPath(key);
+    if (!texture->initWithImage(image)) return nullptr;
+    texture->retain();
+    auto [it, inserted] = m_textures.emplace(key, texture);
+    if (!inserted) {
+        it->second->release();
+        it->second = texture;
+    }
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& path, Callback onLoaded, FailCallback onFailed) {
+    uint64_t id = m_nextRequestId++;
+    Request request;
+    request.id = id;
+    request.path = path;
+    request.fullPath = path.empty() ? std::string() : FileUtils::getInstance().fullPathForFilename(path);
+    request.premultiply = Image::isPremultiplyOnLoad();
+    m_pending[id] = Pending{path, std::move(onLoaded), std::move(onFailed), false};
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopWorker = false;
+        m_requests.push_back(std::move(request));
+        if (!m_worker.joinable()) m_worker = std::thread([this] { workerLoop(); });
+    }
+    m_wake.notify_one();
+}
+
+void TextureCache::workerLoop() {
+    for (;;) {
+        Request request;
+        uint64_t generation = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopWorker || !m_requests.empty(); });
+            if (m_stopWorker) return;
+            request = std::move(m_requests.front());
+            m_requests.pop_front();
+            generation = m_generation;
+        }
+        Image* image = nullptr;
+        if (!request.fullPath.empty()) {
+            // Every request goes through here, even for pictures already cached, so that
+            // callbacks keep the order of the requests; the upload step skips those.
+            auto data = FileUtils::getInstance().getDataFromFile(request.fullPath);
+            if (data) {
+                image = Image::createUnmanaged();
+                if (!image->initWithImageData(*data, request.fullPath, request.premultiply)) {
+                    image->release();
+                    image = nullptr;
+                }
+            } else {
+                ENG_LOG_DEBUG(kTag, "%s: %s", request.fullPath.c_str(), "cannot read picture");
+            }
+        }
+        uint64_t id = request.id;
+        std::string full = request.fullPath;
+        Director::getInstance().getScheduler().performFunctionInMainThread([this, id, full, image, generation] {
+            if (generation != m_generation) {
+                if (image) image->release();
+                return;
+            }
+            finishAsync(id, full, image);
+        });
+    }
+}
+
+void TextureCache::finishAsync(uint64_t id, const std::string& fullPath, Image* image) {
+    auto node = m_pending.extract(id);
+    Texture2D* texture = nullptr;
+    if (!fullPath.empty()) {
+        if (auto it = m_textures.find(fullPath); it != m_textures.end()) {
+            texture = it->second;
+        } else if (image) {
+            texture = Texture2D::create();
+            texture->setPath(fullPath);
+            if (texture->initWithImage(*image)) {
+                texture->retain();
+                m_textures[fullPath] = texture;
+            } else {
+                texture = nullptr;
+            }
+        }
+    }
+    if (image) image->release();
+    if (node.empty()) return;
+    Pending& pending = node.mapped();
+    if (!texture) ENG_LOG_DEBUG(kTag, "%s: %s", pending.path.c_str(), "picture could not be loaded in the background");
+    if (pending.cancelled) return;
+    if (texture) {
+        if (pending.onLoaded) pending.onLoaded(texture);
+    } else if (pending.onFailed) {
+        pending.onFailed(pending.path);
+    } else if (pending.onLoaded) {
+        pending.onLoaded(nullptr);
+    }
+}
+
+void TextureCache::unbindImageAsync(const std::string& path) {
+    for (auto& [id, pending] : m_pending)
+        if (pending.path == path) pending.cancelled = true;
+}
+
+void TextureCache::unbindAllImageAsync() {
+    for (auto& [id, pending] : m_pending) pending.cancelled = true;
+}
+
+size_t TextureCache::getPendingAsyncCount() const {
+    size_t n = 0;
+    for (const auto& [id, pending] : m_pending)
+        if (!pending.cancelled) ++n;
+    return n;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& keyOrPath) const {
+    if (auto it = m_textures.find(keyOrPath); it != m_textures.end()) return it->second;
+    std::string full = keyFor(keyOrPath);
+    if (auto it = m_textures.find(full); it != m_textures.end()) return it->second;
+    return nullptr;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second == texture) {
+            it->second->release();
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& keyOrPath) {
+    auto it = m_textures.find(keyOrPath);
+    if (it == m_textures.end()) it = m_textures.find(keyFor(keyOrPath));
+    if (it == m_textures.end()) return;
+    it->second->release();
+    m_textures.erase(it);
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& [key, texture] : m_textures) texture->release();
+    m_textures.clear();
+}
+
+std::string TextureCache::getCachedTextureInfo() const {
+    std::string info;
+    size_t bytes = 0;
+    for (const auto& [key, texture] : m_textures) {
+        size_t size = size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) * 4;
+        bytes += size;
+        info += "\"" + key + "\" rc=" + std::to_string(texture->getReferenceCount()) + " " +
+                std::to_string(texture->getPixelsWide()) + "x" + std::to_string(texture->getPixelsHigh()) + " " +
+                std::to_string(size / 1024) + " KB\n";
+    }
+    info += "TextureCache: " + std::to_string(m_textures.size()) + " textures, " + std::to_string(bytes / 1024) +
+            " KB\n";
+    return info;
+}
+
+void TextureCache::shutdown() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopWorker = true;
+        m_requests.clear();
+        ++m_generation;
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+    m_pending.clear();
+    removeAllTextures();
+}
+
+} // namespace eng
