@@ -1,0 +1,951 @@
+#include "engine/skeleton/SkeletonJson.h"
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/skeleton/Animation.h"
+#include "engine/skeleton/AttachmentLoader.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace eng::skel {
+
+namespace {
+
+using simdjson::dom::array;
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+using simdjson::dom::object;
+
+/// Thrown inside the reader only; readSkeletonData turns it into the error message.
+struct ReadError {
+    std::string message;
+};
+
+[[noreturn]] void fail(std::string message) { throw ReadError{std::move(message)}; }
+
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::optional<element> field(const object& o, std::string_view key) {
+    element value;
+    if (o.at_key(key).get(value) != simdjson::SUCCESS) return std::nullopt;
+    return value;
+}
+
+bool isNumber(const element& e) {
+    const element_type t = e.type();
+    return t == element_type::DOUBLE || t == element_type::INT64 || t == element_type::UINT64;
+}
+
+float getFloat(const object& o, std::string_view key, float fallback) {
+    auto value = field(o, key);
+    if (!value || value->is_null()) return fallback;
+    double d;
+    if (value->get_double().get(d) != simdjson::SUCCESS) fail("\"" + std::string(key) + "\" is not a number");
+    return static_cast<float>(d);
+}
+
+int getInt(const object& o, std::string_view key, int fallback) {
+    return static_cast<int>(getFloat(o, key, static_cast<float>(fallback)));
+}
+
+bool getBool(const object& o, std::string_view key, bool fallback) {
+    auto value = field(o, key);
+    if (!value || value->is_null()) return fallback;
+    bool b;
+    if (value->get_bool().get(b) != simdjson::SUCCESS) fail("\"" + std::string(key) + "\" is not true or false");
+    return b;
+}
+
+std::string getString(const object& o, std::string_view key, std::string_view fallback = "") {
+    auto value = field(o, key);
+    if (!value || value->is_null()) return std::string(fallback);
+    std::string_view s;
+    if (value->get_string().get(s) != simdjson::SUCCESS) fail("\"" + std::string(key) + "\" is not a string");
+    return std::string(s);
+}
+
+object asObject(const element& e, std::string_view what) {
+    object o;
+    if (e.get_object().get(o) != simdjson::SUCCESS) fail(std::string(what) + " is not an object");
+    return o;
+}
+
+array asArray(const element& e, std::string_view what) {
+    array a;
+    if (e.get_array().get(a) != simdjson::SUCCESS) fail(std::string(what) + " is not an array");
+    return a;
+}
+
+std::optional<object> objectField(const object& o, std::string_view key) {
+    auto value = field(o, key);
+    if (!value || value->is_null()) return std::nullopt;
+    return asObject(*value, inQuotes(key));
+}
+
+std::optional<array> arrayField(const object& o, std::string_view key) {
+    auto value = field(o, key);
+    if (!value || value->is_null()) return std::nullopt;
+    return asArray(*value, inQuotes(key));
+}
+
+std::vector<float> readFloats(const array& a, std::string_view what, float scale = 1.f) {
+    std::vector<float> out;
+    out.reserve(a.size());
+    for (element e : a) {
+        double d;
+        if (e.get_double().get(d) != simdjson::SUCCESS) fail(std::string(what) + " holds a value that is not a number");
+        out.push_back(static_cast<float>(d) * scale);
+    }
+    return out;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+/// "RRGGBBAA" or "RRGGBB" (alpha 1).
+Color4F parseColor(std::string_view hex, std::string_view what) {
+    if (hex.size() != 8 && hex.size() != 6) fail(std::string(what) + " colour " + inQuotes(hex) + " is not RRGGBBAA");
+    float channels[4] = {1.f, 1.f, 1.f, 1.f};
+    for (size_t i = 0; i < hex.size() / 2; ++i) {
+        const int hi = hexDigit(hex[i * 2]), lo = hexDigit(hex[i * 2 + 1]);
+        if (hi < 0 || lo < 0) fail(std::string(what) + " colour " + inQuotes(hex) + " is not hexadecimal");
+        channels[i] = static_cast<float>(hi * 16 + lo) / 255.f;
+    }
+    return {channels[0], channels[1], channels[2], channels[3]};
+}
+
+Color4F getColor(const object& o, std::string_view key, Color4F fallback, std::string_view what) {
+    auto value = field(o, key);
+    if (!value || value->is_null()) return fallback;
+    std::string_view s;
+    if (value->get_string().get(s) != simdjson::SUCCESS) fail(std::string(what) + " colour is not a string");
+    return parseColor(s, what);
+}
+
+TransformMode parseTransformMode(std::string_view s) {
+    if (s == "normal") return TransformMode::Normal;
+    if (s == "onlyTranslation") return TransformMode::OnlyTranslation;
+    if (s == "noRotationOrReflection") return TransformMode::NoRotationOrReflection;
+    if (s == "noScale") return TransformMode::NoScale;
+    if (s == "noScaleOrReflection") return TransformMode::NoScaleOrReflection;
+    fail("unknown bone transform " + inQuotes(s));
+}
+
+BlendMode parseBlendMode(std::string_view s) {
+    if (s == "normal") return BlendMode::Normal;
+    if (s == "additive") return BlendMode::Additive;
+    if (s == "multiply") return BlendMode::Multiply;
+    if (s == "screen") return BlendMode::Screen;
+    fail("unknown slot blend " + inQuotes(s));
+}
+
+struct LinkedMesh {
+    MeshAttachment* mesh;
+    std::string skin;
+    int slotIndex;
+    std::string parent;
+    bool inheritDeform;
+};
+
+class Reader {
+public:
+    Reader(AttachmentLoader& loader, float scale) : m_loader(loader), m_scale(scale) {}
+
+    std::unique_ptr<SkeletonData> read(const element& rootElement) {
+        m_data = std::make_unique<SkeletonData>();
+        const object root = asObject(rootElement, "the document");
+        if (auto skeleton = objectField(root, "skeleton")) {
+            m_data->hash = getString(*skeleton, "hash");
+            m_data->version = getString(*skeleton, "spine");
+            m_data->x = getFloat(*skeleton, "x", 0.f);
+            m_data->y = getFloat(*skeleton, "y", 0.f);
+            m_data->width = getFloat(*skeleton, "width", 0.f);
+            m_data->height = getFloat(*skeleton, "height", 0.f);
+            m_data->fps = getFloat(*skeleton, "fps", 30.f);
+            m_data->imagesPath = getString(*skeleton, "images");
+            m_data->audioPath = getString(*skeleton, "audio");
+        }
+        readBones(root);
+        readSlots(root);
+        readConstraints(root);
+        readSkins(root);
+        resolveLinkedMeshes();
+        readEvents(root);
+        if (auto animations = objectField(root, "animations")) {
+            for (auto [name, value] : *animations) readAnimation(std::string(name), asObject(value, "animation " + inQuotes(name)));
+        }
+        return std::move(m_data);
+    }
+
+private:
+    float scaled(const object& o, std::string_view key, float fallback = 0.f) const {
+        return getFloat(o, key, fallback) * m_scale;
+    }
+
+    BoneData& boneNamed(std::string_view name, std::string_view user) const {
+        BoneData* bone = m_data->findBone(name);
+        if (!bone) fail(std::string(user) + ": bone " + inQuotes(name) + " not found");
+        return *bone;
+    }
+
+    SlotData& slotNamed(std::string_view name, std::string_view user) const {
+        SlotData* slot = m_data->findSlot(name);
+        if (!slot) fail(std::string(user) + ": slot " + inQuotes(name) + " not found");
+        return *slot;
+    }
+
+    void readBones(const object& root) {
+        auto bones = arrayField(root, "bones");
+        if (!bones) return;
+        for (element e : *bones) {
+            const object b = asObject(e, "a bone");
+            auto bone = std::make_unique<BoneData>();
+            bone->name = getString(b, "name");
+            if (bone->name.empty()) fail("a bone has no name");
+            if (m_data->findBone(bone->name)) fail("bone " + inQuotes(bone->name) + " is listed twice");
+            const std::string parent = getString(b, "parent");
+            if (!parent.empty()) bone->parent = &boneNamed(parent, "bone " + inQuotes(bone->name));
+            bone->index = static_cast<int>(m_data->bones.size());
+            bone->length = scaled(b, "length");
+            bone->x = scaled(b, "x");
+            bone->y = scaled(b, "y");
+            bone->rotation = getFloat(b, "rotation", 0.f);
+            bone->scaleX = getFloat(b, "scaleX", 1.f);
+            bone->scaleY = getFloat(b, "scaleY", 1.f);
+            bone->shearX = getFloat(b, "shearX", 0.f);
+            bone->shearY = getFloat(b, "shearY", 0.f);
+            bone->transformMode = parseTransformMode(getString(b, "transform", "normal"));
+            bone->skinRequired = getBool(b, "skin", false);
+            bone->color = getColor(b, "color", bone->color, "bone " + inQuotes(bone->name));
+            m_data->bones.push_back(std::move(bone));
+        }
+    }
+
+    void readSlots(const object& root) {
+        auto slots = arrayField(root, "slots");
+        if (!slots) return;
+        for (element e : *slots) {
+            const object s = asObject(e, "a slot");
+            auto slot = std::make_unique<SlotData>();
+            slot->name = getString(s, "name");
+            if (slot->name.empty()) fail("a slot has no name");
+            if (m_data->findSlot(slot->name)) fail("slot " + inQuotes(slot->name) + " is listed twice");
+            slot->index = static_cast<int>(m_data->slots.size());
+            const std::string what = "slot " + inQuotes(slot->name);
+            slot->boneData = &boneNamed(getString(s, "bone"), what);
+            slot->color = getColor(s, "color", Color4F{}, what);
+            if (auto dark = field(s, "dark"); dark && !dark->is_null()) {
+                slot->darkColor = getColor(s, "dark", Color4F{}, what);
+                slot->darkColor.a = 1.f;
+                slot->hasDarkColor = true;
+            }
+            slot->attachmentName = getString(s, "attachment");
+            slot->blendMode = parseBlendMode(getString(s, "blend", "normal"));
+            m_data->slots.push_back(std::move(slot));
+        }
+    }
+
+    std::vector<BoneData*> boneList(const object& o, const std::string& what) const {
+        std::vector<BoneData*> list;
+        if (auto bones = arrayField(o, "bones")) {
+            for (element e : *bones) {
+                std::string_view name;
+                if (e.get_string().get(name) != simdjson::SUCCESS) fail(what + ": bone names must be strings");
+                list.push_back(&boneNamed(name, what));
+            }
+        }
+        if (list.empty()) fail(what + ": no bones");
+        return list;
+    }
+
+    void readConstraints(const object& root) {
+        if (auto iks = arrayField(root, "ik")) {
+            for (element e : *iks) {
+                const object o = asObject(e, "an IK constraint");
+                auto c = std::make_unique<IkConstraintData>();
+                c->name = getString(o, "name");
+                const std::string what = "IK constraint " + inQuotes(c->name);
+                c->order = getInt(o, "order", 0);
+                c->skinRequired = getBool(o, "skin", false);
+                c->bones = boneList(o, what);
+                if (c->bones.size() > 2) fail(what + ": more than two bones");
+                if (c->bones.size() == 2 && c->bones[1]->parent != c->bones[0])
+                    fail(what + ": the second bone is not a child of the first");
+                c->target = &boneNamed(getString(o, "target"), what);
+                c->mix = getFloat(o, "mix", 1.f);
+                c->softness = scaled(o, "softness");
+                c->bendDirection = getBool(o, "bendPositive", true) ? 1 : -1;
+                c->compress = getBool(o, "compress", false);
+                c->stretch = getBool(o, "stretch", false);
+                c->uniform = getBool(o, "uniform", false);
+                m_data->ikConstraints.push_back(std::move(c));
+            }
+        }
+        if (auto transforms = arrayField(root, "transform")) {
+            for (element e : *transforms) {
+                const object o = asObject(e, "a transform constraint");
+                auto c = std::make_unique<TransformConstraintData>();
+                c->name = getString(o, "name");
+                const std::string what = "transform constraint " + inQuotes(c->name);
+                c->order = getInt(o, "order", 0);
+                c->skinRequired = getBool(o, "skin", false);
+                c->bones = boneList(o, what);
+                c->target = &boneNamed(getString(o, "target"), what);
+                c->local = getBool(o, "local", false);
+                c->relative = getBool(o, "relative", false);
+                c->offsetRotation = getFloat(o, "rotation", 0.f);
+                c->offsetX = scaled(o, "x");
+                c->offsetY = scaled(o, "y");
+                c->offsetScaleX = getFloat(o, "scaleX", 0.f);
+                c->offsetScaleY = getFloat(o, "scaleY", 0.f);
+                c->offsetShearY = getFloat(o, "shearY", 0.f);
+                c->rotateMix = getFloat(o, "rotateMix", 1.f);
+                c->translateMix = getFloat(o, "translateMix", 1.f);
+                c->scaleMix = getFloat(o, "scaleMix", 1.f);
+                c->shearMix = getFloat(o, "shearMix", 1.f);
+                m_data->transformConstraints.push_back(std::move(c));
+            }
+        }
+        if (auto paths = arrayField(root, "path")) {
+            for (element e : *paths) {
+                const object o = asObject(e, "a path constraint");
+                auto c = std::make_unique<PathConstraintData>();
+                c->name = getString(o, "name");
+                const std::string what = "path constraint " + inQuotes(c->name);
+                c->order = getInt(o, "order", 0);
+                c->skinRequired = getBool(o, "skin", false);
+                c->bones = boneList(o, what);
+                c->target = &slotNamed(getString(o, "target"), what);
+                const std::string position = getString(o, "positionMode", "percent");
+                if (position == "fixed") c->positionMode = PositionMode::Fixed;
+                else if (position == "percent") c->positionMode = PositionMode::Percent;
+                else fail(what + ": unknown positionMode " + inQuotes(position));
+                const std::string spacing = getString(o, "spacingMode", "length");
+                if (spacing == "length") c->spacingMode = SpacingMode::Length;
+                else if (spacing == "fixed") c->spacingMode = SpacingMode::Fixed;
+                else if (spacing == "percent") c->spacingMode = SpacingMode::Percent;
+                else fail(what + ": unknown spacingMode " + inQuotes(spacing));
+                const std::string rotate = getString(o, "rotateMode", "tangent");
+                if (rotate == "tangent") c->rotateMode = RotateMode::Tangent;
+                else if (rotate == "chain") c->rotateMode = RotateMode::Chain;
+                else if (rotate == "chainScale") c->rotateMode = RotateMode::ChainScale;
+                else fail(what + ": unknown rotateMode " + inQuotes(rotate));
+                c->offsetRotation = getFloat(o, "rotation", 0.f);
+                c->position = getFloat(o, "position", 0.f);
+                if (c->positionMode == PositionMode::Fixed) c->position *= m_scale;
+                c->spacing = getFloat(o, "spacing", 0.f);
+                if (c->spacingMode != SpacingMode::Percent) c->spacing *= m_scale;
+                c->rotateMix = getFloat(o, "rotateMix", 1.f);
+                c->translateMix = getFloat(o, "translateMix", 1.f);
+                m_data->pathConstraints.push_back(std::move(c));
+            }
+        }
+    }
+
+    void readSkins(const object& root) {
+        auto skins = field(root, "skins");
+        if (!skins || skins->is_null()) return;
+        if (skins->type() == element_type::ARRAY) {
+            for (element e : asArray(*skins, "\"skins\"")) {
+                const object s = asObject(e, "a skin");
+                const std::string name = getString(s, "name");
+                if (name.empty()) fail("a skin has no name");
+                Skin& skin = addSkin(name);
+                const std::string what = "skin " + inQuotes(name);
+                if (auto bones = arrayField(s, "bones")) {
+                    for (element b : *bones) {
+                        std::string_view boneName;
+                        if (b.get_string().get(boneName) != simdjson::SUCCESS) fail(what + ": bone names must be strings");
+                        skin.bones.push_back(&boneNamed(boneName, what));
+                    }
+                }
+                readSkinConstraints(s, "ik", skin, what);
+                readSkinConstraints(s, "transform", skin, what);
+                readSkinConstraints(s, "path", skin, what);
+                if (auto attachments = objectField(s, "attachments")) readSkinAttachments(skin, *attachments);
+            }
+        } else {
+            // Older files: {"skinName": {"slot": {"attachment": {...}}}}.
+            for (auto [name, value] : asObject(*skins, "\"skins\"")) {
+                Skin& skin = addSkin(std::string(name));
+                readSkinAttachments(skin, asObject(value, "skin " + inQuotes(name)));
+            }
+        }
+    }
+
+    void readSkinConstraints(const object& s, std::string_view key, Skin& skin, const std::string& what) {
+        auto list = arrayField(s, key);
+        if (!list) return;
+        for (element e : *list) {
+            std::string_view name;
+            if (e.get_string().get(name) != simdjson::SUCCESS) fail(what + ": constraint names must be strings");
+            ConstraintData* constraint = nullptr;
+            if (key == "ik") constraint = m_data->findIkConstraint(name);
+            else if (key == "transform") constraint = m_data->findTransformConstraint(name);
+            else constraint = m_data->findPathConstraint(name);
+            if (!constraint) fail(what + ": constraint " + inQuotes(name) + " not found");
+            skin.constraints.push_back(constraint);
+        }
+    }
+
+    Skin& addSkin(const std::string& name) {
+        if (m_data->findSkin(name)) fail("skin " + inQuotes(name) + " is listed twice");
+        m_data->skins.push_back(std::make_unique<Skin>(name));
+        Skin& skin = *m_data->skins.back();
+        if (name == "default") m_data->defaultSkin = &skin;
+        return skin;
+    }
+
+    void readSkinAttachments(Skin& skin, const object& slots) {
+        for (auto [slotName, slotValue] : slots) {
+            const std::string what = "skin " + inQuotes(skin.getName());
+            const SlotData& slot = slotNamed(slotName, what);
+            for (auto [attachmentName, attachmentValue] : asObject(slotValue, "slot " + inQuotes(slotName))) {
+                const std::string name(attachmentName);
+                const std::string where = what + ", slot " + inQuotes(slotName) + ", attachment " + inQuotes(name);
+                std::unique_ptr<Attachment> attachment =
+                    readAttachment(asObject(attachmentValue, where), skin, slot.index, name, where);
+                if (attachment) skin.setAttachment(slot.index, name, std::move(attachment));
+            }
+        }
+    }
+
+    void readVertices(const object& o, VertexAttachment& attachment, size_t verticesLength, const std::string& where) {
+        attachment.worldVerticesLength = static_cast<int>(verticesLength);
+        auto verticesArray = arrayField(o, "vertices");
+        if (!verticesArray) fail(where + ": no vertices");
+        std::vector<float> values = readFloats(*verticesArray, where + " vertices");
+        if (values.size() == verticesLength) {
+            for (float& v : values) v *= m_scale;
+            attachment.vertices = std::move(values);
+            return;
+        }
+        // Weighted: per vertex a bone count, then bone index, x, y, weight for each bone.
+        const size_t boneCount = m_data->bones.size();
+        size_t i = 0;
+        for (size_t vertex = 0; vertex < verticesLength / 2; ++vertex) {
+            if (i >= values.size()) fail(where + ": weighted vertices are truncated");
+            const int count = static_cast<int>(values[i++]);
+            if (count < 0 || i + static_cast<size_t>(count) * 4 > values.size())
+                fail(where + ": weighted vertices are truncated");
+            attachment.bones.push_back(count);
+            for (int k = 0; k < count; ++k) {
+                const int bone = static_cast<int>(values[i]);
+                if (bone < 0 || static_cast<size_t>(bone) >= boneCount) fail(where + ": vertex bound to a bone that does not exist");
+                attachment.bones.push_back(bone);
+                attachment.vertices.push_back(values[i + 1] * m_scale);
+                attachment.vertices.push_back(values[i + 2] * m_scale);
+                attachment.vertices.push_back(values[i + 3]);
+                i += 4;
+            }
+        }
+        if (i != values.size()) fail(where + ": vertex count does not match the vertices");
+    }
+
+    std::unique_ptr<Attachment> readAttachment(const object& o, Skin& skin, int slotIndex, const std::string& name,
+                                               const std::string& where) {
+        const std::string realName = getString(o, "name", name);
+        const std::string type = getString(o, "type", "region");
+        const std::string path = getString(o, "path", realName);
+        if (type == "region") {
+            auto region = m_loader.newRegionAttachment(skin, realName, path);
+            if (!region) return nullptr;
+            region->path = path;
+            region->x = scaled(o, "x");
+            region->y = scaled(o, "y");
+            region->scaleX = getFloat(o, "scaleX", 1.f);
+            region->scaleY = getFloat(o, "scaleY", 1.f);
+            region->rotation = getFloat(o, "rotation", 0.f);
+            region->width = scaled(o, "width", 32.f);
+            region->height = scaled(o, "height", 32.f);
+            region->color = getColor(o, "color", Color4F{}, where);
+            region->updateOffset();
+            m_loader.configureAttachment(*region);
+            return region;
+        }
+        if (type == "mesh" || type == "linkedmesh") {
+            auto mesh = m_loader.newMeshAttachment(skin, realName, path);
+            if (!mesh) return nullptr;
+            mesh->path = path;
+            mesh->color = getColor(o, "color", Color4F{}, where);
+            mesh->width = scaled(o, "width");
+            mesh->height = scaled(o, "height");
+            const std::string parent = getString(o, "parent");
+            if (!parent.empty() || type == "linkedmesh") {
+                if (parent.empty()) fail(where + ": linked mesh without a parent");
+                m_linkedMeshes.push_back({mesh.get(), getString(o, "skin"), slotIndex, parent, getBool(o, "deform", true)});
+                return mesh;
+            }
+            auto uvs = arrayField(o, "uvs");
+            if (!uvs) fail(where + ": mesh without uvs");
+            mesh->regionUVs = readFloats(*uvs, where + " uvs");
+            if (mesh->regionUVs.size() % 2 != 0) fail(where + ": odd number of uvs");
+            readVertices(o, *mesh, mesh->regionUVs.size(), where);
+            auto triangles = arrayField(o, "triangles");
+            if (!triangles) fail(where + ": mesh without triangles");
+            const size_t vertexCount = mesh->regionUVs.size() / 2;
+            for (float t : readFloats(*triangles, where + " triangles")) {
+                if (t < 0.f || static_cast<size_t>(t) >= vertexCount) fail(where + ": triangle index out of range");
+                mesh->triangles.push_back(static_cast<uint16_t>(t));
+            }
+            if (mesh->triangles.size() % 3 != 0) fail(where + ": triangle list is not a multiple of three");
+            mesh->hullLength = getInt(o, "hull", 0) * 2;
+            if (auto edges = arrayField(o, "edges")) {
+                for (float v : readFloats(*edges, where + " edges")) mesh->edges.push_back(static_cast<int>(v));
+            }
+            mesh->updateUVs();
+            m_loader.configureAttachment(*mesh);
+            return mesh;
+        }
+        if (type == "boundingbox") {
+            auto box = m_loader.newBoundingBoxAttachment(skin, realName);
+            if (!box) return nullptr;
+            readVertices(o, *box, static_cast<size_t>(std::max(0, getInt(o, "vertexCount", 0))) * 2, where);
+            box->color = getColor(o, "color", Color4F{0.38f, 0.94f, 0.f, 1.f}, where);
+            m_loader.configureAttachment(*box);
+            return box;
+        }
+        if (type == "path") {
+            auto pathAttachment = m_loader.newPathAttachment(skin, realName);
+            if (!pathAttachment) return nullptr;
+            pathAttachment->closed = getBool(o, "closed", false);
+            pathAttachment->constantSpeed = getBool(o, "constantSpeed", true);
+            const int vertexCount = std::max(0, getInt(o, "vertexCount", 0));
+            readVertices(o, *pathAttachment, static_cast<size_t>(vertexCount) * 2, where);
+            if (auto lengths = arrayField(o, "lengths")) pathAttachment->lengths = readFloats(*lengths, where + " lengths", m_scale);
+            pathAttachment->color = getColor(o, "color", Color4F{1.f, 0.5f, 0.f, 1.f}, where);
+            m_loader.configureAttachment(*pathAttachment);
+            return pathAttachment;
+        }
+        if (type == "point") {
+            auto point = m_loader.newPointAttachment(skin, realName);
+            if (!point) return nullptr;
+            point->x = scaled(o, "x");
+            point->y = scaled(o, "y");
+            point->rotation = getFloat(o, "rotation", 0.f);
+            point->color = getColor(o, "color", Color4F{0.94f, 0.94f, 0.f, 1.f}, where);
+            m_loader.configureAttachment(*point);
+            return point;
+        }
+        if (type == "clipping") {
+            auto clip = m_loader.newClippingAttachment(skin, realName);
+            if (!clip) return nullptr;
+            const std::string end = getString(o, "end");
+            if (!end.empty()) clip->endSlot = &slotNamed(end, where);
+            readVertices(o, *clip, static_cast<size_t>(std::max(0, getInt(o, "vertexCount", 0))) * 2, where);
+            clip->color = getColor(o, "color", Color4F{0.8f, 0.8f, 0.8f, 1.f}, where);
+            m_loader.configureAttachment(*clip);
+            return clip;
+        }
+        fail(where + ": unknown attachment type " + inQuotes(type));
+    }
+
+    void resolveLinkedMeshes() {
+        for (const LinkedMesh& linked : m_linkedMeshes) {
+            const std::string where = "linked mesh " + inQuotes(linked.mesh->getName());
+            Skin* skin = linked.skin.empty() ? m_data->defaultSkin : m_data->findSkin(linked.skin);
+            if (!skin) fail(where + ": skin " + inQuotes(linked.skin.empty() ? "default" : linked.skin) + " not found");
+            Attachment* parent = skin->getAttachment(linked.slotIndex, linked.parent);
+            if (!parent || parent->getType() != AttachmentType::Mesh)
+                fail(where + ": parent mesh " + inQuotes(linked.parent) + " not found");
+            auto* parentMesh = static_cast<MeshAttachment*>(parent);
+            linked.mesh->deformAttachment = linked.inheritDeform ? static_cast<VertexAttachment*>(parentMesh) : linked.mesh;
+            linked.mesh->setParentMesh(parentMesh);
+            linked.mesh->updateUVs();
+            m_loader.configureAttachment(*linked.mesh);
+        }
+    }
+
+    void readEvents(const object& root) {
+        auto events = objectField(root, "events");
+        if (!events) return;
+        for (auto [name, value] : *events) {
+            const object o = asObject(value, "event " + inQuotes(name));
+            auto event = std::make_unique<EventData>();
+            event->name = std::string(name);
+            event->intValue = getInt(o, "int", 0);
+            event->floatValue = getFloat(o, "float", 0.f);
+            event->stringValue = getString(o, "string");
+            event->audioPath = getString(o, "audio");
+            if (!event->audioPath.empty()) {
+                event->volume = getFloat(o, "volume", 1.f);
+                event->balance = getFloat(o, "balance", 0.f);
+            }
+            m_data->events.push_back(std::move(event));
+        }
+    }
+
+    // Animations --------------------------------------------------------------------------------
+
+    /// The keys of a timeline, checked for order; fills `times`.
+    std::vector<object> readKeys(const array& keys, std::vector<float>& times, const std::string& what) {
+        std::vector<object> out;
+        out.reserve(keys.size());
+        times.clear();
+        for (element e : keys) {
+            const object key = asObject(e, what + " key");
+            const float time = getFloat(key, "time", 0.f);
+            if (!times.empty() && time < times.back()) fail(what + ": keys are not in time order");
+            times.push_back(time);
+            out.push_back(key);
+        }
+        return out;
+    }
+
+    void readCurve(const object& key, CurveSet& curves, size_t frame, const std::string& what) {
+        auto curve = field(key, "curve");
+        if (!curve || curve->is_null()) return;
+        if (curve->type() == element_type::STRING) {
+            std::string_view s;
+            if (curve->get_string().get(s) != simdjson::SUCCESS) fail(what + ": unreadable curve");
+            if (s == "stepped") curves.setStepped(frame);
+            else if (s != "linear") fail(what + ": unknown curve " + inQuotes(s));
+            return;
+        }
+        if (isNumber(*curve)) {
+            double cx1 = 0;
+            if (curve->get_double().get(cx1) != simdjson::SUCCESS) fail(what + ": unreadable curve");
+            // A number is the first control x; 0 is a valid value, not "no curve".
+            curves.setBezier(frame, static_cast<float>(cx1), getFloat(key, "c2", 0.f), getFloat(key, "c3", 1.f),
+                             getFloat(key, "c4", 1.f));
+            return;
+        }
+        if (curve->type() == element_type::ARRAY) {
+            std::vector<float> c = readFloats(asArray(*curve, what + " curve"), what + " curve");
+            if (c.size() < 4) fail(what + ": curve array needs four numbers");
+            curves.setBezier(frame, c[0], c[1], c[2], c[3]);
+            return;
+        }
+        fail(what + ": curve is neither a name nor a number");
+    }
+
+    template <typename T>
+    void readCurveKeys(T& timeline, const array& keys, const std::string& what,
+                       const std::function<void(const object&, float*)>& readValues) {
+        std::vector<float> times;
+        std::vector<object> objects = readKeys(keys, times, what);
+        timeline.setFrameCount(times.size());
+        timeline.times = times;
+        const size_t stride = static_cast<size_t>(timeline.getStride());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            readValues(objects[i], &timeline.values[i * stride]);
+            readCurve(objects[i], timeline.curves, i, what);
+        }
+    }
+
+    void readAnimation(const std::string& name, const object& map) {
+        std::vector<std::unique_ptr<Timeline>> timelines;
+        float duration = 0.f;
+        const std::string animationWhat = "animation " + inQuotes(name);
+        auto add = [&](std::unique_ptr<Timeline> timeline) {
+            if (timeline->getFrameCount() == 0) return;
+            duration = std::max(duration, timeline->getLastTime());
+            timelines.push_back(std::move(timeline));
+        };
+
+        if (auto slots = objectField(map, "slots")) {
+            for (auto [slotName, slotValue] : *slots) {
+                const int slotIndex = slotNamed(slotName, animationWhat).index;
+                for (auto [type, keysValue] : asObject(slotValue, animationWhat + " slot " + inQuotes(slotName))) {
+                    const std::string what = animationWhat + ", slot " + inQuotes(slotName) + " " + std::string(type);
+                    const array keys = asArray(keysValue, what);
+                    if (type == "attachment") {
+                        auto timeline = std::make_unique<AttachmentTimeline>(slotIndex);
+                        for (const object& key : readKeys(keys, timeline->times, what)) timeline->names.push_back(getString(key, "name"));
+                        add(std::move(timeline));
+                    } else if (type == "color") {
+                        auto timeline = std::make_unique<ColorTimeline>(slotIndex, false);
+                        readCurveKeys(*timeline, keys, what, [&](const object& key, float* v) {
+                            const Color4F c = getColor(key, "color", Color4F{}, what);
+                            v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
+                        });
+                        add(std::move(timeline));
+                    } else if (type == "twoColor") {
+                        auto timeline = std::make_unique<ColorTimeline>(slotIndex, true);
+                        readCurveKeys(*timeline, keys, what, [&](const object& key, float* v) {
+                            const Color4F light = getColor(key, "light", Color4F{}, what);
+                            const Color4F dark = getColor(key, "dark", Color4F{0.f, 0.f, 0.f, 1.f}, what);
+                            v[0] = light.r, v[1] = light.g, v[2] = light.b, v[3] = light.a;
+                            v[4] = dark.r, v[5] = dark.g, v[6] = dark.b;
+                        });
+                        add(std::move(timeline));
+                    } else {
+                        fail(what + ": unknown slot timeline");
+                    }
+                }
+            }
+        }
+
+        if (auto bones = objectField(map, "bones")) {
+            for (auto [boneName, boneValue] : *bones) {
+                const int boneIndex = boneNamed(boneName, animationWhat).index;
+                for (auto [type, keysValue] : asObject(boneValue, animationWhat + " bone " + inQuotes(boneName))) {
+                    const std::string what = animationWhat + ", bone " + inQuotes(boneName) + " " + std::string(type);
+                    const array keys = asArray(keysValue, what);
+                    if (type == "rotate") {
+                        auto timeline = std::make_unique<BoneTimeline>(TimelineKind::Rotate, boneIndex, 1);
+                        readCurveKeys(*timeline, keys, what,
+                                      [&](const object& key, float* v) { v[0] = getFloat(key, "angle", 0.f); });
+                        add(std::move(timeline));
+                    } else if (type == "translate" || type == "scale" || type == "shear") {
+                        const bool isScale = type == "scale";
+                        const TimelineKind kind = isScale ? TimelineKind::Scale
+                                                          : (type == "shear" ? TimelineKind::Shear : TimelineKind::Translate);
+                        const float fallback = isScale ? 1.f : 0.f;
+                        const float factor = kind == TimelineKind::Translate ? m_scale : 1.f;
+                        auto timeline = std::make_unique<BoneTimeline>(kind, boneIndex, 2);
+                        readCurveKeys(*timeline, keys, what, [&](const object& key, float* v) {
+                            v[0] = getFloat(key, "x", fallback) * factor;
+                            v[1] = getFloat(key, "y", fallback) * factor;
+                        });
+                        add(std::move(timeline));
+                    } else {
+                        fail(what + ": unknown bone timeline");
+                    }
+                }
+            }
+        }
+
+        if (auto iks = objectField(map, "ik")) {
+            for (auto [constraintName, keysValue] : *iks) {
+                const std::string what = animationWhat + ", IK " + inQuotes(constraintName);
+                IkConstraintData* data = m_data->findIkConstraint(constraintName);
+                if (!data) fail(what + ": constraint not found");
+                const int index = static_cast<int>(
+                    std::find_if(m_data->ikConstraints.begin(), m_data->ikConstraints.end(),
+                                 [&](const auto& c) { return c.get() == data; }) - m_data->ikConstraints.begin());
+                auto timeline = std::make_unique<IkConstraintTimeline>(index);
+                readCurveKeys(*timeline, asArray(keysValue, what), what, [&](const object& key, float* v) {
+                    v[0] = getFloat(key, "mix", 1.f);
+                    v[1] = getFloat(key, "softness", 0.f) * m_scale;
+                    v[2] = getBool(key, "bendPositive", true) ? 1.f : -1.f;
+                    v[3] = getBool(key, "compress", false) ? 1.f : 0.f;
+                    v[4] = getBool(key, "stretch", false) ? 1.f : 0.f;
+                });
+                add(std::move(timeline));
+            }
+        }
+
+        if (auto transforms = objectField(map, "transform")) {
+            for (auto [constraintName, keysValue] : *transforms) {
+                const std::string what = animationWhat + ", transform " + inQuotes(constraintName);
+                TransformConstraintData* data = m_data->findTransformConstraint(constraintName);
+                if (!data) fail(what + ": constraint not found");
+                const int index = static_cast<int>(
+                    std::find_if(m_data->transformConstraints.begin(), m_data->transformConstraints.end(),
+                                 [&](const auto& c) { return c.get() == data; }) - m_data->transformConstraints.begin());
+                auto timeline = std::make_unique<TransformConstraintTimeline>(index);
+                readCurveKeys(*timeline, asArray(keysValue, what), what, [&](const object& key, float* v) {
+                    v[0] = getFloat(key, "rotateMix", 1.f);
+                    v[1] = getFloat(key, "translateMix", 1.f);
+                    v[2] = getFloat(key, "scaleMix", 1.f);
+                    v[3] = getFloat(key, "shearMix", 1.f);
+                });
+                add(std::move(timeline));
+            }
+        }
+
+        if (auto paths = objectField(map, "path")) {
+            for (auto [constraintName, constraintValue] : *paths) {
+                const std::string what = animationWhat + ", path " + inQuotes(constraintName);
+                PathConstraintData* data = m_data->findPathConstraint(constraintName);
+                if (!data) fail(what + ": constraint not found");
+                const int index = static_cast<int>(
+                    std::find_if(m_data->pathConstraints.begin(), m_data->pathConstraints.end(),
+                                 [&](const auto& c) { return c.get() == data; }) - m_data->pathConstraints.begin());
+                for (auto [type, keysValue] : asObject(constraintValue, what)) {
+                    const std::string typeWhat = what + " " + std::string(type);
+                    const array keys = asArray(keysValue, typeWhat);
+                    if (type == "position" || type == "spacing") {
+                        const bool position = type == "position";
+                        const float factor = position ? (data->positionMode == PositionMode::Fixed ? m_scale : 1.f)
+                                                      : (data->spacingMode != SpacingMode::Percent ? m_scale : 1.f);
+                        auto timeline = std::make_unique<PathConstraintTimeline>(
+                            position ? TimelineKind::PathPosition : TimelineKind::PathSpacing, index);
+                        readCurveKeys(*timeline, keys, typeWhat, [&](const object& key, float* v) {
+                            v[0] = getFloat(key, std::string(type), 0.f) * factor;
+                        });
+                        add(std::move(timeline));
+                    } else if (type == "mix") {
+                        auto timeline = std::make_unique<PathConstraintTimeline>(TimelineKind::PathMix, index);
+                        readCurveKeys(*timeline, keys, typeWhat, [&](const object& key, float* v) {
+                            v[0] = getFloat(key, "rotateMix", 1.f);
+                            v[1] = getFloat(key, "translateMix", 1.f);
+                        });
+                        add(std::move(timeline));
+                    } else {
+                        fail(typeWhat + ": unknown path timeline");
+                    }
+                }
+            }
+        }
+
+        if (auto deforms = objectField(map, "deform")) {
+            for (auto [skinName, skinValue] : *deforms) {
+                Skin* skin = m_data->findSkin(skinName);
+                if (!skin) fail(animationWhat + ": deform skin " + inQuotes(skinName) + " not found");
+                for (auto [slotName, slotValue] : asObject(skinValue, animationWhat + " deform skin")) {
+                    const int slotIndex = slotNamed(slotName, animationWhat).index;
+                    for (auto [attachmentName, keysValue] : asObject(slotValue, animationWhat + " deform slot")) {
+                        const std::string what = animationWhat + ", deform " + inQuotes(attachmentName);
+                        Attachment* attachment = skin->getAttachment(slotIndex, attachmentName);
+                        if (!attachment) {
+                            // The loader may have skipped it (missing picture); its keys go with it.
+                            continue;
+                        }
+                        if (attachment->getType() == AttachmentType::Region || attachment->getType() == AttachmentType::Point)
+                            fail(what + ": attachment has no vertices");
+                        auto* vertexAttachment = static_cast<VertexAttachment*>(attachment);
+                        add(readDeform(asArray(keysValue, what), slotIndex, *vertexAttachment, what));
+                    }
+                }
+            }
+        }
+
+        auto drawOrder = arrayField(map, "drawOrder");
+        if (!drawOrder) drawOrder = arrayField(map, "draworder");
+        if (drawOrder) {
+            const std::string what = animationWhat + " draw order";
+            auto timeline = std::make_unique<DrawOrderTimeline>();
+            const int slotCount = static_cast<int>(m_data->slots.size());
+            for (const object& key : readKeys(*drawOrder, timeline->times, what)) {
+                std::vector<int> order;
+                if (auto offsets = arrayField(key, "offsets")) {
+                    // Offsets move listed slots relative to the setup order; the rest keep
+                    // their relative order in the remaining places.
+                    order.assign(static_cast<size_t>(slotCount), -1);
+                    std::vector<int> unchanged;
+                    int original = 0;
+                    for (element e : *offsets) {
+                        const object offset = asObject(e, what + " offset");
+                        const int slotIndex = slotNamed(getString(offset, "slot"), what).index;
+                        if (slotIndex < original) fail(what + ": offsets are not in slot order");
+                        while (original != slotIndex) unchanged.push_back(original++);
+                        const int place = original + getInt(offset, "offset", 0);
+                        if (place < 0 || place >= slotCount || order[static_cast<size_t>(place)] != -1)
+                            fail(what + ": offset moves slot " + inQuotes(m_data->slots[slotIndex]->name) + " out of range");
+                        order[static_cast<size_t>(place)] = original++;
+                    }
+                    while (original < slotCount) unchanged.push_back(original++);
+                    for (int i = slotCount - 1; i >= 0; --i) {
+                        if (order[static_cast<size_t>(i)] != -1) continue;
+                        if (unchanged.empty()) fail(what + ": offsets do not form an order");
+                        order[static_cast<size_t>(i)] = unchanged.back();
+                        unchanged.pop_back();
+                    }
+                }
+                timeline->drawOrders.push_back(std::move(order));
+            }
+            add(std::move(timeline));
+        }
+
+        if (auto events = arrayField(map, "events")) {
+            const std::string what = animationWhat + " events";
+            auto timeline = std::make_unique<EventTimeline>();
+            for (const object& key : readKeys(*events, timeline->times, what)) {
+                const std::string eventName = getString(key, "name");
+                EventData* data = m_data->findEvent(eventName);
+                if (!data) fail(what + ": event " + inQuotes(eventName) + " not found");
+                Event event;
+                event.data = data;
+                event.time = getFloat(key, "time", 0.f);
+                event.intValue = getInt(key, "int", data->intValue);
+                event.floatValue = getFloat(key, "float", data->floatValue);
+                event.stringValue = getString(key, "string", data->stringValue);
+                if (!data->audioPath.empty()) {
+                    event.volume = getFloat(key, "volume", data->volume);
+                    event.balance = getFloat(key, "balance", data->balance);
+                }
+                timeline->events.push_back(std::move(event));
+            }
+            add(std::move(timeline));
+        }
+
+        m_data->animations.push_back(std::make_unique<Animation>(name, std::move(timelines), duration));
+    }
+
+    std::unique_ptr<DeformTimeline> readDeform(const array& keys, int slotIndex, VertexAttachment& attachment,
+                                               const std::string& what) {
+        auto timeline = std::make_unique<DeformTimeline>(slotIndex, &attachment);
+        const bool weighted = attachment.isWeighted();
+        const size_t length = weighted ? attachment.vertices.size() / 3 * 2 : attachment.vertices.size();
+        std::vector<object> objects = readKeys(keys, timeline->times, what);
+        timeline->curves.resize(objects.size());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const object& key = objects[i];
+            std::vector<float> deform(length, 0.f);
+            if (auto vertices = arrayField(key, "vertices")) {
+                const std::vector<float> values = readFloats(*vertices, what + " vertices", m_scale);
+                const int start = getInt(key, "offset", 0);
+                if (start < 0 || static_cast<size_t>(start) + values.size() > length)
+                    fail(what + ": deform vertices run past the attachment's vertices");
+                std::copy(values.begin(), values.end(), deform.begin() + start);
+            }
+            // Unweighted keys become absolute positions so playback needs no setup lookup.
+            if (!weighted) {
+                for (size_t v = 0; v < length; ++v) deform[v] += attachment.vertices[v];
+            }
+            timeline->frameVertices.push_back(std::move(deform));
+            readCurve(key, timeline->curves, i, what);
+        }
+        return timeline;
+    }
+
+    AttachmentLoader& m_loader;
+    float m_scale;
+    std::unique_ptr<SkeletonData> m_data;
+    std::vector<LinkedMesh> m_linkedMeshes;
+};
+
+} // namespace
+
+SkeletonJson::SkeletonJson(AttachmentLoader& attachmentLoader) : m_loader(attachmentLoader) {}
+
+std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonDataFile(const std::string& path) {
+    std::optional<std::string> text = FileUtils::getInstance().getStringFromFile(path);
+    if (!text) {
+        m_error = path + ": cannot read the skeleton file";
+        ENG_LOG_ERROR("Skeleton", "%s", m_error.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<SkeletonData> data = readSkeletonData(*text, path);
+    if (data) {
+        std::string name = path;
+        if (size_t slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+        if (size_t dot = name.rfind('.'); dot != std::string::npos) name = name.substr(0, dot);
+        data->name = name;
+    }
+    return data;
+}
+
+std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(std::string_view json, const std::string& sourceName) {
+    m_error.clear();
+    simdjson::dom::parser parser;
+    simdjson::padded_string padded(json);
+    element root;
+    if (auto error = parser.parse(padded).get(root); error != simdjson::SUCCESS) {
+        m_error = sourceName + ": malformed JSON: " + simdjson::error_message(error);
+        ENG_LOG_ERROR("Skeleton", "%s", m_error.c_str());
+        return nullptr;
+    }
+    try {
+        Reader reader(m_loader, m_scale);
+        return reader.read(root);
+    } catch (const ReadError& error) {
+        m_error = sourceName + ": " + error.message;
+    } catch (const std::exception& error) {
+        m_error = sourceName + ": " + error.what();
+    }
+    ENG_LOG_ERROR("Skeleton", "%s", m_error.c_str());
+    return nullptr;
+}
+
+} // namespace eng::skel
