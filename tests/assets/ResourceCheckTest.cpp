@@ -1,0 +1,429 @@
+// The resource check: every file the game names, and every file a cooked layout, atlas or particle
+// file names, exists in the cooked resources and decodes with the libraries the game uses.
+
+#include "ResourceFiles.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace sdassets;
+
+namespace {
+
+struct SoundKey {
+    const char* key;
+    const char* files; // alternatives separated by ':'
+};
+
+// The game's sound keys and the files behind them.
+const SoundKey kSoundKeys[] = {
+    {"Common:button", "sound/button.mp3"},
+    {"Common:button02", "sound/button.mp3"},
+    {"Common:button03", "sound/button03.mp3"},
+    {"Common:button04", "sound/button04.mp3"},
+    {"Common:camera", "sound/camera.mp3"},
+    {"Common:close", "sound/close.mp3"},
+    {"Common:popup", "sound/popup.mp3"},
+    {"Common:choose_001", "sound/choose_001.mp3"},
+    {"Common:choose_002_1", "sound/choose_002_1.mp3"},
+    {"Common:choose_002_2", "sound/choose_002_2.mp3"},
+    {"Common:choose_002_3", "sound/choose_002_3.mp3"},
+    {"Common:choose_003", "sound/choose_003.mp3"},
+    {"Common:choose_004", "sound/choose_004.mp3"},
+    {"Common:choose_005", "sound/choose_005.mp3"},
+    {"Common:choose_006", "sound/choose_006.mp3"},
+    {"Common:love", "sound/love.mp3"},
+    {"BGM:homePage", "sound/BGM01.mp3"},
+    {"BGM:map", "sound/BGM01.mp3"},
+    {"BGM:story", "sound/BGM03.mp3"},
+    {"BGM:spa", "sound/BGM02.mp3"},
+    {"BGM:makeUp", "sound/BGM02.mp3"},
+    {"BGM:dressUp", "sound/BGM05.mp3"},
+    {"BGM:show001", "sound/BGM05.mp3"},
+    {"BGM:show002", "sound/BGM04.mp3"},
+    {"BGM:show003", "sound/BGM03.mp3"},
+    {"BGM:album", "sound/BGM04.mp3"},
+    {"HomePage:001", "sound/welcome.mp3"},
+    {"Homepage:002", ""},
+    {"Spa:spa_001", "sound/spa_001.mp3"},
+    {"Spa:spa_002", "sound/spa_002.mp3"},
+    {"Spa:spa_003", "sound/spa_003.mp3"},
+    {"Spa:spa_004", "sound/spa_002.mp3"},
+    {"Spa:spa_005", "sound/spa_005.mp3"},
+    {"Spa:spa_006", "sound/spa_006.mp3"},
+    {"Spa:spa_007", "sound/spa_007.mp3"},
+    {"Spa:spa_008", "sound/spa_008.mp3"},
+    {"Spa:spa_009", "sound/spa_006.mp3"},
+    {"Spa:spa_010", "sound/spa_006.mp3"},
+    {"Spa:spa_011", "sound/spa_011.mp3"},
+    {"Spa:spa_012", "sound/spa001.mp3:sound/spa002.mp3"},
+    {"Spa:spa_013", "sound/choose005.mp3:sound/choose006.mp3:sound/choose007.mp3:sound/choose008.mp3:sound/choose009.mp3"},
+    {"Spa:spa_014", "sound/choose_002_1.mp3"},
+    {"MakeUp:001", "sound/makeup001.mp3:sound/makeup002.mp3"},
+    {"MakeUp:002", "sound/choose_001.mp3"},
+    {"MakeUp:003", "sound/Show_033.mp3"},
+    {"MakeUp:004", "sound/MakeUp_004.mp3"},
+    {"MakeUp:005", "sound/MakeUp_005.mp3"},
+    {"MakeUp:006", "sound/choose010.mp3:sound/choose011.mp3:sound/choose012.mp3:sound/choose013.mp3:sound/choose014.mp3:sound/choose015.mp3:sound/choose016.mp3:sound/choose017.mp3"},
+    {"MakeUp:007", "sound/spa_006.mp3"},
+    {"DressUp:001", "sound/dressup001.mp3:sound/dressup002.mp3"},
+    {"DressUp:002", "sound/spa_011.mp3"},
+    {"DressUp:003", ""},
+    {"DressUp:004", ""},
+    {"DressUp:005", "sound/choose010.mp3:sound/choose011.mp3:sound/choose012.mp3:sound/choose013.mp3:sound/choose014.mp3:sound/choose015.mp3:sound/choose016.mp3:sound/choose017.mp3"},
+    {"DressUp:006", "sound/Ellie002.mp3:sound/Ellie001.mp3"},
+    {"Show:001", "sound/Mira001.mp3:sound/Mira002.mp3"},
+    {"Show:002", "sound/Show_002.mp3"},
+    {"Show:003", "sound/Show_003.mp3"},
+    {"Show:004", "sound/choose_001.mp3"},
+    {"Show:005", "sound/Show_005.mp3"},
+    {"Show:006_1", "sound/Show_006_1.mp3"},
+    {"Show:006_2", "sound/Show_006_2.mp3"},
+    {"Show:007_1", "sound/Show_007_1.mp3"},
+    {"Show:007_2", "sound/Show_007_2.mp3"},
+    {"Show:008_1", "sound/Show_008_1.mp3"},
+    {"Show:008_2", "sound/Show_008_2.mp3"},
+    {"Show:008", "sound/Mira003.mp3:sound/Mira004.mp3"},
+    {"Show:009", "sound/Show_009.mp3"},
+    {"Show:010", "sound/spa_011.mp3"},
+    {"Show:011", "sound/Show_011_1.mp3:sound/Show_011_2.mp3:sound/Show_011_3.mp3"},
+    {"Show:012", "sound/Show_012.mp3"},
+    {"Show:013", "sound/spa_011.mp3"},
+    {"Show:014", "sound/Show_014.mp3"},
+    {"Show:015", "sound/Show_015.mp3"},
+    {"Show:016", "sound/close.mp3"},
+    {"Show:017", "sound/Show_017.mp3"},
+    {"Show:018", "sound/Show_018.mp3"},
+    {"Show:019", "sound/Show_019.mp3"},
+    {"Show:020", "sound/Show_020.mp3"},
+    {"Show:021", "sound/Show_021.mp3"},
+    {"Show:022", "sound/Show_022.mp3"},
+    {"Show:023_1", "sound/Show_023_2.mp3"},
+    {"Show:023_2", "sound/Show_023_1.mp3"},
+    {"Show:24", "sound/Show_024.mp3"},
+    {"Show:025", "sound/Mira005.mp3:sound/Mira006.mp3"},
+    {"Show:026", "sound/button.mp3"},
+    {"Show:027", "sound/Mira007.mp3"},
+    {"Show:028", "sound/Mira008.mp3"},
+    {"Show:029", "sound/Mira009.mp3"},
+    {"Show:030", "sound/Kevin001.mp3"},
+    {"Show:031", "sound/Show_031.mp3"},
+    {"Show:032", "sound/choose_001.mp3"},
+    {"Show:033", "sound/Show_033.mp3"},
+    {"Show:034", "sound/popup.mp3"},
+    {"Show:035", "sound/close.mp3"},
+    {"Show:036", "sound/Show_036.mp3"},
+    {"Show:037", "sound/Show_037.mp3"},
+    {"Show:038", "sound/choose_002_2.mp3"},
+    {"Show:039", "sound/Kevin002.mp3"},
+    {"Show:040", "sound/Mira005.mp3"},
+    {"Show:041", "sound/Mira006.mp3"},
+    {"Story:001", "sound/story001.mp3"},
+    {"Story:002", "sound/Mira010.mp3"},
+    {"Story:003", "sound/Mira011.mp3"},
+    {"Story:004", "sound/Kevin003.mp3"},
+    {"Story:005", "sound/Mira012.mp3"},
+    {"Story:006", "sound/Kevin004.mp3"},
+    {"Story:007", "sound/Mira013.mp3"},
+    {"Story:008", "sound/Kevin005.mp3"},
+    {"Story:009", "sound/Mira014.mp3"},
+    {"Story:010", "sound/story002.mp3"},
+    {"Story:011", "sound/story011.mp3"},
+    {"Map:001", "sound/Show_037.mp3"},
+    {"Map:002", "sound/Map_002.mp3"},
+    {"Map:003", "sound/Map_003.mp3"},
+    {"Map:004", "sound/Map_004.mp3"},
+    {"Map:005", "sound/Show_037.mp3"},
+    {"Map:006", "sound/Kevin007.mp3:sound/Kevin006.mp3"},
+    {"Map:007", "sound/Show_009.mp3"},
+    {"Map:008", "sound/Map_008.mp3"},
+    {"Map:009", "sound/Map_009.mp3"},
+    {"Map:010", "sound/Map_010.mp3"},
+    {"Common:share", "sound/choose_001.mp3"},
+    {"Common:delete", "sound/delete.mp3"},
+    {"Common:revert", "sound/revert.mp3"},
+};
+
+const char* const kLoopingKeys[] = {"BGM:homePage", "BGM:map", "BGM:story", "BGM:spa", "BGM:makeUp", "BGM:dressUp",
+                                    "BGM:show001", "BGM:show002", "BGM:show003", "BGM:album", "Spa:spa_003",
+                                    "Spa:spa_005", "Show:036"};
+
+std::vector<std::string> splitFiles(const std::string& files) {
+    std::vector<std::string> out;
+    std::stringstream ss(files);
+    std::string item;
+    while (std::getline(ss, item, ':'))
+        if (!item.empty()) out.push_back(item);
+    return out;
+}
+
+bool isVoice(const std::string& file) {
+    const std::string name = fs::path(file).filename().string();
+    for (const char* prefix : {"Mira", "Kevin", "Ellie", "story00", "welcome"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+class Audio : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_NE(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3, 0) << Mix_GetError();
+        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+        ASSERT_NE(Mix_QuerySpec(&s_rate, &s_format, &s_channels), 0);
+    }
+    static void TearDownTestSuite() {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    struct Decoded {
+        bool ok = false;
+        double seconds = 0;
+        int peak = 0; // largest absolute 16-bit sample
+    };
+    static Decoded decode(const fs::path& file) {
+        Decoded d;
+        Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+        if (!chunk) return d;
+        d.ok = true;
+        const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+        const size_t count = chunk->alen / sizeof(int16_t);
+        for (size_t i = 0; i < count; ++i) d.peak = std::max(d.peak, std::abs(static_cast<int>(samples[i])));
+        d.seconds = static_cast<double>(count) / (s_rate * s_channels);
+        Mix_FreeChunk(chunk);
+        return d;
+    }
+
+    static inline int s_rate = 0;
+    static inline Uint16 s_format = 0;
+    static inline int s_channels = 0;
+};
+
+bool exists(const std::string& rel) { return fs::is_regular_file(resourcesDir() / rel); }
+
+} // namespace
+
+TEST(Resources, FolderHasBeenCooked) {
+    ASSERT_TRUE(fs::is_directory(resourcesDir()))
+        << resourcesDir() << " is missing: build the 'resources' target (tools/cook.py) first";
+    EXPECT_TRUE(exists(".cook-manifest.json"));
+}
+
+TEST_F(Audio, EverySoundKeyFileExistsAndSounds) {
+    ASSERT_EQ(std::size(kSoundKeys), 125u);
+    std::set<std::string> checked;
+    for (const SoundKey& k : kSoundKeys) {
+        for (const std::string& file : splitFiles(k.files)) {
+            if (!checked.insert(file).second) continue;
+            SCOPED_TRACE(std::string(k.key) + " -> " + file);
+            ASSERT_TRUE(exists(file)) << "missing sound file";
+            const Decoded d = decode(resourcesDir() / file);
+            ASSERT_TRUE(d.ok) << Mix_GetError();
+            EXPECT_GT(d.peak, 3000) << "the sound is (nearly) silent";
+            EXPECT_GE(d.seconds, isVoice(file) ? 0.5 : 0.05);
+            EXPECT_LE(d.seconds, 30.0);
+        }
+    }
+    EXPECT_EQ(checked.size(), 113u);
+}
+
+TEST_F(Audio, LoopingKeysHaveLoopsLongEnoughAndMusicStreams) {
+    std::map<std::string, std::string> files;
+    for (const SoundKey& k : kSoundKeys) files[k.key] = k.files;
+    for (const char* key : kLoopingKeys) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(files.count(key), 1u);
+        for (const std::string& file : splitFiles(files[key])) {
+            const Decoded d = decode(resourcesDir() / file);
+            ASSERT_TRUE(d.ok);
+            const bool music = std::string(key).rfind("BGM:", 0) == 0;
+            EXPECT_GE(d.seconds, music ? 10.0 : 1.0) << file;
+            if (music) {
+                Mix_Music* m = Mix_LoadMUS((resourcesDir() / file).c_str());
+                EXPECT_NE(m, nullptr) << file << ": " << Mix_GetError();
+                if (m) Mix_FreeMusic(m);
+            }
+        }
+    }
+}
+
+TEST_F(Audio, EveryCookedMp3Decodes) {
+    const auto files = filesWithExtension(".mp3");
+    ASSERT_FALSE(files.empty());
+    for (const std::string& f : files) EXPECT_TRUE(decode(resourcesDir() / f).ok) << f << ": " << Mix_GetError();
+}
+
+TEST(Resources, NamedPicturesExistAndDecode) {
+    struct Case {
+        const char* file;
+        unsigned minSide; // smallest acceptable width and height
+    };
+    const Case cases[] = {
+        {"appIcon.png", 96},           {"splash.png", 700},           {"button/menu.png", 64},
+        {"button/menu_opened.png", 64}, {"button/home.png", 64},       {"button/music_on.png", 64},
+        {"button/music_off.png", 64},  {"button/music_def_on.png", 64}, {"button/music_def_off.png", 64},
+        {"button/reset.png", 64},      {"button/camera.png", 64},     {"button/rate.png", 64},
+        {"button/moregame.png", 64},   {"button/map.png", 64},        {"button/uiButton014.png", 64},
+        {"button/uiButton015.png", 64}, {"button/uiButton016.png", 64}, {"game/11_ui/welcome/forParents.png", 64},
+        {"dotGray.png", 12},           {"dotWhite.png", 12},          {"pen/solid_32.png", 32},
+        {"pen/solid_brush.png", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(exists(c.file));
+        const PngInfo png = decodePng(resourcesDir() / c.file);
+        ASSERT_TRUE(png.ok) << png.error;
+        EXPECT_GE(std::min(png.width, png.height), c.minSide);
+        EXPECT_GT(png.opaquePixels, png.width * png.height / 10) << "the picture is (nearly) empty";
+    }
+    const PngInfo none = decodePng(resourcesDir() / "base/none.png");
+    ASSERT_TRUE(none.ok) << none.error;
+    EXPECT_EQ(none.opaquePixels, 0u) << "the placeholder must be fully transparent";
+}
+
+TEST(Resources, EveryCookedPictureDecodes) {
+    const auto files = filesWithExtension(".png");
+    ASSERT_FALSE(files.empty());
+    for (const std::string& f : files) {
+        const PngInfo png = decodePng(resourcesDir() / f);
+        EXPECT_TRUE(png.ok) << f << ": " << png.error;
+    }
+}
+
+TEST(Resources, FontsAreTrueTypeFiles) {
+    const auto fonts = filesWithExtension(".ttf");
+    ASSERT_GE(fonts.size(), 2u);
+    for (const std::string& f : fonts) {
+        std::ifstream in(resourcesDir() / f, std::ios::binary);
+        unsigned char head[4] = {};
+        in.read(reinterpret_cast<char*>(head), 4);
+        EXPECT_TRUE(in && head[0] == 0 && head[1] == 1 && head[2] == 0 && head[3] == 0) << f;
+    }
+}
+
+// Every layout: its files exist and load, every timeline animates a node of the layout, and the
+// named animations lie inside the timeline.
+TEST(Resources, LayoutsNameOnlyLoadableFilesAndTheirOwnNodes) {
+    std::vector<std::string> layouts;
+    for (const std::string& f : filesWithExtension(".json"))
+        if (f.rfind("game/json/", 0) == 0) layouts.push_back(f);
+    ASSERT_FALSE(layouts.empty());
+    for (const std::string& f : layouts) {
+        SCOPED_TRACE(f);
+        const LayoutInfo info = readLayout(resourcesDir() / f);
+        ASSERT_TRUE(info.ok) << info.error;
+        std::set<std::string> names;
+        for (const std::string& n : info.nodeNames) {
+            EXPECT_FALSE(n.empty()) << "a node without a name";
+            EXPECT_TRUE(names.insert(n).second) << "the node name " << n << " is used twice";
+        }
+        const std::set<long long> tags(info.nodeActionTags.begin(), info.nodeActionTags.end());
+        EXPECT_EQ(tags.size(), info.nodeActionTags.size()) << "two nodes share an action tag";
+        for (long long t : info.timelineTags) EXPECT_EQ(tags.count(t), 1u) << "a timeline animates no node: " << t;
+        if (!info.animationNames.empty()) {
+            EXPECT_GE(info.duration, 1);
+            EXPECT_LE(info.lastAnimationFrame, info.duration);
+        }
+        for (const std::string& file : info.files) {
+            SCOPED_TRACE(file);
+            ASSERT_TRUE(exists(file)) << "named by the layout but not cooked";
+            const std::string ext = fs::path(file).extension().string();
+            if (ext == ".png") {
+                EXPECT_TRUE(decodePng(resourcesDir() / file).ok);
+            } else if (ext == ".json" && file.rfind("game/json/", 0) == 0) {
+                EXPECT_TRUE(readLayout(resourcesDir() / file).ok);
+            } else if (ext == ".plist") {
+                tinyxml2::XMLDocument doc;
+                EXPECT_EQ(doc.LoadFile((resourcesDir() / file).c_str()), tinyxml2::XML_SUCCESS);
+            } else if (ext == ".atlas") {
+                EXPECT_TRUE(readAtlas(resourcesDir() / file).ok);
+            }
+        }
+    }
+}
+
+TEST(Resources, LoadingLayoutLoopsItsAnimation) {
+    const LayoutInfo info = readLayout(resourcesDir() / "game/json/loading.json");
+    ASSERT_TRUE(info.ok) << info.error;
+    EXPECT_NE(std::find(info.animationNames.begin(), info.animationNames.end(), "aniLoading"),
+              info.animationNames.end());
+    EXPECT_FALSE(info.timelineTags.empty()) << "aniLoading must move something";
+}
+
+// Spine atlases: every page exists and decodes, and no region pokes out of its page.
+TEST(Resources, AtlasPagesDecodeAndHoldTheirRegions) {
+    for (const std::string& f : filesWithExtension(".atlas")) {
+        SCOPED_TRACE(f);
+        const AtlasInfo atlas = readAtlas(resourcesDir() / f);
+        ASSERT_TRUE(atlas.ok) << atlas.error;
+        EXPECT_GT(atlas.regions, 0);
+        for (const std::string& page : atlas.pages) {
+            const fs::path p = (resourcesDir() / f).parent_path() / page;
+            EXPECT_TRUE(decodePng(p).ok) << page;
+        }
+    }
+}
+
+// Property lists parse; a particle file's texture sits beside it or is embedded.
+TEST(Resources, PropertyListsParseAndParticlesHaveTextures) {
+    for (const std::string& f : filesWithExtension(".plist")) {
+        SCOPED_TRACE(f);
+        tinyxml2::XMLDocument doc;
+        ASSERT_EQ(doc.LoadFile((resourcesDir() / f).c_str()), tinyxml2::XML_SUCCESS) << doc.ErrorStr();
+        const tinyxml2::XMLElement* dict = doc.FirstChildElement("plist");
+        ASSERT_NE(dict, nullptr);
+        dict = dict->FirstChildElement("dict");
+        ASSERT_NE(dict, nullptr);
+        std::map<std::string, std::string> values;
+        for (const tinyxml2::XMLElement* k = dict->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
+            const tinyxml2::XMLElement* v = k->NextSiblingElement();
+            if (v && k->GetText()) values[k->GetText()] = v->GetText() ? v->GetText() : "";
+        }
+        if (values.count("maxParticles")) {
+            const std::string texture = values["textureFileName"];
+            const bool embedded = !values["textureImageData"].empty();
+            EXPECT_TRUE(embedded || fs::is_regular_file((resourcesDir() / f).parent_path() / texture))
+                << "particle texture " << texture << " is missing";
+            EXPECT_GT(std::atof(values["maxParticles"].c_str()), 0.0);
+        }
+    }
+}
+
+// XML tables: one XML_TABLE root, rows with attributes, no key twice; the messages the game asks for.
+TEST(Resources, MessageTablesHoldTheGameMessages) {
+    const char* const tables[] = {"configXml/MessageTemplate.xml", "configXml/MessageTemplate_Korean.xml"};
+    for (const char* table : tables) {
+        SCOPED_TRACE(table);
+        tinyxml2::XMLDocument doc;
+        ASSERT_EQ(doc.LoadFile((resourcesDir() / table).c_str()), tinyxml2::XML_SUCCESS) << doc.ErrorStr();
+        const tinyxml2::XMLElement* root = doc.FirstChildElement("XML_TABLE");
+        ASSERT_NE(root, nullptr);
+        std::map<std::string, std::string> texts;
+        for (const tinyxml2::XMLElement* row = root->FirstChildElement(); row; row = row->NextSiblingElement()) {
+            const tinyxml2::XMLAttribute* first = row->FirstAttribute();
+            ASSERT_NE(first, nullptr);
+            EXPECT_STREQ(first->Name(), "Key");
+            EXPECT_TRUE(texts.emplace(first->Value(), row->Attribute("Text") ? row->Attribute("Text") : "").second)
+                << "key twice: " << first->Value();
+        }
+        for (const char* key : {"msg:gohome", "msg:reset", "snapshot:share", "snapshot:email", "snapshot:photos"}) {
+            ASSERT_EQ(texts.count(key), 1u) << key;
+            EXPECT_FALSE(texts[key].empty()) << key;
+        }
+    }
+}
