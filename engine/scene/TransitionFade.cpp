@@ -55,7 +55,8 @@ void TransitionFade::onEnter() {
 void TransitionFade::tick(float dt) {
     if (m_finished) return;
     m_elapsed += dt;
-    float t = m_duration > 0.f ? std::min(1.f, m_elapsed / m_duration) : 1.f;
+    // Frame times summed in floats fall a hair short of an exact duration; do not wait a frame more.
+    float t = m_duration > 0.f && m_elapsed + 1e-4f < m_duration ? m_elapsed / m_duration : 1.f;
     // Out scene darkens over the first half, the new one appears over the second.
     if (t < 0.5f) {
         m_cover->setOpacity(toByte(t * 2.f));

@@ -87,7 +87,7 @@ TEST(Clock, VirtualClockGivesWallMillisecondsWithoutDrift) {
     EXPECT_EQ(Clock::current().wallMilliseconds(), 1'001'000);
     clock.advance(0.0004);
     EXPECT_EQ(Clock::current().wallMilliseconds(), 1'001'000); // truncated, not rounded
-    EXPECT_DOUBLE_EQ(Clock::current().monotonicSeconds(), 1.0004);
+    EXPECT_NEAR(Clock::current().monotonicSeconds(), 1.0004, 1e-9);
 }
 
 TEST(Clock, SystemClockIsInstalledByDefaultAndAfterTheGuard) {

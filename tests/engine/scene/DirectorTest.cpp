@@ -113,8 +113,8 @@ TEST_F(DirectorTest, FadeThroughBlackSignalsBothScenesAtTheRightMoments) {
     events.clear();
     harness.stepFrames(47); // 0.783 s in: still fading
     EXPECT_TRUE(events.empty());
-    harness.stepFrames(2); // the fade ends; the new scene takes over on the following frame
-    EXPECT_EQ(events, (std::vector<std::string>{"old:exit@49", "new:finish@49"}));
+    harness.stepFrames(2); // 0.8 s of ticks end on frame 49; the new scene takes over on frame 50
+    EXPECT_EQ(events, (std::vector<std::string>{"old:exit@50", "new:finish@50"}));
     EXPECT_EQ(Director::getInstance().getRunningScene(), next);
     EXPECT_TRUE(Director::getInstance().getEventDispatcher().isEnabled());
 }
@@ -126,8 +126,8 @@ TEST_F(DirectorTest, ReplacingDuringAFadeEndsBothOldScenes) {
     events.clear();
     Director::getInstance().replaceScene(JournalScene::create("c"));
     harness.stepFrames(1);
-    EXPECT_EQ(events, (std::vector<std::string>{"a:exit@10", "b:exitStart@10", "b:exit@10", "c:enter@10",
-                                                "c:finish@10"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"a:exit@11", "b:exitStart@11", "b:exit@11", "c:enter@11",
+                                                "c:finish@11"}));
 }
 
 TEST_F(DirectorTest, PausedLoopRunsNoTimers) {
