@@ -1,5 +1,6 @@
 #include "engine/scene/LayerColor.h"
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
 namespace eng {
@@ -35,7 +36,25 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 }
 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) {
-    // Filled by the renderer's quad submission (engine/render).
+    if (m_contentSize.width <= 0.f || m_contentSize.height <= 0.f || m_displayedOpacity == 0) return;
+    // Drawn with the shared white texture so colour layers batch with sprites.
+    const unsigned a = m_displayedOpacity;
+    auto premultiply = [a](uint8_t v) { return uint8_t((v * a + 127) / 255); };
+    Color4B c(premultiply(m_displayedColor.r), premultiply(m_displayedColor.g), premultiply(m_displayedColor.b),
+              m_displayedOpacity);
+    Quad q;
+    const Vec2 corners[4] = {{0.f, 0.f}, {m_contentSize.width, 0.f}, {0.f, m_contentSize.height},
+                             {m_contentSize.width, m_contentSize.height}};
+    Vertex* v[4] = {&q.bl, &q.br, &q.tl, &q.tr};
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = transform.apply(corners[i]);
+        v[i]->x = p.x;
+        v[i]->y = p.y;
+        v[i]->color = c;
+        v[i]->u = 0.5f;
+        v[i]->v = 0.5f;
+    }
+    renderer.addQuads(m_globalZOrder, nullptr, nullptr, BlendFunc::premultiplied(), &q, 1);
 }
 
 } // namespace eng

@@ -1,0 +1,227 @@
+#include "HeadlessGL.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
+
+#include <gtest/gtest.h>
+
+namespace eng {
+namespace {
+
+using test::near;
+using test::pixelAt;
+using test::str;
+
+// A texture of one straight-alpha colour, premultiplied on upload like pictures from files.
+Texture2D* solidTexture(Color4B straight, int w = 8, int h = 8) {
+    Image* image = Image::create();
+    EXPECT_TRUE(image->initWithColor(w, h, straight, false));
+    image->premultiplyAlpha();
+    Texture2D* texture = Texture2D::create();
+    EXPECT_TRUE(texture->initWithImage(*image));
+    return texture;
+}
+
+Sprite* spriteAt(Texture2D* texture, float x, float y, float w, float h) {
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setAnchorPoint({0.f, 0.f});
+    sprite->setPosition(x, y);
+    sprite->setScale(w / texture->getPixelsWide(), h / texture->getPixelsHigh());
+    return sprite;
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(test::headlessContext(), nullptr) << "no headless GL ES 2 context"; }
+    AutoreleasePool m_pool;
+};
+
+struct BlendCase {
+    const char* name;
+    BlendFunc blend;
+    Color4B expected;
+};
+
+// Destination: opaque blue. Source: red at alpha 128 (premultiplied to 128,0,0,128).
+class BlendFuncTest : public RendererTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(BlendFuncTest, CombinesSourceAndDestinationByFactors) {
+    const BlendCase& c = GetParam();
+    Node* root = Node::create();
+    root->addChild(LayerColor::create({0, 0, 255, 255}, 16.f, 16.f));
+    Sprite* sprite = spriteAt(solidTexture({255, 0, 0, 128}), 4.f, 4.f, 8.f, 8.f);
+    sprite->setBlendFunc(c.blend);
+    root->addChild(sprite);
+    Image* frame = test::renderNode(*root, 16, 16);
+    ASSERT_NE(frame, nullptr);
+    Color4B inside = pixelAt(*frame, 8, 8);
+    EXPECT_TRUE(near(inside, c.expected)) << c.name << ": got " << str(inside) << " want " << str(c.expected);
+    // Outside the sprite the destination is untouched.
+    EXPECT_TRUE(near(pixelAt(*frame, 1, 1), {0, 0, 255, 255})) << str(pixelAt(*frame, 1, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Factors, BlendFuncTest,
+    ::testing::Values(BlendCase{"premultiplied", BlendFunc::premultiplied(), {128, 0, 127, 255}},
+                      BlendCase{"erase", BlendFunc::erase(), {0, 0, 127, 127}},
+                      BlendCase{"keepOnly", BlendFunc::keepOnly(), {0, 0, 128, 128}},
+                      BlendCase{"replace", BlendFunc::disable(), {128, 0, 0, 128}},
+                      BlendCase{"additive", BlendFunc::additive(), {64, 0, 255, 255}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct EquationCase {
+    const char* name;
+    BlendEquation equation;
+    Color4B expected;
+};
+
+class BlendEquationTest : public RendererTest, public ::testing::WithParamInterface<EquationCase> {};
+
+// Destination (200,100,50,255), source (60,60,60,255), factors (one, one).
+TEST_P(BlendEquationTest, AppliesEquationOnlyWhereAskedAndRestoresAdd) {
+    const EquationCase& c = GetParam();
+    Renderer& renderer = Renderer::getInstance();
+    Texture2D* grey = solidTexture({60, 60, 60, 255});
+    Node* root = Node::create();
+    root->addChild(LayerColor::create({200, 100, 50, 255}, 16.f, 16.f));
+    Sprite* left = spriteAt(grey, 0.f, 0.f, 8.f, 16.f);
+    left->setBlendFunc({blend::kOne, blend::kOne});
+    Sprite* right = spriteAt(grey, 8.f, 0.f, 8.f, 16.f);
+    right->setBlendFunc({blend::kOne, blend::kOne});
+    // The equation command sits between the layer and the left sprite; add comes back after it.
+    struct Marker : Node {
+        BlendEquation eq = BlendEquation::Add;
+        void draw(Renderer& r, const AffineTransform&, uint32_t) override { r.addBlendEquation(0.f, eq); }
+    };
+    auto* before = new Marker();
+    before->eq = c.equation;
+    auto* after = new Marker();
+    root->addChild(before);
+    root->addChild(left);
+    root->addChild(after);
+    root->addChild(right);
+    before->release();
+    after->release();
+    Image* frame = test::renderNode(*root, 16, 16);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(near(pixelAt(*frame, 4, 8), c.expected)) << c.name << ": " << str(pixelAt(*frame, 4, 8));
+    EXPECT_TRUE(near(pixelAt(*frame, 12, 8), {255, 160, 110, 255})) << "add not restored: " << str(pixelAt(*frame, 12, 8));
+    EXPECT_EQ(renderer.getBlendEquation(), BlendEquation::Add);
+}
+
+INSTANTIATE_TEST_SUITE_P(Equations, BlendEquationTest,
+                         ::testing::Values(EquationCase{"add", BlendEquation::Add, {255, 160, 110, 255}},
+                                           EquationCase{"subtract", BlendEquation::Subtract, {0, 0, 10, 0}},
+                                           EquationCase{"reverseSubtract", BlendEquation::ReverseSubtract,
+                                                        {140, 40, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RendererTest, ScissorLimitsDrawingToTheBoxInPointsOfTheView) {
+    // Frame 64×64 pixels for a 32×32 design: one point is two pixels.
+    struct Scissor : Node {
+        bool on = true;
+        Rect box;
+        void draw(Renderer& r, const AffineTransform&, uint32_t) override { r.addScissorInPoints(0.f, on, box); }
+    };
+    Node* root = Node::create();
+    auto* on = new Scissor();
+    on->box = Rect(4.f, 8.f, 10.f, 6.f);
+    auto* off = new Scissor();
+    off->on = false;
+    root->addChild(on);
+    root->addChild(LayerColor::create({0, 255, 0, 255}, 32.f, 32.f));
+    root->addChild(off);
+    // Drawn after the scissor is switched off: must not be clipped.
+    root->addChild(spriteAt(solidTexture({255, 0, 0, 255}), 28.f, 28.f, 4.f, 4.f));
+    on->release();
+    off->release();
+
+    auto* context = test::headlessContext(64, 64);
+    ASSERT_NE(context, nullptr);
+    Director& director = Director::getInstance();
+    director.setFrameSize({64.f, 64.f});
+    director.setDesignResolutionSize(32.f, 32.f, ResolutionPolicy::ShowAll);
+    FrameRenderer frameRenderer(*context);
+    frameRenderer.setClearColor({0.f, 0.f, 0.f, 0.f});
+    frameRenderer.renderFrame(*root, nullptr);
+    Image* frame = frameRenderer.captureFrame();
+    ASSERT_NE(frame, nullptr);
+    test::dumpImage(*frame, "render_scissor");
+    // Box in pixels: x 8..27, y 16..27.
+    EXPECT_TRUE(near(pixelAt(*frame, 8, 16), {0, 255, 0, 255})) << str(pixelAt(*frame, 8, 16));
+    EXPECT_TRUE(near(pixelAt(*frame, 27, 27), {0, 255, 0, 255})) << str(pixelAt(*frame, 27, 27));
+    EXPECT_EQ(pixelAt(*frame, 7, 20).a, 0) << str(pixelAt(*frame, 7, 20));
+    EXPECT_EQ(pixelAt(*frame, 28, 20).a, 0);
+    EXPECT_EQ(pixelAt(*frame, 20, 15).a, 0);
+    EXPECT_EQ(pixelAt(*frame, 20, 28).a, 0);
+    EXPECT_TRUE(near(pixelAt(*frame, 60, 60), {255, 0, 0, 255})) << str(pixelAt(*frame, 60, 60));
+    EXPECT_FALSE(Renderer::getInstance().isScissorEnabled());
+}
+
+TEST_F(RendererTest, BatchesNeighboursWithTheSameStateAndCountsDrawCalls) {
+    Texture2D* a = solidTexture({255, 0, 0, 255});
+    Texture2D* b = solidTexture({0, 0, 255, 255});
+    struct Case {
+        const char* name;
+        std::vector<int> textures; // 0 = a, 1 = b
+        uint32_t drawCalls;
+    };
+    const Case cases[] = {
+        {"one texture", std::vector<int>(50, 0), 1},
+        {"two runs", {0, 0, 0, 1, 1, 1}, 2},
+        {"alternating", {0, 1, 0, 1, 0, 1, 0, 1}, 8},
+    };
+    for (const Case& c : cases) {
+        Node* root = Node::create();
+        for (size_t i = 0; i < c.textures.size(); ++i)
+            root->addChild(spriteAt(c.textures[i] ? b : a, float(i % 8) * 2.f, float(i / 8) * 2.f, 2.f, 2.f));
+        ASSERT_NE(test::renderNode(*root, 16, 16), nullptr);
+        const RenderStats& stats = Renderer::getInstance().getLastFrameStats();
+        EXPECT_EQ(stats.drawCalls, c.drawCalls) << c.name;
+        EXPECT_EQ(stats.vertices, c.textures.size() * 4) << c.name;
+    }
+}
+
+TEST_F(RendererTest, OrdersByGlobalZThenSceneOrder) {
+    Node* root = Node::create();
+    Sprite* red = spriteAt(solidTexture({255, 0, 0, 255}), 0.f, 0.f, 16.f, 16.f);
+    Sprite* green = spriteAt(solidTexture({0, 255, 0, 255}), 0.f, 0.f, 8.f, 16.f);
+    Sprite* blue = spriteAt(solidTexture({0, 0, 255, 255}), 8.f, 0.f, 8.f, 16.f);
+    // Red comes last in the tree but has the lowest global z: it is drawn first, under the others.
+    // Green and blue share z 0 and keep tree order.
+    red->setGlobalZOrder(-1.f);
+    root->addChild(green);
+    root->addChild(blue);
+    root->addChild(red);
+    Image* frame = test::renderNode(*root, 16, 16);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(near(pixelAt(*frame, 4, 8), {0, 255, 0, 255})) << str(pixelAt(*frame, 4, 8));
+    EXPECT_TRUE(near(pixelAt(*frame, 12, 8), {0, 0, 255, 255})) << str(pixelAt(*frame, 12, 8));
+}
+
+TEST_F(RendererTest, CustomCommandRunsAtItsPlaceAfterEarlierDrawing) {
+    Renderer& renderer = Renderer::getInstance();
+    Texture2D* red = solidTexture({255, 0, 0, 255});
+    std::vector<std::string> log;
+    renderer.addQuads(0.f, red, nullptr, BlendFunc::premultiplied(), &spriteAt(red, 0, 0, 1, 1)->getQuad(), 1);
+    renderer.addCustom(0.f, [&] { log.push_back("first:" + std::to_string(renderer.getStats().drawCalls)); });
+    renderer.addCustom(-5.f, [&] { log.push_back("lowest z"); });
+    renderer.pushGroup(0.f);
+    renderer.addCustom(3.f, [&] { log.push_back("group z3"); });
+    renderer.addCustom(1.f, [&] { log.push_back("group z1"); });
+    renderer.popGroup();
+    renderer.addCustom(2.f, [&] { log.push_back("z2"); });
+    renderer.resetStats();
+    renderer.render();
+    const std::vector<std::string> expected = {"lowest z", "first:1", "group z1", "group z3", "z2"};
+    EXPECT_EQ(log, expected);
+    EXPECT_FALSE(renderer.hasQueuedCommands());
+}
+
+} // namespace
+} // namespace eng

@@ -1,0 +1,47 @@
+#include "HeadlessGL.h"
+
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace eng::test {
+
+HeadlessGLContext* headlessContext(int width, int height) {
+    static std::unique_ptr<HeadlessGLContext> context = HeadlessGLContext::create(width, height);
+    if (!context) return nullptr;
+    if (!context->makeCurrent() || !context->resize(width, height)) return nullptr;
+    return context.get();
+}
+
+Image* renderNode(Node& root, int width, int height, const Color4F& clear) {
+    HeadlessGLContext* context = headlessContext(width, height);
+    if (!context) return nullptr;
+    Director& director = Director::getInstance();
+    director.setFrameSize({float(width), float(height)});
+    director.setDesignResolutionSize(float(width), float(height), ResolutionPolicy::ShowAll);
+    FrameRenderer frame(*context);
+    frame.setClearColor(clear);
+    frame.renderFrame(root, nullptr);
+    return frame.captureFrame();
+}
+
+Color4B pixelAt(const Image& image, int x, int yFromBottom) {
+    return image.getPixel(x, image.getHeight() - 1 - yFromBottom);
+}
+
+bool near(Color4B a, Color4B b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+           std::abs(a.a - b.a) <= tolerance;
+}
+
+std::string str(Color4B c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
+}
+
+void dumpImage(const Image& image, const std::string& name) { (void)image.saveToFile("/tmp/" + name + ".png"); }
+
+} // namespace eng::test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/render/GLContext.h"
+
+#include <string>
+
+namespace eng {
+class Image;
+class Node;
+} // namespace eng
+
+namespace eng::test {
+
+/// The test process's one headless GL context (EGL surfaceless), made on first use and kept until
+/// exit so textures and programs cached by the engine stay valid between tests. The frame buffer
+/// is resized to what the test asks for. Null when no GL ES 2 context can be had.
+HeadlessGLContext* headlessContext(int width = 64, int height = 64);
+
+/// Sets the Director's frame and design size to width × height (one point per pixel), draws
+/// `root` through the engine's frame renderer and returns the frame (rows top-down, autoreleased).
+/// `clear` is the colour under the scene.
+Image* renderNode(Node& root, int width, int height, const Color4F& clear = {0.f, 0.f, 0.f, 0.f});
+
+/// The pixel at (x, y) counted from the bottom-left, as GL and the scene count.
+Color4B pixelAt(const Image& image, int x, int yFromBottom);
+
+/// True when every channel is within `tolerance`.
+bool near(Color4B a, Color4B b, int tolerance = 2);
+
+/// "r,g,b,a" for failure messages.
+std::string str(Color4B c);
+
+/// Writes the image to /tmp/<name>.png for a look by eye (ignored when it fails).
+void dumpImage(const Image& image, const std::string& name);
+
+} // namespace eng::test
