@@ -319,8 +319,9 @@ void Application::runScriptCommand(const ScriptCommand& command) {
 void Application::record(const ScriptCommand& command) {
     if (!m_recordFile.is_open()) return;
     ScriptCommand stamped = command;
-    // Milliseconds are plenty; a replay runs each command on the first frame at or after it.
-    stamped.when = ScriptTime::atSeconds(std::round(getElapsedSeconds() * 1000.0) / 1000.0);
+    // Whole milliseconds, rounded down: a replay runs each command on the first frame at or after
+    // its time, which for a headless recording is the very frame it happened in.
+    stamped.when = ScriptTime::atSeconds(std::floor(getElapsedSeconds() * 1000.0 + 1e-6) / 1000.0);
     m_recordFile << Script::formatCommand(stamped) << '\n';
     m_recordFile.flush(); // a crash must not lose the input that led to it
     if (!m_recordFile) {

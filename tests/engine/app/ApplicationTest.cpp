@@ -1,0 +1,323 @@
+#include "engine/app/Application.h"
+
+#include "LogCapture.h"
+#include "TempFolder.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/events/Scheduler.h"
+#include "engine/events/Touch.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+namespace {
+
+struct TouchSeen {
+    int64_t frame;
+    EventTouch::Phase phase;
+    int finger;
+    Vec2 point;
+    bool operator==(const TouchSeen&) const = default;
+};
+
+// A small game: red on the left half, blue on the right, and a log of what reached it.
+class TestGame final : public AppDelegate {
+public:
+    bool applicationDidFinishLaunching() override {
+        calls.push_back("launch");
+        Director& director = Director::getInstance();
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B{255, 0, 0, 255}, 384.f, 1363.f));
+        LayerColor* right = LayerColor::create(Color4B{0, 0, 255, 255}, 384.f, 1363.f);
+        right->setPosition(384.f, 0.f);
+        scene->addChild(right);
+        director.runWithScene(scene);
+
+        auto* touches = EventListenerTouchAllAtOnce::create();
+        auto keep = [this](EventTouch::Phase phase) {
+            return [this, phase](const std::vector<Touch*>& list, Event*) {
+                for (Touch* t : list) {
+                    seen.push_back({Application::getInstance()->getFrameIndex(), phase, t->getId(), t->getLocation()});
+                }
+            };
+        };
+        touches->onTouchesBegan = keep(EventTouch::Phase::Began);
+        touches->onTouchesMoved = keep(EventTouch::Phase::Moved);
+        touches->onTouchesEnded = keep(EventTouch::Phase::Ended);
+        touches->onTouchesCancelled = keep(EventTouch::Phase::Cancelled);
+        director.getEventDispatcher().addEventListenerWithFixedPriority(touches, 1);
+
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyPressed = [this](KeyCode k, Event*) { calls.push_back(k == KeyCode::Back ? "back" : "menu"); };
+        director.getEventDispatcher().addEventListenerWithFixedPriority(keys, 1);
+
+        director.getScheduler().scheduleUpdate(this, 0, false, [this](float) {
+            ++updates;
+            if (onUpdate) onUpdate(Application::getInstance()->getFrameIndex());
+        });
+        return launchResult;
+    }
+    void applicationDidEnterBackground() override {
+        calls.push_back("background");
+        Application::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        calls.push_back("foreground");
+        Application::getInstance()->startAnimation();
+    }
+
+    bool launchResult = true;
+    std::vector<std::string> calls;
+    std::vector<TouchSeen> seen;
+    int updates = 0;
+    std::function<void(int64_t)> onUpdate;
+};
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override { Director::getInstance().reset(); }
+    void TearDown() override {
+        Director::getInstance().reset();
+        AutoreleasePool::current().drain();
+    }
+
+    AppOptions headless(const std::string& scriptText = {}) {
+        AppOptions options;
+        options.headless = true;
+        options.screenshotDir = m_folder / "shots";
+        options.dataDir = m_folder / "data";
+        if (!scriptText.empty()) options.scriptPath = m_folder.write("script.txt", scriptText);
+        return options;
+    }
+
+    sdtest::TempFolder m_folder;
+    sdtest::LogCapture m_log;
+};
+
+TEST_F(ApplicationTest, HeadlessScriptTouchesKeysAndScreenshot) {
+    TestGame game;
+    Application app(game, headless("2 down 0 100 200\n+1 move 0 150 250\n+1 up 0 150 250\n"
+                                   "10 key back\n10 key menu\n12 screenshot halves\n"));
+    ASSERT_EQ(app.run(), 0);
+
+    const std::vector<TouchSeen> expected = {
+        {2, EventTouch::Phase::Began, 0, {100, 200}},
+        {3, EventTouch::Phase::Moved, 0, {150, 250}},
+        {4, EventTouch::Phase::Ended, 0, {150, 250}},
+    };
+    EXPECT_EQ(game.seen, expected);
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"launch", "back", "menu"}));
+    // The run ends with its script: frames 0..12.
+    EXPECT_EQ(app.getFrameIndex(), 13);
+
+    ASSERT_EQ(app.getScreenshotsWritten().size(), 1u);
+    const std::string path = app.getScreenshotsWritten()[0];
+    EXPECT_EQ(path, m_folder / "shots/halves.png");
+    Image* image = Image::create();
+    ASSERT_TRUE(image->initWithImageFile(path));
+    // Half the design size by default headless.
+    EXPECT_EQ(image->getWidth(), 384);
+    EXPECT_EQ(image->getHeight(), 682);
+    Color4B left = image->getPixel(100, 341), right = image->getPixel(300, 341);
+    EXPECT_EQ(left.r, 255);
+    EXPECT_EQ(left.b, 0);
+    EXPECT_EQ(right.r, 0);
+    EXPECT_EQ(right.b, 255);
+    EXPECT_EQ(m_log.count(LogLevel::Warning), 0u);
+}
+
+TEST_F(ApplicationTest, StopConditions) {
+    struct Case {
+        const char* name;
+        std::optional<long long> frames;
+        std::optional<double> seconds;
+        const char* script;
+        int64_t expectedFrames;
+    };
+    const Case cases[] = {
+        {"frames", 7, {}, "", 7},
+        {"seconds", {}, 0.5, "", 30},
+        {"quit in the script", {}, {}, "20 quit\n100 key back\n", 21},
+        {"frames before the script ends", 5, {}, "20 quit\n", 5},
+        {"script end", {}, {}, "0.25s key back\n", 16},
+    };
+    for (const auto& c : cases) {
+        TestGame game;
+        AppOptions options = headless(c.script);
+        options.frames = c.frames;
+        options.seconds = c.seconds;
+        Application app(game, options);
+        EXPECT_EQ(app.run(), 0) << c.name;
+        EXPECT_EQ(app.getFrameIndex(), c.expectedFrames) << c.name;
+        EXPECT_EQ(game.updates, c.expectedFrames) << c.name;
+    }
+}
+
+TEST_F(ApplicationTest, BackgroundStopsTheLoopAndCancelsTouches) {
+    TestGame game;
+    Application app(game, headless("1 down 0 10 10\n5 background\n5 background\n65 foreground\n70 quit\n"));
+    ASSERT_EQ(app.run(), 0);
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"launch", "background", "foreground"}));
+    // Frames 5..64 ran no game update; the clock went on (the game measures its absence).
+    EXPECT_EQ(app.getFrameIndex(), 71);
+    EXPECT_EQ(game.updates, 71 - 60);
+    ASSERT_EQ(game.seen.size(), 2u);
+    EXPECT_EQ(game.seen[1].phase, EventTouch::Phase::Cancelled);
+    EXPECT_EQ(game.seen[1].frame, 5);
+}
+
+TEST_F(ApplicationTest, ScriptAnswersGoToTheDialogHandler) {
+    TestGame game;
+    Application app(game, headless("3 answer Yes\n4 answer a longer | answer\n"));
+    std::vector<std::pair<int64_t, std::string>> answers;
+    app.setDialogAnswerHandler([&](const std::string& text) { answers.emplace_back(app.getFrameIndex(), text); });
+    ASSERT_EQ(app.run(), 0);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], std::make_pair(int64_t{3}, std::string("Yes")));
+    EXPECT_EQ(answers[1].second, "a longer | answer");
+}
+
+TEST_F(ApplicationTest, FailuresEndTheRunWithAFailureStatus) {
+    {
+        TestGame game;
+        Application app(game, headless("10 jump\n"));
+        EXPECT_EQ(app.run(), 1);
+        EXPECT_TRUE(game.calls.empty()) << "a bad script must stop the run before the game starts";
+    }
+    {
+        TestGame game;
+        game.launchResult = false;
+        Application app(game, headless("10 quit\n"));
+        EXPECT_EQ(app.run(), 1);
+        EXPECT_TRUE(m_log.contains({"did not start"}, LogLevel::Error));
+    }
+    {
+        TestGame game;
+        AppOptions options = headless("1 screenshot x\n");
+        options.screenshotDir = m_folder.write("not-a-folder", "file") + "/inside";
+        Application app(game, options);
+        EXPECT_EQ(app.run(), 1);
+        EXPECT_TRUE(m_log.contains({"saveScreenshot", "not-a-folder"}, LogLevel::Error));
+    }
+    {
+        TestGame game;
+        AppOptions options = headless();
+        options.frames = 1;
+        options.resourcesDir = m_folder / "no-such-folder";
+        Application app(game, options);
+        EXPECT_EQ(app.run(), 1);
+        EXPECT_TRUE(m_log.contains({"no-such-folder", "does not exist"}, LogLevel::Error));
+    }
+}
+
+TEST_F(ApplicationTest, ScreenshotNamesCannotLeaveTheFolder) {
+    TestGame game;
+    AppOptions options = headless();
+    options.frames = 2;
+    Application app(game, options);
+    game.onUpdate = [&](int64_t frame) {
+        if (frame != 1) return;
+        EXPECT_EQ(app.saveScreenshot("../escape"), "");
+        EXPECT_EQ(app.saveScreenshot("/tmp/abs"), "");
+    };
+    ASSERT_EQ(app.run(), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "escape.png"));
+    EXPECT_TRUE(m_log.contains({"not a plain file name"}, LogLevel::Error));
+}
+
+TEST_F(ApplicationTest, SameSeedSameRun) {
+    auto draw = [&](std::optional<long long> seed) {
+        TestGame game;
+        AppOptions options = headless();
+        options.frames = 3;
+        options.seed = seed;
+        std::vector<long> values;
+        game.onUpdate = [&](int64_t) { values.push_back(lrand48()); };
+        Application app(game, options);
+        EXPECT_EQ(app.run(), 0);
+        return values;
+    };
+    auto a = draw(42), b = draw(42), c = draw(43);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(a.size(), 3u);
+}
+
+// Mouse input injected as window-system events is written to a script; playing that script gives
+// the game the same touches on the same frames.
+TEST_F(ApplicationTest, RecordedInputReplaysIdentically) {
+    auto pushMouse = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    };
+    auto pushKey = [](SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = code;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+    };
+
+    const std::string recording = m_folder / "recorded.txt";
+    TestGame first;
+    AppOptions options = headless();
+    options.windowScale = 1.f; // window pixels are design pixels, flipped
+    options.frames = 20;
+    options.recordPath = recording;
+    first.onUpdate = [&](int64_t frame) {
+        if (frame == 4) pushMouse(SDL_MOUSEBUTTONDOWN, 100, 63);
+        if (frame == 6) pushMouse(SDL_MOUSEMOTION, 140, 100);
+        if (frame == 7) pushMouse(SDL_MOUSEMOTION, 180, 120);
+        if (frame == 9) pushMouse(SDL_MOUSEBUTTONUP, 180, 120);
+        if (frame == 12) pushKey(SDL_SCANCODE_ESCAPE);
+        if (frame == 13) pushKey(SDL_SCANCODE_F1);
+    };
+    {
+        Application app(first, options);
+        ASSERT_EQ(app.run(), 0);
+    }
+    ASSERT_EQ(first.seen.size(), 4u);
+    EXPECT_EQ(first.seen[0], (TouchSeen{5, EventTouch::Phase::Began, 0, {100, 1300}}));
+    EXPECT_EQ(first.calls, (std::vector<std::string>{"launch", "back", "menu"}));
+    std::string text = sdtest::TempFolder::read(recording);
+    EXPECT_NE(text.find("down 0 100 1300"), std::string::npos) << text;
+    EXPECT_NE(text.find("key back"), std::string::npos) << text;
+    EXPECT_NE(text.find("quit"), std::string::npos) << text;
+
+    TestGame second;
+    AppOptions replay = headless();
+    replay.windowScale = 1.f;
+    replay.scriptPath = recording;
+    {
+        Application app(second, replay);
+        ASSERT_EQ(app.run(), 0);
+    }
+    EXPECT_EQ(second.seen, first.seen);
+    EXPECT_EQ(second.calls, first.calls);
+}
+
+} // namespace
+} // namespace eng
