@@ -113,8 +113,8 @@ TEST_F(DirectorTest, FadeThroughBlackSignalsBothScenesAtTheRightMoments) {
     events.clear();
     harness.stepFrames(47); // 0.783 s in: still fading
     EXPECT_TRUE(events.empty());
-    harness.stepFrames(2); // 0.8 s of ticks end on frame 49; the new scene takes over on frame 50
-    EXPECT_EQ(events, (std::vector<std::string>{"old:exit@50", "new:finish@50"}));
+    harness.stepFrames(2); // 48 ticks of 1/60 s end on frame 49, and the new scene takes over then
+    EXPECT_EQ(events, (std::vector<std::string>{"old:exit@49", "new:finish@49"}));
     EXPECT_EQ(Director::getInstance().getRunningScene(), next);
     EXPECT_TRUE(Director::getInstance().getEventDispatcher().isEnabled());
 }
