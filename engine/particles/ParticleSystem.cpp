@@ -83,6 +83,10 @@ bool ParticleSystem::initWithDictionary(const PlistValue& dict, const std::strin
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::string& folder) {
     if (!Node::init()) return false;
     m_config = config;
+    // The tool's emitter position is where it stood on the tool's canvas: it places the node,
+    // and particles start from the node itself. The game moves the node where it wants it.
+    setPosition(config.sourcePosition);
+    m_config.sourcePosition = Vec2{};
     m_particles.assign(static_cast<size_t>(std::max(0, config.maxParticles)), Particle{});
     m_particleCount = 0;
     setAnchorPoint({0.5f, 0.5f});
@@ -241,6 +245,8 @@ void ParticleSystem::initParticle(Particle& p) {
 void ParticleSystem::update(float dt) {
     if (dt < 0.f || !std::isfinite(dt)) dt = 0.f;
     const ParticleConfig& c = m_config;
+    // Particles born in this step start their lives now; they age from the next step on.
+    int toEmit = 0;
     if (m_active && c.emissionRate > 0.f) {
         const float interval = 1.f / c.emissionRate;
         const int capacity = static_cast<int>(m_particles.size());
@@ -249,18 +255,18 @@ void ParticleSystem::update(float dt) {
             // A long stall must not turn into a burst bigger than the pool.
             m_emitCounter = std::min(m_emitCounter, interval * static_cast<float>(capacity + 1));
         }
-        int toEmit = 0;
+        toEmit = 0;
         while (m_particleCount + toEmit < capacity && m_emitCounter > interval) {
             ++toEmit;
             m_emitCounter -= interval;
         }
-        if (toEmit > 0) addParticles(toEmit);
         m_elapsed += dt;
         if (c.duration != ParticleConfig::kDurationInfinity && c.duration < m_elapsed) stopSystem();
     }
 
     int i = 0;
-    while (i < m_particleCount) {
+    int ageing = m_particleCount;
+    while (i < ageing) {
         Particle& p = m_particles[static_cast<size_t>(i)];
         p.timeToLive -= dt;
         bool alive = p.timeToLive > 0.f;
@@ -293,8 +299,10 @@ void ParticleSystem::update(float dt) {
             // Order among particles does not matter; the last one takes the free slot.
             if (i != m_particleCount - 1) m_particles[static_cast<size_t>(i)] = m_particles[static_cast<size_t>(m_particleCount - 1)];
             --m_particleCount;
+            --ageing;
         }
     }
+    if (toEmit > 0) addParticles(toEmit);
 
     if (m_autoRemoveOnFinish && isFinished() && m_parent) {
         // Removal may drop the last reference while the scheduler is still calling us; the pool

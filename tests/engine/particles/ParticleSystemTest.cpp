@@ -1,0 +1,321 @@
+#include "HeadlessGL.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/io/PropertyList.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Node.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace eng {
+namespace {
+
+const std::string kRealData = SD_SOURCE_DIR "/../shared/realdata/particles/zame-haxe-particles/";
+
+/// A gravity emitter with no randomness: every particle is the same, so results are exact.
+ParticleConfig steadyConfig() {
+    ParticleConfig c;
+    c.maxParticles = 100;
+    c.emissionRate = 10.f;
+    c.duration = ParticleConfig::kDurationInfinity;
+    c.life = 1.f;
+    c.angle = 90.f;
+    c.speed = 100.f;
+    c.startSize = 10.f;
+    c.endSize = 30.f;
+    c.startColor = {1.f, 0.f, 0.f, 1.f};
+    c.endColor = {0.f, 0.f, 1.f, 0.f};
+    c.blend = BlendFunc::alphaNonPremultiplied();
+    return c;
+}
+
+ParticleSystem* systemFrom(const ParticleConfig& c) {
+    auto* s = ParticleSystem::createWithTotalParticles(0);
+    EXPECT_TRUE(s->initWithConfig(c, ""));
+    return s;
+}
+
+void run(ParticleSystem& s, float seconds, float dt = 1.f / 60.f) {
+    for (float t = 0.f; t < seconds - 1e-6f; t += dt) s.update(dt);
+}
+
+class ParticleTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(test::headlessContext(), nullptr) << "no headless GL ES 2 context"; }
+    AutoreleasePool m_pool;
+};
+
+struct RealFile {
+    const char* file;
+    ParticleEmitterMode mode;
+    int maxParticles;
+    float duration;
+    BlendFunc blend;
+    int textureHeight; // from the picture beside the file or the one embedded in it
+};
+
+class RealParticleFiles : public ParticleTest, public ::testing::WithParamInterface<RealFile> {};
+
+TEST_P(RealParticleFiles, LoadWithTheirPictureAndEmit) {
+    const RealFile& f = GetParam();
+    sdtest::LogCapture log;
+    ParticleSystem* s = ParticleSystem::create(kRealData + f.file);
+    ASSERT_NE(s, nullptr);
+    const ParticleConfig& c = s->getConfig();
+    EXPECT_EQ(c.mode, f.mode);
+    EXPECT_EQ(c.maxParticles, f.maxParticles);
+    EXPECT_FLOAT_EQ(c.duration, f.duration);
+    EXPECT_EQ(c.blend, f.blend);
+    // None of the files has emissionRate: it follows from the pool and the lifespan.
+    EXPECT_NEAR(c.emissionRate, float(c.maxParticles) / c.life, 1e-3f * c.emissionRate);
+    ASSERT_NE(s->getTexture(), nullptr) << f.file;
+    EXPECT_EQ(s->getTexture()->getPixelsHigh(), f.textureHeight);
+    EXPECT_GT(s->getTexture()->getPixelsWide(), 0);
+    EXPECT_EQ(log.count(LogLevel::Error), 0u);
+
+    s->update(0.05f);
+    EXPECT_GT(s->getParticleCount(), 0) << f.file << " emits nothing";
+    EXPECT_LE(s->getParticleCount(), c.maxParticles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RealParticleFiles,
+    ::testing::Values(RealFile{"fire.plist", ParticleEmitterMode::Gravity, 500, -1.f, {770, 1}, 64},
+                      RealFile{"sun.plist", ParticleEmitterMode::Gravity, 2000, -1.f, {770, 772}, 64},
+                      RealFile{"hyperflash.plist", ParticleEmitterMode::Radius, 10, 0.2f, {1, 1}, 256},
+                      // base64 of gzip of a TIFF, though the name says .png
+                      RealFile{"duman-2.plist", ParticleEmitterMode::Gravity, 2000, 0.2f, {1, 771}, 139},
+                      // base64 of a raw TIFF, no gzip header
+                      RealFile{"ex.plist", ParticleEmitterMode::Gravity, 343, 0.5f, {1, 772}, 64}),
+    [](const auto& info) {
+        std::string n = info.param.file;
+        return n.substr(0, n.find('.')) == "duman-2" ? std::string("duman2") : n.substr(0, n.find('.'));
+    });
+
+TEST_F(ParticleTest, GravityParticlesFollowSpeedGravityAndInterpolate) {
+    ParticleConfig c = steadyConfig();
+    c.gravity = {0.f, -100.f};
+    ParticleSystem* s = systemFrom(c);
+    s->setPositionType(ParticlePositionType::Grouped);
+    // 10 per second: the first particle appears once more than 0.1 s has gone by.
+    s->update(0.1f);
+    EXPECT_EQ(s->getParticleCount(), 0);
+    s->update(0.001f);
+    ASSERT_EQ(s->getParticleCount(), 1);
+    // Half a second later, in small steps: y ≈ v·t − g·t²/2 = 50 − 12.5, x stays 0.
+    s->stopSystem();
+    run(*s, 0.5f, 0.001f);
+    ASSERT_EQ(s->getParticleCount(), 1);
+    const Particle& p = s->getParticles()[0];
+    EXPECT_NEAR(p.pos.x, 0.f, 1e-3f);
+    EXPECT_NEAR(p.pos.y, 37.5f, 0.2f);
+    // Size and colour are half-way from start to end.
+    EXPECT_NEAR(p.size, 20.f, 0.1f);
+    EXPECT_NEAR(p.color.r, 0.5f, 0.01f);
+    EXPECT_NEAR(p.color.b, 0.5f, 0.01f);
+    EXPECT_NEAR(p.color.a, 0.5f, 0.01f);
+    // And it is gone when its second is up.
+    run(*s, 0.6f, 0.01f);
+    EXPECT_EQ(s->getParticleCount(), 0);
+}
+
+TEST_F(ParticleTest, EmissionRateAndPoolLimitHold) {
+    ParticleConfig c = steadyConfig();
+    c.emissionRate = 100.f;
+    c.maxParticles = 20;
+    c.life = 10.f;
+    ParticleSystem* s = systemFrom(c);
+    run(*s, 0.1f, 0.01f); // about 10 by now
+    EXPECT_NEAR(s->getParticleCount(), 10, 1);
+    run(*s, 1.f, 0.01f);
+    EXPECT_EQ(s->getParticleCount(), 20) << "the pool caps the count";
+    // A long stall does not emit more than the pool holds either.
+    s->resetSystem();
+    s->update(100.f);
+    EXPECT_EQ(s->getParticleCount(), 20);
+}
+
+TEST_F(ParticleTest, FinishSizeMinusOneKeepsTheStartSize) {
+    ParticleConfig c = steadyConfig();
+    c.endSize = ParticleConfig::kSameAsStart;
+    c.startSizeVar = 5.f;
+    ParticleSystem* s = systemFrom(c);
+    s->update(0.11f);
+    ASSERT_EQ(s->getParticleCount(), 1);
+    const float start = s->getParticles()[0].size;
+    EXPECT_GE(start, 5.f);
+    EXPECT_LE(start, 15.f);
+    run(*s, 0.5f);
+    EXPECT_FLOAT_EQ(s->getParticles()[0].size, start);
+}
+
+TEST_F(ParticleTest, RadiusModeCirclesInwardAndDiesBelowTheMinimum) {
+    ParticleConfig c = steadyConfig();
+    c.mode = ParticleEmitterMode::Radius;
+    c.startRadius = 100.f;
+    c.endRadius = 40.f; // the minimum radius
+    c.rotatePerSecond = 90.f;
+    c.angle = 0.f;
+    c.life = 1.f;
+    ParticleSystem* s = systemFrom(c);
+    s->setPositionType(ParticlePositionType::Grouped);
+    s->update(0.1001f);
+    ASSERT_EQ(s->getParticleCount(), 1);
+    s->stopSystem();
+    // At the start the particle sits at source − (cos 0, sin 0)·r.
+    EXPECT_NEAR(s->getParticles()[0].pos.x, -100.f, 0.5f);
+    run(*s, 0.5f, 0.001f);
+    const Particle& p = s->getParticles()[0];
+    // The radius shrinks by maxRadius / life per second and the angle turned by 45°.
+    EXPECT_NEAR(p.radius, 50.f, 0.5f);
+    EXPECT_NEAR(p.pos.length(), 50.f, 0.5f);
+    EXPECT_NEAR(p.pos.x, -std::cos(0.25f * 3.14159265f) * 50.f, 0.5f);
+    EXPECT_NEAR(p.pos.y, -std::sin(0.25f * 3.14159265f) * 50.f, 0.5f);
+    // Below 40 (at 0.6 s of its 1 s life) it is gone.
+    run(*s, 0.15f, 0.001f);
+    EXPECT_EQ(s->getParticleCount(), 0);
+}
+
+TEST_F(ParticleTest, DurationStopsEmissionAndAutoRemoveDetaches) {
+    ParticleConfig c = steadyConfig();
+    c.duration = 0.5f;
+    c.life = 0.3f;
+    Node* parent = Node::create();
+    ParticleSystem* s = systemFrom(c);
+    s->setAutoRemoveOnFinish(true);
+    parent->addChild(s);
+    run(*s, 0.55f, 0.01f);
+    EXPECT_FALSE(s->isActive());
+    const int left = s->getParticleCount();
+    EXPECT_GT(left, 0) << "live particles finish their lives";
+    run(*s, 0.1f, 0.01f);
+    EXPECT_LT(s->getParticleCount(), left) << "nothing new is emitted after the duration";
+    EXPECT_EQ(s->getParent(), parent) << "still attached until the last particle has died";
+    run(*s, 0.3f, 0.01f);
+    EXPECT_TRUE(s->isFinished());
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+
+    // Without auto-remove a finished system stays, and reset starts it again.
+    ParticleSystem* kept = systemFrom(c);
+    parent->addChild(kept);
+    run(*kept, 1.f, 0.01f);
+    EXPECT_TRUE(kept->isFinished());
+    EXPECT_EQ(kept->getParent(), parent);
+    kept->resetSystem();
+    EXPECT_TRUE(kept->isActive());
+    EXPECT_FLOAT_EQ(kept->getElapsed(), 0.f);
+    run(*kept, 0.2f, 0.01f);
+    EXPECT_GT(kept->getParticleCount(), 0);
+}
+
+TEST_F(ParticleTest, SameSeedSameParticles) {
+    ParticleConfig c = steadyConfig();
+    c.angleVar = 180.f;
+    c.speedVar = 50.f;
+    c.posVar = {20.f, 20.f};
+    ParticleSystem* a = systemFrom(c);
+    ParticleSystem* b = systemFrom(c);
+    a->setRandomSeed(42);
+    b->setRandomSeed(42);
+    run(*a, 0.5f);
+    run(*b, 0.5f);
+    ASSERT_EQ(a->getParticleCount(), b->getParticleCount());
+    ASSERT_GT(a->getParticleCount(), 0);
+    for (int i = 0; i < a->getParticleCount(); ++i) EXPECT_EQ(a->getParticles()[i].pos, b->getParticles()[i].pos);
+}
+
+TEST_F(ParticleTest, FreeParticlesStayBehindGroupedOnesFollow) {
+    ParticleConfig c = steadyConfig();
+    c.speed = 0.f;
+    c.life = 5.f;
+    Node* root = Node::create();
+    ParticleSystem* free = systemFrom(c);
+    ParticleSystem* grouped = systemFrom(c);
+    grouped->setPositionType(ParticlePositionType::Grouped);
+    for (ParticleSystem* s : {free, grouped}) {
+        root->addChild(s);
+        s->setPosition(10.f, 10.f);
+        s->update(0.11f);
+        s->stopSystem();
+        s->setPosition(50.f, 10.f);
+    }
+    // Drawn: the free particle is still at x = 10, the grouped one moved to x = 50.
+    Image* frame = test::renderNode(*root, 64, 20);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GT(test::pixelAt(*frame, 10, 10).a, 0) << "free particle left behind";
+    EXPECT_GT(test::pixelAt(*frame, 50, 10).a, 0) << "grouped particle moved along";
+    EXPECT_EQ(test::pixelAt(*frame, 30, 10).a, 0);
+}
+
+TEST_F(ParticleTest, ParticlesEmittingShowOnScreenInOneDrawCall) {
+    Node* root = Node::create();
+    ParticleSystem* s = ParticleSystem::create(kRealData + "fire.plist");
+    ASSERT_NE(s, nullptr);
+    s->setPosition(64.f, 32.f);
+    root->addChild(s);
+    s->setRandomSeed(7);
+    run(*s, 0.3f);
+    ASSERT_GT(s->getParticleCount(), 50);
+    Image* frame = test::renderNode(*root, 128, 128);
+    ASSERT_NE(frame, nullptr);
+    test::dumpImage(*frame, "particles_fire");
+    int lit = 0;
+    long red = 0, blue = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const Color4B p = test::pixelAt(*frame, x, y);
+            if (p.a > 0 || p.r > 0) ++lit;
+            red += p.r;
+            blue += p.b;
+        }
+    EXPECT_GT(lit, 500) << "fire draws a visible flame";
+    EXPECT_GT(red, blue) << "fire starts orange-red and fades toward yellow, never blue";
+    // Fire rises: gravity y is positive in the file, so more is lit above the emitter than below.
+    int above = 0, below = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            if (test::pixelAt(*frame, x, y).r > 0) ++(y >= 32 ? above : below);
+    EXPECT_GT(above, below);
+}
+
+TEST_F(ParticleTest, BadFilesGiveNullAndALogLine) {
+    sdtest::TempFolder dir;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* logPart;
+    };
+    const std::string head = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    const Case cases[] = {
+        {"missing.plist", "", "not found"},
+        {"broken.plist", head + "<dict><key>maxParticles</key>", "malformed"},
+        {"array.plist", head + "<array/></plist>", "not a dictionary"},
+        {"huge.plist", head + "<dict><key>maxParticles</key><real>1e12</real></dict></plist>", "out of range"},
+    };
+    for (const auto& c : cases) {
+        if (!c.text.empty()) dir.write(c.name, c.text);
+        sdtest::LogCapture log;
+        EXPECT_EQ(ParticleSystem::create(dir / c.name), nullptr) << c.name;
+        EXPECT_TRUE(log.contains({c.logPart})) << c.name;
+    }
+    // A picture that is not there is not fatal: the effect still runs with plain squares.
+    dir.write("nopicture.plist", head +
+                                     "<dict><key>maxParticles</key><integer>5</integer><key>particleLifespan</key>"
+                                     "<real>1</real><key>textureFileName</key><string>gone.png</string></dict></plist>");
+    sdtest::LogCapture log;
+    ParticleSystem* s = ParticleSystem::create(dir / "nopicture.plist");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getTexture(), nullptr);
+    EXPECT_TRUE(log.contains({"nopicture.plist", "no usable picture"}));
+    EXPECT_EQ(s->getBlendFunc(), BlendFunc::alphaNonPremultiplied()) << "absent blend keys mean plain alpha";
+}
+
+} // namespace
+} // namespace eng
