@@ -7,9 +7,12 @@
 namespace eng {
 
 namespace {
+// Both live for the whole process: objects released during static destruction still find a pool.
+AutoreleasePool* s_processPool = nullptr;
+
 std::vector<AutoreleasePool*>& poolStack() {
-    static std::vector<AutoreleasePool*> stack;
-    return stack;
+    static auto* stack = new std::vector<AutoreleasePool*>();
+    return *stack;
 }
 } // namespace
 
@@ -41,11 +44,7 @@ bool AutoreleasePool::contains(const Ref* object) const {
 
 AutoreleasePool& AutoreleasePool::current() {
     auto& stack = poolStack();
-    if (stack.empty()) {
-        // Lives for the whole process; never destroyed so late releases stay valid.
-        static AutoreleasePool* processPool = new AutoreleasePool();
-        (void)processPool;
-    }
+    if (stack.empty()) s_processPool = new AutoreleasePool();
     return *stack.back();
 }
 
