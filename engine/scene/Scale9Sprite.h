@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/Node.h"
+
+#include <string>
+
+namespace eng {
+
+class ProgramState;
+class SpriteFrame;
+class Texture2D;
+
+/// A nine-slice picture: the corners keep their size, the edges stretch along one axis and the
+/// centre along both, so a small picture can frame any content size.
+///
+/// Cap insets are the centre rectangle in the picture's pixels, origin at its top-left (as
+/// editors write them); a zero rectangle means the middle third. The content size is the
+/// preferred size. When the content is smaller than the two fixed borders together, the borders
+/// shrink in proportion and the centre vanishes. With nine-slice off the picture is stretched
+/// whole. The grey state draws through the grey program. Anchor (0.5, 0.5) by default.
+class Scale9Sprite : public Node {
+public:
+    enum class State { Normal, Gray };
+
+    static Scale9Sprite* create();
+    static Scale9Sprite* create(const std::string& file);
+    static Scale9Sprite* create(const std::string& file, const Rect& capInsets);
+    static Scale9Sprite* createWithTexture(Texture2D* texture, const Rect& capInsets = {});
+    static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = {});
+
+    bool init() override;
+    virtual bool initWithFile(const std::string& file, const Rect& capInsets = {});
+    virtual bool initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets);
+    /// `rect` in texture pixels (origin top-left); `rotated` as for sprite frames.
+    virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Rect& capInsets);
+    virtual bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = {});
+    ~Scale9Sprite() override;
+
+    /// Replaces the picture keeping the preferred size when one was set.
+    void setSpriteFrame(SpriteFrame* frame, const Rect& capInsets = {});
+    void setTexture(Texture2D* texture);
+    [[nodiscard]] Texture2D* getTexture() const { return m_texture; }
+    [[nodiscard]] const Rect& getTextureRect() const { return m_rect; }
+    [[nodiscard]] bool isTextureRectRotated() const { return m_rotated; }
+    /// The picture's own size.
+    [[nodiscard]] const Size& getOriginalSize() const { return m_originalSize; }
+
+    void setCapInsets(const Rect& insets);
+    [[nodiscard]] const Rect& getCapInsets() const { return m_capInsets; }
+    void setPreferredSize(const Size& size) { setContentSize(size); }
+    [[nodiscard]] const Size& getPreferredSize() const { return m_contentSize; }
+    void setScale9Enabled(bool enabled);
+    [[nodiscard]] bool isScale9Enabled() const { return m_scale9Enabled; }
+    void setState(State state);
+    [[nodiscard]] State getState() const { return m_state; }
+    void setBlendFunc(const BlendFunc& blend) { m_blendFunc = blend; }
+    [[nodiscard]] const BlendFunc& getBlendFunc() const { return m_blendFunc; }
+    void setFlippedX(bool flipped) { m_flippedX = flipped; }
+    void setFlippedY(bool flipped) { m_flippedY = flipped; }
+    [[nodiscard]] bool isFlippedX() const { return m_flippedX; }
+    [[nodiscard]] bool isFlippedY() const { return m_flippedY; }
+
+    void draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) override;
+    /// The quads `draw` would queue, in content points (9 with nine-slice on, else 1; none
+    /// without a picture or with a zero size).
+    [[nodiscard]] size_t buildQuads(Quad* out9) const;
+
+protected:
+    Scale9Sprite() = default;
+    [[nodiscard]] Rect effectiveInsets() const;
+    void uvAt(float px, float py, float& u, float& v) const;
+
+    Texture2D* m_texture = nullptr;     // retained
+    SpriteFrame* m_spriteFrame = nullptr; // retained
+    ProgramState* m_grayState = nullptr; // retained while grey
+    Rect m_rect;
+    bool m_rotated = false;
+    Size m_originalSize;
+    Rect m_capInsets;
+    bool m_scale9Enabled = true;
+    State m_state = State::Normal;
+    BlendFunc m_blendFunc = BlendFunc::premultiplied();
+    bool m_flippedX = false;
+    bool m_flippedY = false;
+};
+
+} // namespace eng
