@@ -51,27 +51,30 @@ bool ActionInterval::initWithDuration(float seconds) {
         seconds = 0.f;
     }
     m_duration = seconds;
-    m_elapsed = 0.f;
+    m_elapsed = 0.0;
     m_firstTick = true;
     return true;
 }
 
-bool ActionInterval::isDone() const { return !m_firstTick && m_elapsed >= m_duration; }
+bool ActionInterval::isDone() const { return !m_firstTick && m_elapsed + kTimeEpsilon >= m_duration; }
 
 void ActionInterval::step(float dt) {
     if (m_firstTick) {
         m_firstTick = false;
-        m_elapsed = 0.f;
+        m_elapsed = 0.0;
     } else if (dt > 0.f) {
         m_elapsed += dt;
     }
-    const float t = m_duration > 0.f ? std::clamp(m_elapsed / m_duration, 0.f, 1.f) : 1.f;
+    float t = 1.f;
+    if (m_duration > 0.f && m_elapsed + kTimeEpsilon < m_duration) {
+        t = std::clamp(static_cast<float>(m_elapsed / m_duration), 0.f, 1.f);
+    }
     update(t);
 }
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
-    m_elapsed = 0.f;
+    m_elapsed = 0.0;
     m_firstTick = true;
 }
 
@@ -140,33 +143,13 @@ void Sequence::finishCurrent() {
     ++m_index;
 }
 
-void Sequence::rewindTo(float now) {
-    // Only an overshooting ease drives a sequence backwards. The interval child covering `now` runs
-    // again; instant children passed on the way back do not fire until the sequence passes them
-    // forwards once more.
-    const size_t current = std::min(m_index, m_actions.size() - 1);
-    if (now >= m_starts[current]) return;
-    const float clamped = std::max(now, 0.f);
-    size_t target = current;
-    for (size_t k = current; k-- > 0;) {
-        if (m_durations[k] > 0.f && m_starts[k] <= clamped) {
-            target = k;
-            break;
-        }
-    }
-    if (target == current) return;
-    if (m_childRunning && m_index < m_actions.size()) {
-        m_childRunning = false;
-        m_actions[m_index]->stop();
-    }
-    m_index = target;
-}
-
 void Sequence::update(float t) {
     const size_t count = m_actions.size();
     if (count == 0) return;
+    // An overshooting ease can drive `now` back below the current child's start. Finished children
+    // are never revisited (restarting a relative move would apply it twice): the current child
+    // follows the progress backwards instead, which keeps the path continuous.
     const float now = t * m_duration;
-    if (t < 1.f && m_index > 0) rewindTo(now);
 
     while (m_index < count) {
         FiniteTimeAction* child = m_actions[m_index];
@@ -188,7 +171,7 @@ void Sequence::update(float t) {
         // The last interval child stays running until the sequence stops, so an overshooting ease
         // past t = 1 still moves it.
         const bool finished =
-            duration <= 0.f || (!last && (t >= 1.f || now >= m_starts[m_index] + duration));
+            duration <= 0.f || (!last && (t >= 1.f || now + kTimeEpsilon >= m_starts[m_index] + duration));
         if (!finished) {
             child->update((now - m_starts[m_index]) / duration);
             return;
@@ -261,7 +244,7 @@ void Spawn::update(float t) {
         const float duration = child->getDuration();
         // The longest children keep running until the spawn stops, for overshooting eases.
         const bool longest = duration >= m_duration && duration > 0.f;
-        if (longest || (duration > 0.f && now < duration)) {
+        if (longest || (duration > 0.f && now + kTimeEpsilon < duration)) {
             child->update(now / duration);
         } else {
             child->update(1.f);
@@ -315,9 +298,11 @@ void Repeat::stop() {
 void Repeat::update(float t) {
     if (m_times == 0 || !m_innerRunning) return;
     const float now = t * static_cast<float>(m_times); // in repetitions
+    const float innerDuration = m_inner->getDuration();
+    const float epsilon = innerDuration > 0.f ? kTimeEpsilon / innerDuration : 0.f;
     // Every repetition before the last ends with update(1) and a restart, so instant actions
     // inside fire once per repetition even when one frame covers several.
-    while (m_completed + 1 < m_times && (t >= 1.f || now >= static_cast<float>(m_completed + 1))) {
+    while (m_completed + 1 < m_times && (t >= 1.f || now + epsilon >= static_cast<float>(m_completed + 1))) {
         m_inner->update(1.f);
         if (!m_target) return;
         m_inner->stop();

@@ -16,7 +16,11 @@ namespace eng {
 /// that first step with `update(1)`.
 class ActionInterval : public FiniteTimeAction {
 public:
-    [[nodiscard]] float getElapsed() const { return m_elapsed; }
+    /// Frame deltas rarely add up to a duration exactly (1/60 is not a binary fraction): an action
+    /// within this many seconds of its end counts as ended, so it does not spill into one more frame.
+    static constexpr float kTimeEpsilon = 1e-5f;
+
+    [[nodiscard]] float getElapsed() const { return static_cast<float>(m_elapsed); }
     [[nodiscard]] bool isDone() const override;
     void step(float dt) override;
     void startWithTarget(Node* target) override;
@@ -27,7 +31,7 @@ protected:
     /// Negative or NaN durations are logged and become 0.
     bool initWithDuration(float seconds);
 
-    float m_elapsed = 0.f;
+    double m_elapsed = 0.0; // double: hours of per-frame sums stay exact to well under a frame
     bool m_firstTick = true;
 };
 
@@ -57,7 +61,6 @@ public:
     [[nodiscard]] const std::vector<FiniteTimeAction*>& getActions() const { return m_actions; }
 
 private:
-    void rewindTo(float now);
     void finishCurrent();
 
     std::vector<FiniteTimeAction*> m_actions; // retained
