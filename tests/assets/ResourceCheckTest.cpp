@@ -3,6 +3,13 @@
 
 #include "ResourceFiles.h"
 
+#include "engine/io/PropertyList.h"
+#include "engine/particles/ParticleConfig.h"
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/AttachmentLoader.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonJson.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -426,4 +433,56 @@ TEST(Resources, MessageTablesHoldTheGameMessages) {
             EXPECT_FALSE(texts[key].empty()) << key;
         }
     }
+}
+
+// The game's own readers accept what the cooker wrote.
+TEST(Resources, ParticleFilesReadWithTheGameReader) {
+    const auto files = filesWithExtension(".plist");
+    int particles = 0;
+    for (const std::string& f : files) {
+        if (f.rfind("particles/", 0) != 0) continue;
+        SCOPED_TRACE(f);
+        ++particles;
+        const fs::path path = resourcesDir() / f;
+        const auto dict = eng::PropertyList::parseFile(path.string());
+        ASSERT_TRUE(dict.has_value());
+        const auto config = eng::ParticleConfig::fromDictionary(*dict, f);
+        ASSERT_TRUE(config.has_value());
+        EXPECT_GT(config->maxParticles, 0);
+        EXPECT_GT(config->life, 0.f);
+        EXPECT_GT(config->emissionRate, 0.f);
+        ASSERT_FALSE(config->textureFileName.empty());
+        const PngInfo texture = decodePng(path.parent_path() / config->textureFileName);
+        EXPECT_TRUE(texture.ok) << config->textureFileName << ": " << texture.error;
+    }
+    EXPECT_GT(particles, 0);
+}
+
+TEST(Resources, SkeletonsReadWithTheGameRuntime) {
+    const auto atlases = filesWithExtension(".atlas");
+    ASSERT_FALSE(atlases.empty());
+    for (const std::string& f : atlases) {
+        SCOPED_TRACE(f);
+        const fs::path atlasPath = resourcesDir() / f;
+        fs::path jsonPath = atlasPath;
+        jsonPath.replace_extension(".json");
+        ASSERT_TRUE(fs::is_regular_file(jsonPath)) << "an atlas without its skeleton";
+        auto atlas = eng::skel::Atlas::createFromFile(atlasPath.string(), nullptr);
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_FALSE(atlas->getRegions().empty());
+        eng::skel::AtlasAttachmentLoader loader(*atlas);
+        eng::skel::SkeletonJson reader(loader);
+        auto data = reader.readSkeletonDataFile(jsonPath.string());
+        ASSERT_NE(data, nullptr) << reader.getError();
+        EXPECT_NE(data->findSkin("default"), nullptr);
+    }
+    // The title skeleton carries the two animations the welcome page loops.
+    const fs::path title = resourcesDir() / "game/spine/title/title";
+    auto atlas = eng::skel::Atlas::createFromFile(title.string() + ".atlas", nullptr);
+    ASSERT_NE(atlas, nullptr);
+    eng::skel::AtlasAttachmentLoader loader(*atlas);
+    eng::skel::SkeletonJson reader(loader);
+    auto data = reader.readSkeletonDataFile(title.string() + ".json");
+    ASSERT_NE(data, nullptr) << reader.getError();
+    for (const char* name : {"aniTitle", "aniIdle"}) EXPECT_NE(data->findAnimation(name), nullptr) << name;
 }
