@@ -245,6 +245,7 @@ void Application::updateFrameSize() {
 }
 
 void Application::runFrame() {
+    if (m_frameHook) m_frameHook();
     const double elapsed = getElapsedSeconds();
     std::vector<ScriptCommand> afterFrame;
     if (m_hasScript) {
@@ -359,6 +360,8 @@ void Application::enterForeground() {
     updateFrameSize();
     m_delegate.applicationWillEnterForeground();
 }
+
+SDL_Window* Application::getSDLWindow() const { return m_window ? m_window->getWindow() : nullptr; }
 
 void Application::setWindowTitle(const std::string& title) {
     m_title = title;

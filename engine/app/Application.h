@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+struct SDL_Window;
 union SDL_Event;
 
 namespace eng {
@@ -69,6 +70,8 @@ public:
     [[nodiscard]] FrameRenderer* getFrameRenderer() const { return m_frameRenderer.get(); }
     [[nodiscard]] TouchInput* getTouchInput() const { return m_touches.get(); }
     [[nodiscard]] DesktopInput* getDesktopInput() const { return m_input.get(); }
+    /// The window, or null when headless or before `run` has opened it.
+    [[nodiscard]] SDL_Window* getSDLWindow() const;
     void setWindowTitle(const std::string& title);
     [[nodiscard]] const std::string& getWindowTitle() const { return m_title; }
 
@@ -85,6 +88,10 @@ public:
     void setDialogAnswerHandler(std::function<void(const std::string&)> handler) {
         m_answerHandler = std::move(handler);
     }
+
+    /// Runs at the start of every frame, before the script's commands and the game's update, even
+    /// while the game is in the background (the platform side delivers its answers here).
+    void setFrameHook(std::function<void()> hook) { m_frameHook = std::move(hook); }
 
     /// One window-system event, as the loop handles it (tests inject events here).
     void handleEvent(const SDL_Event& event);
@@ -134,6 +141,7 @@ private:
     int64_t m_frame = 0;
     std::vector<std::string> m_screenshots;
     std::function<void(const std::string&)> m_answerHandler;
+    std::function<void()> m_frameHook;
 
     unsigned m_ctrlKeys = 0; // bit 0 left Ctrl, bit 1 right Ctrl
     Node* m_fpsOverlay = nullptr; // retained

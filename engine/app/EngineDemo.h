@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/app/AppDelegate.h"
+#include "engine/math/Vec2.h"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Label;
+class Node;
+class ParticleSystem;
+class Sprite;
+class Texture2D;
+
+/// The engine's own show piece, which the program runs until the game takes over: three hearts
+/// moving with actions (a hop, a pulse and turn, an eased glide), a title and a status label, and
+/// a rising stream of sparkles. A tap sets off a burst of sparkles where it lands and sends the
+/// hopping heart there; a drag glides the lower heart to where it ends; two fingers (Ctrl-drag on
+/// a desktop) pinch and turn the middle heart; the menu key changes the background. Its pictures
+/// are drawn in code, so it needs no resources.
+class EngineDemo final : public AppDelegate {
+public:
+    EngineDemo();
+    ~EngineDemo() override;
+
+    [[nodiscard]] bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    struct Stats {
+        int taps = 0;
+        int drags = 0;
+        int pinches = 0;
+        int backKeys = 0;
+        int menuKeys = 0;
+        int backgrounds = 0;
+        std::vector<Vec2> bursts; ///< where each tap's burst went off, design points
+    };
+    [[nodiscard]] const Stats& getStats() const { return m_stats; }
+    /// What happened, in a few lines for the terminal.
+    [[nodiscard]] std::string describe() const;
+
+    /// A heart picture (white, premultiplied) of `size` pixels, antialiased; autoreleased.
+    [[nodiscard]] static Texture2D* makeHeartTexture(int size);
+    /// A soft round dot (white, fading to the edge); autoreleased.
+    [[nodiscard]] static Texture2D* makeDotTexture(int size);
+
+private:
+    void onTap(Vec2 point);
+    void onDragEnd(Vec2 from, Vec2 to);
+    void onMenu();
+    void updateStatus();
+
+    Stats m_stats;
+    Texture2D* m_dot = nullptr; // retained
+    Node* m_root = nullptr;     // the scene's layer; owned by the scene
+    Sprite* m_hopper = nullptr;
+    Sprite* m_pulser = nullptr;
+    Sprite* m_glider = nullptr;
+    Label* m_status = nullptr;
+    Node* m_background = nullptr;
+    int m_palette = 0;
+    float m_pinchStartDistance = 0.f;
+    float m_pinchStartAngle = 0.f;
+    float m_pinchStartScale = 1.f;
+    float m_pinchStartRotation = 0.f;
+};
+
+} // namespace eng
