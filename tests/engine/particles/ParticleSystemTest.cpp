@@ -6,6 +6,7 @@
 #include "engine/io/PropertyList.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
@@ -266,6 +267,8 @@ TEST_F(ParticleTest, ParticlesEmittingShowOnScreenInOneDrawCall) {
     Image* frame = test::renderNode(*root, 128, 128);
     ASSERT_NE(frame, nullptr);
     test::dumpImage(*frame, "particles_fire");
+    EXPECT_EQ(Renderer::getInstance().getLastFrameStats().drawCalls, 1u) << "all particles in one batch";
+    EXPECT_EQ(Renderer::getInstance().getLastFrameStats().vertices, 4u * s->getParticleCount());
     int lit = 0;
     long red = 0, blue = 0;
     for (int y = 0; y < 128; ++y)
