@@ -32,6 +32,11 @@ def collect(assets):
     for svg in _walk(art, ".svg"):
         rel = os.path.relpath(svg, art)[:-4] + ".png"
         jobs.append(("svg", [rel], [svg], {}))
+        # Colour variants: NAME.variants.json beside NAME.svg maps output paths to colour swaps.
+        variants = svg[:-4] + ".variants.json"
+        if os.path.exists(variants):
+            for out, swaps in sorted(_load(variants).items()):
+                jobs.append(("svg", [out], [svg, variants], {"replace": swaps}))
 
     blank = os.path.join(assets, "blank.json")
     if os.path.exists(blank):

@@ -8,6 +8,7 @@ manifest remembers the key of every output, so unchanged work is skipped.
 import hashlib
 import json
 import os
+import re
 import shutil
 
 from . import audio, layout, pngio, tables, tools
@@ -74,8 +75,24 @@ def run_job(job, out_dir):
         return outputs, "%s -> %s: %s" % (inputs[0] if inputs else kind, ", ".join(outputs), e)
 
 
+def recolour(svg_text, swaps):
+    """Swaps colours (hex, any case) in SVG text; every colour to swap must occur."""
+    out = svg_text
+    for old, new in swaps.items():
+        pattern = re.compile(re.escape(old), re.IGNORECASE)
+        if not pattern.search(out):
+            raise ValueError("the colour %s does not occur in the picture" % old)
+        out = pattern.sub(new, out)
+    return out
+
+
 def _svg(tmp, inputs, params):
-    tools.svg_to_png(inputs[0], tmp[0], params.get("width"), params.get("height"))
+    if "replace" in params:
+        with open(inputs[0], encoding="utf-8") as f:
+            text = recolour(f.read(), params["replace"])
+        tools.svg_text_to_png(text, tmp[0], inputs[0])
+    else:
+        tools.svg_to_png(inputs[0], tmp[0], params.get("width"), params.get("height"))
     pngio.read_size(tmp[0])
 
 
