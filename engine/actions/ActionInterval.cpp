@@ -88,29 +88,33 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     return createAutoreleased<Sequence>(actions);
 }
 
-Sequence::~Sequence() { releaseAll(m_actions); }
+Sequence::~Sequence() {
+    for (Child& child : m_children) child.action->release();
+}
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    releaseAll(m_actions);
-    m_actions = retainAll(actions, "Sequence");
-    m_starts.clear();
-    m_durations.clear();
+    for (Child& child : m_children) child.action->release();
+    m_children.clear();
     float total = 0.f;
-    for (const FiniteTimeAction* action : m_actions) {
-        m_starts.push_back(total);
-        m_durations.push_back(action->getDuration());
+    for (FiniteTimeAction* action : retainAll(actions, "Sequence")) {
+        m_children.push_back({action, total, action->getDuration()});
         total += action->getDuration();
     }
     return initWithDuration(total);
 }
 
-Sequence* Sequence::clone() const { return create(cloneAll(m_actions)); }
+Sequence* Sequence::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    copies.reserve(m_children.size());
+    for (const Child& child : m_children) copies.push_back(child.action->clone());
+    return create(copies);
+}
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    reversed.reserve(m_actions.size());
-    for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
-        FiniteTimeAction* r = (*it)->reverse();
+    reversed.reserve(m_children.size());
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+        FiniteTimeAction* r = it->action->reverse();
         if (!r) {
             ENG_LOG_DEBUG(kTag, "Sequence::reverse: a child cannot be reversed");
             return nullptr;
@@ -127,15 +131,15 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (m_childRunning && m_index < m_actions.size()) {
+    if (m_childRunning && m_index < m_children.size()) {
         m_childRunning = false;
-        m_actions[m_index]->stop();
+        m_children[m_index].action->stop();
     }
     ActionInterval::stop();
 }
 
 void Sequence::finishCurrent() {
-    FiniteTimeAction* child = m_actions[m_index];
+    FiniteTimeAction* child = m_children[m_index].action;
     child->update(1.f);
     if (!m_target) return;
     m_childRunning = false;
@@ -144,7 +148,7 @@ void Sequence::finishCurrent() {
 }
 
 void Sequence::update(float t) {
-    const size_t count = m_actions.size();
+    const size_t count = m_children.size();
     if (count == 0) return;
     // An overshooting ease can drive `now` back below the current child's start. Finished children
     // are never revisited (restarting a relative move would apply it twice): the current child
@@ -152,28 +156,26 @@ void Sequence::update(float t) {
     const float now = t * m_duration;
 
     while (m_index < count) {
-        FiniteTimeAction* child = m_actions[m_index];
+        Child& slot = m_children[m_index];
         if (!m_childRunning) {
             m_childRunning = true;
-            child->startWithTarget(m_target);
+            slot.action->startWithTarget(m_target);
             if (!m_target) return;
-            const float scheduled = m_durations[m_index];
-            const float actual = child->getDuration();
-            if (actual != scheduled) {
-                const float delta = actual - scheduled;
-                m_durations[m_index] = actual;
-                for (size_t k = m_index + 1; k < count; ++k) m_starts[k] += delta;
+            const float actual = slot.action->getDuration();
+            if (actual != slot.duration) {
+                const float delta = actual - slot.duration;
+                slot.duration = actual;
+                for (size_t k = m_index + 1; k < count; ++k) m_children[k].start += delta;
                 m_duration = std::max(0.f, m_duration + delta);
             }
         }
-        const float duration = m_durations[m_index];
         const bool last = m_index + 1 == count;
         // The last interval child stays running until the sequence stops, so an overshooting ease
         // past t = 1 still moves it.
         const bool finished =
-            duration <= 0.f || (!last && (t >= 1.f || now + kTimeEpsilon >= m_starts[m_index] + duration));
+            slot.duration <= 0.f || (!last && (t >= 1.f || now + kTimeEpsilon >= slot.start + slot.duration));
         if (!finished) {
-            child->update((now - m_starts[m_index]) / duration);
+            slot.action->update((now - slot.start) / slot.duration);
             return;
         }
         finishCurrent();

@@ -58,16 +58,21 @@ public:
     void stop() override;
     void update(float t) override;
 
-    [[nodiscard]] const std::vector<FiniteTimeAction*>& getActions() const { return m_actions; }
+    [[nodiscard]] size_t getActionCount() const { return m_children.size(); }
+    [[nodiscard]] FiniteTimeAction* getActionAt(size_t index) const { return m_children[index].action; }
 
 private:
+    struct Child {
+        FiniteTimeAction* action; // retained
+        float start;              // seconds from the sequence start
+        float duration;           // as scheduled
+    };
+
     void finishCurrent();
 
-    std::vector<FiniteTimeAction*> m_actions; // retained
-    std::vector<float> m_starts;              // start of each child, seconds from the sequence start
-    std::vector<float> m_durations;           // as scheduled
-    size_t m_index = 0;                       // children before it have finished
-    bool m_childRunning = false;              // m_actions[m_index] has been started
+    std::vector<Child> m_children; // one block: the whole schedule is read every frame
+    size_t m_index = 0;            // children before it have finished
+    bool m_childRunning = false;   // m_children[m_index] has been started
 };
 
 /// Runs its actions together; lasts as long as the longest.

@@ -92,7 +92,7 @@ TEST_F(SequenceTest, EmptyAndZeroLengthActionsCompleteOnTheFirstStep) {
 TEST_F(SequenceTest, NullChildrenAreSkippedWithALogLine) {
     Sequence* seq = Sequence::create({note("a"), nullptr, note("b")});
     ASSERT_NE(seq, nullptr);
-    EXPECT_EQ(seq->getActions().size(), 2u);
+    EXPECT_EQ(seq->getActionCount(), 2u);
     m_node->runAction(seq);
     frame();
     EXPECT_EQ(m_log, (Strings{"a", "b"}));
