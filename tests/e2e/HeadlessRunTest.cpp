@@ -1,0 +1,159 @@
+#include "LogCapture.h"
+#include "TempFolder.h"
+#include "engine/render/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the real program as a separate process (no shell), its output captured in files.
+RunResult runProgram(const sdtest::TempFolder& folder, const std::vector<std::string>& args) {
+    const std::string program = SD_BINARY_DIR "/sweetdays";
+    RunResult result;
+    if (!std::filesystem::exists(program)) {
+        result.err = program + " is not built";
+        return result;
+    }
+    const std::string outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        result.err = std::string("cannot start the program: ") + std::strerror(spawned);
+        return result;
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    result.out = sdtest::TempFolder::read(outPath);
+    result.err = sdtest::TempFolder::read(errPath);
+    return result;
+}
+
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(prefix.size()));
+    }
+    return lines;
+}
+
+std::vector<std::string> problems(const std::string& err) {
+    auto lines = linesStartingWith(err, "W/");
+    for (auto& line : linesStartingWith(err, "E/")) lines.push_back(line);
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    return text;
+}
+
+// The script the run command plays when there is no display: it must run clean, write every
+// screenshot it names and report them.
+TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
+    sdtest::TempFolder folder;
+    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/demo.txt",
+                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
+                                        "--seed", "7"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
+
+    auto shots = linesStartingWith(run.out, "screenshot: ");
+    ASSERT_GE(shots.size(), 2u) << run.out;
+    for (const auto& path : shots) {
+        EXPECT_EQ(path.rfind(folder / "shots/", 0), 0u) << path;
+        eng::Image* image = eng::Image::create();
+        ASSERT_TRUE(image->initWithImageFile(path)) << path;
+        EXPECT_EQ(image->getWidth(), 384);
+        EXPECT_EQ(image->getHeight(), 682);
+        // Something was drawn: the picture is not one flat colour.
+        const eng::Color4B first = image->getPixel(0, 0);
+        bool varied = false;
+        for (int y = 0; y < image->getHeight() && !varied; y += 7) {
+            for (int x = 0; x < image->getWidth() && !varied; x += 7) varied = !(image->getPixel(x, y) == first);
+        }
+        EXPECT_TRUE(varied) << path;
+    }
+    EXPECT_NE(run.out.find("3 taps"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("finished"), std::string::npos) << run.out;
+}
+
+TEST(HeadlessRunTest, SameScriptAndSeedGiveTheSamePictures) {
+    sdtest::TempFolder folder;
+    const std::string script = folder.write("script.txt", "0.5s tap 384 700\n0.7s tap 200 300\n0.8s screenshot a\n"
+                                                          "1.5s screenshot b\n1.5s quit\n");
+    std::vector<std::string> pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string shots = folder / ("shots" + std::to_string(i));
+        RunResult run = runProgram(folder, {"--headless", "--script", script, "--screenshot-dir", shots,
+                                            "--data-dir", folder / "data", "--seed", "11"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const char* name : {"/a.png", "/b.png"}) {
+            eng::Image* image = eng::Image::create();
+            ASSERT_TRUE(image->initWithImageFile(shots + name));
+            pictures[i].emplace_back(reinterpret_cast<const char*>(image->getData()), image->getDataLen());
+        }
+    }
+    EXPECT_TRUE(pictures[0][0] == pictures[1][0]);
+    EXPECT_TRUE(pictures[0][1] == pictures[1][1]);
+    EXPECT_FALSE(pictures[0][0] == pictures[0][1]) << "the scene moves between the two";
+}
+
+TEST(HeadlessRunTest, BadInputEndsWithAClearMessageAndAFailureStatus) {
+    sdtest::TempFolder folder;
+    const std::string bad = folder.write("bad.txt", "1s tap 10 10\n2s wave 3\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--headless", "--script", bad}, 1, "bad.txt:2: unknown command \"wave\""},
+        {{"--headless", "--script", folder / "missing.txt"}, 1, "missing.txt: cannot open the script"},
+        {{"--headless", "--frobnicate"}, 2, "unknown option \"--frobnicate\""},
+        {{"--headless", "--frames", "many"}, 2, "--frames: expected a positive whole number"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", folder / "data", "--screenshot-dir", folder / "shots"});
+        RunResult run = runProgram(folder, args);
+        EXPECT_EQ(run.status, c.status) << c.message << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "shots")) << "nothing ran";
+
+    RunResult help = runProgram(folder, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+} // namespace
