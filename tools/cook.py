@@ -96,9 +96,10 @@ def main(argv=None):
 
     for err in errors:
         print("cook: error: %s" % err, file=sys.stderr)
+    cooked = sum(len(j[1]) for j in todo)
+    total = sum(len(j[1]) for j in all_jobs)
     print("cook: %d outputs, %d cooked, %d up to date, %d failed in %.1f s -> %s" % (
-        len(new) + sum(len(j[1]) for j in todo if j[1][0] not in new), sum(len(j[1]) for j in todo),
-        len(all_jobs) - len(todo), len(errors), time.monotonic() - started, out))
+        total, cooked, total - cooked, len(errors), time.monotonic() - started, out))
     if errors:
         return 1
     if args.stamp:
