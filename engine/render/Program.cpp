@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/GL.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
 #include <cstring>
@@ -104,7 +105,10 @@ Program* Program::createWithSources(const char* vertexSource, const char* fragme
 }
 
 Program::~Program() {
-    if (m_program) glDeleteProgram(m_program);
+    if (m_program) {
+        glDeleteProgram(m_program);
+        Renderer::getInstance().forgetBindings();
+    }
 }
 
 bool Program::build(const char* vertexSource, const char* fragmentSource, const std::string& name) {
@@ -148,6 +152,7 @@ bool Program::build(const char* vertexSource, const char* fragmentSource, const 
         glUniform1i(m_textureLocation, 0);
         glUseProgram(GLuint(previous));
     }
+    Renderer::getInstance().forgetBindings();
     return true;
 }
 

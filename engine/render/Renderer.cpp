@@ -554,6 +554,11 @@ Image* Renderer::readPixels(int x, int y, int width, int height) {
     return image;
 }
 
+void Renderer::forgetBindings() {
+    m_currentProgram = 0;
+    std::fill(std::begin(m_boundTexture), std::end(m_boundTexture), 0xFFFFFFFFu);
+}
+
 void Renderer::resetGLState() {
     discardQueue();
     m_glReady = false;

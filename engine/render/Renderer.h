@@ -121,6 +121,9 @@ public:
 
     /// Forgets every GL object and cached state (the context was destroyed or changed).
     void resetGLState();
+    /// Forgets which texture and program are bound: code outside the renderer changed or deleted
+    /// them (texture uploads, deleted objects whose names GL may hand out again).
+    void forgetBindings();
 
 private:
     Renderer();

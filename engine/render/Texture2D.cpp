@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/GL.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 
@@ -24,6 +25,7 @@ void Texture2D::releaseGL() {
         GLuint name = m_name;
         glDeleteTextures(1, &name);
         m_name = 0;
+        Renderer::getInstance().forgetBindings();
     }
 }
 
@@ -62,6 +64,7 @@ bool Texture2D::initWithData(const uint8_t* rgba, int width, int height, bool pr
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     // The renderer tracks bindings; leave nothing bound that it does not know about.
     glBindTexture(GL_TEXTURE_2D, 0);
+    Renderer::getInstance().forgetBindings();
     m_name = name;
     m_width = width;
     m_height = height;
@@ -87,6 +90,7 @@ bool Texture2D::updateWithData(const uint8_t* rgba, int x, int y, int width, int
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glBindTexture(GL_TEXTURE_2D, 0);
+    Renderer::getInstance().forgetBindings();
     return true;
 }
 
@@ -96,6 +100,7 @@ static void setFilter(uint32_t name, GLint filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glBindTexture(GL_TEXTURE_2D, 0);
+    Renderer::getInstance().forgetBindings();
 }
 
 void Texture2D::setAntiAliasTexParameters() {
