@@ -11,12 +11,14 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -405,13 +407,37 @@ std::string Application::saveScreenshot(const std::string& name) {
 }
 
 void Application::updateFpsOverlay() {
-    // Reported once a second: the time the frame took on the main thread and its draw calls.
-    if (m_fpsFrames < 60) return;
-    double ms = m_fpsAccumulated * 1000.0 / m_fpsFrames;
-    uint32_t drawCalls = Renderer::getInstance().getLastFrameStats().drawCalls;
-    ENG_LOG_INFO(kTag, "frame %.2f ms, %u draw calls", ms, drawCalls);
+    // Refreshed every 30 frames (and soon after the start): the frame rate, the time between
+    // frames, the main thread's work in a frame (update and draw) and the last frame's draw calls.
+    const double now = SystemClock().monotonicSeconds();
+    if (m_fpsWindowStart <= 0.0) m_fpsWindowStart = now;
+    const double span = now - m_fpsWindowStart;
+    if (m_fpsFrames < (m_fpsOverlay ? 30 : 3) || span <= 0.0) return;
+    const double fps = (m_fpsFrames - 1) / span;
+    const double workMs = m_fpsAccumulated * 1000.0 / m_fpsFrames;
+    const uint32_t drawCalls = Renderer::getInstance().getLastFrameStats().drawCalls;
+    char text[128];
+    std::snprintf(text, sizeof text, "%.1f fps  %.1f ms  work %.1f ms  %u draws", fps, 1000.0 / fps, workMs, drawCalls);
+    Director& director = Director::getInstance();
+    if (!m_fpsOverlay) {
+        if (Label* label = Label::createWithSystemFont("", "", 22.f)) {
+            label->setTextColor(Color4B{255, 255, 255, 255});
+            label->enableOutline(Color4B{0, 0, 0, 200}, 2);
+            label->setAnchorPoint(Vec2{0.f, 1.f});
+            assignRetained(m_fpsOverlay, static_cast<Node*>(label));
+            director.setOverlayNode(label);
+        }
+    }
+    if (auto* label = static_cast<Label*>(m_fpsOverlay)) {
+        const Vec2 origin = director.getVisibleOrigin();
+        const Size visible = director.getVisibleSize();
+        label->setPosition(origin.x + 8.f, origin.y + visible.height - 8.f);
+        label->setString(text);
+    }
+    ENG_LOG_DEBUG(kTag, "%s", text);
     m_fpsAccumulated = 0.0;
-    m_fpsFrames = 0;
+    m_fpsFrames = 1;
+    m_fpsWindowStart = now;
 }
 
 void Application::handleEvent(const SDL_Event& event) {

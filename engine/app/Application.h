@@ -147,6 +147,7 @@ private:
     Node* m_fpsOverlay = nullptr; // retained
     double m_fpsAccumulated = 0.0;
     int m_fpsFrames = 0;
+    double m_fpsWindowStart = 0.0;
 };
 
 } // namespace eng

@@ -9,6 +9,7 @@
 #include "engine/events/Touch.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 
@@ -253,6 +254,24 @@ TEST_F(ApplicationTest, SameSeedSameRun) {
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
     EXPECT_EQ(a.size(), 3u);
+}
+
+TEST_F(ApplicationTest, FpsOverlayShowsFrameTimeAndDrawCalls) {
+    TestGame game;
+    AppOptions options = headless();
+    options.frames = 40;
+    options.showFps = true;
+    std::string shown;
+    game.onUpdate = [&](int64_t frame) {
+        if (frame != 39) return;
+        if (auto* label = dynamic_cast<Label*>(Director::getInstance().getOverlayNode())) shown = label->getString();
+    };
+    Application app(game, options);
+    ASSERT_EQ(app.run(), 0);
+    // The two colour layers batch into one draw call; the overlay's own text is the second.
+    EXPECT_NE(shown.find("fps"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" 2 draws"), std::string::npos) << shown;
+    EXPECT_EQ(Director::getInstance().getOverlayNode(), nullptr) << "the overlay goes with the application";
 }
 
 // Mouse input injected as window-system events is written to a script; playing that script gives
