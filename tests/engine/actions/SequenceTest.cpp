@@ -112,9 +112,11 @@ TEST_F(SequenceTest, ChildThatLengthensItselfWhenStartedDelaysTheRest) {
     int done = 0;
     Sequence* seq = Sequence::create(createAutoreleased<GrowingDelay>(), stamp(done));
     EXPECT_FLOAT_EQ(seq->getDuration(), 0.25f);
+    seq->retain(); // looked at after it has finished
     m_node->runAction(seq);
     frames(8);
     EXPECT_FLOAT_EQ(seq->getDuration(), 1.f);
+    seq->release();
     EXPECT_EQ(done, 5); // one second after the start frame, not a quarter
 }
 
