@@ -234,8 +234,9 @@ bool Atlas::parse(std::string_view text, const std::string& directory, const std
             r->originalWidth = r->width;
             r->originalHeight = r->height;
         }
-        if (r->width < 0 || r->height < 0 || r->originalWidth < 0 || r->originalHeight < 0)
-            return fail("negative region size", r->name);
+        // A negative original size is allowed: it mirrors the picture (render-texture pictures
+        // are stored upside down and flipped this way).
+        if (r->width < 0 || r->height < 0) return fail("negative region size", r->name);
     }
     if (m_textureLoader) {
         for (auto& p : m_pages) m_textureLoader->load(*p, directory + p->name);

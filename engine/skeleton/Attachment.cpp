@@ -32,7 +32,7 @@ void RegionAttachment::setRegion(AtlasRegion* region) {
 void RegionAttachment::updateOffset() {
     // Without a region the picture fills the attachment's rectangle.
     float originalW = width, originalH = height, packedW = width, packedH = height, offX = 0.f, offY = 0.f;
-    if (m_region && m_region->originalWidth > 0 && m_region->originalHeight > 0) {
+    if (m_region && m_region->originalWidth != 0 && m_region->originalHeight != 0) {
         originalW = static_cast<float>(m_region->originalWidth);
         originalH = static_cast<float>(m_region->originalHeight);
         packedW = static_cast<float>(m_region->width);

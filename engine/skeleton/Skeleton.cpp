@@ -310,6 +310,9 @@ void IkConstraint::apply() {
     }
     Bone& first = *bones[0];
     Bone& second = *bones[1];
+    // The second bone is not updated by itself this frame: pose it under the first one.
+    second.updateWorldTransform(second.ax, second.ay, second.arotation, second.ascaleX, second.ascaleY, second.ashearX,
+                                second.ashearY);
     // Law of cosines in world space: rotate the first bone so the joint lands where both
     // segments reach the target, then aim the second bone at it.
     const float px = first.worldX, py = first.worldY;
