@@ -16,7 +16,7 @@ from concurrent.futures import ProcessPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from cooklib import collect, contact, jobs, tools  # noqa: E402
+from cooklib import collect, contact, jobs, preview, tools  # noqa: E402
 
 MANIFEST = ".cook-manifest.json"
 
@@ -88,10 +88,14 @@ def main(argv=None):
 
     sheet = args.contact_sheet or os.path.join(os.path.dirname(out), "contact-sheet.png")
     pictures = sorted(rel for rel in new if rel.endswith(".png"))
-    if todo or not os.path.exists(sheet):
+    previews_dir = os.path.join(os.path.dirname(os.path.abspath(sheet)), "layout-previews")
+    if todo or not os.path.exists(sheet) or not os.path.isdir(previews_dir):
         try:
-            contact.write_sheet(out, pictures, sheet)
-        except (tools.ToolError, OSError) as e:
+            layouts = sorted(rel for rel in new if rel.startswith("game/json/") and rel.endswith(".json"))
+            previews, missing = preview.write_previews(out, layouts, previews_dir)
+            errors += ["layout names a missing picture: %s" % m for m in missing]
+            contact.write_sheet(out, pictures, sheet, previews)
+        except (tools.ToolError, OSError, ValueError, KeyError) as e:
             errors.append("contact sheet: %s" % e)
 
     for err in errors:

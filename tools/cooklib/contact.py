@@ -12,8 +12,11 @@ LABEL = 34
 COLUMNS = 7
 
 
-def sheet_svg(out_dir, pictures):
-    rows = (len(pictures) + COLUMNS - 1) // COLUMNS
+def sheet_svg(out_dir, pictures, previews=()):
+    """previews: absolute paths of layout previews, shown first under the label 'layout: NAME'."""
+    entries = [(p, "layout: " + os.path.basename(p)[:-4]) for p in previews]
+    entries += [(os.path.join(out_dir, rel), rel) for rel in pictures]
+    rows = (len(entries) + COLUMNS - 1) // COLUMNS
     width = COLUMNS * CELL
     height = max(1, rows) * (CELL + LABEL) + 40
     parts = [
@@ -24,10 +27,9 @@ def sheet_svg(out_dir, pictures):
         '<rect x="8" y="8" width="8" height="8" fill="#e4dbe1"/></pattern></defs>',
         '<rect width="100%" height="100%" fill="#fffaf6"/>',
         '<text x="12" y="27" font-family="DejaVu Sans" font-weight="bold" font-size="18" fill="#7a4e63">'
-        'Cooked pictures (%d)</text>' % len(pictures),
+        'Cooked pictures (%d) and layouts (%d)</text>' % (len(pictures), len(previews)),
     ]
-    for i, rel in enumerate(pictures):
-        path = os.path.join(out_dir, rel)
+    for i, (path, rel) in enumerate(entries):
         w, h = pngio.read_size(path)
         x0 = (i % COLUMNS) * CELL
         y0 = 40 + (i // COLUMNS) * (CELL + LABEL)
@@ -48,6 +50,6 @@ def sheet_svg(out_dir, pictures):
     return "\n".join(parts)
 
 
-def write_sheet(out_dir, pictures, sheet_path):
+def write_sheet(out_dir, pictures, sheet_path, previews=()):
     os.makedirs(os.path.dirname(os.path.abspath(sheet_path)), exist_ok=True)
-    tools.svg_text_to_png(sheet_svg(out_dir, pictures), sheet_path, sheet_path)
+    tools.svg_text_to_png(sheet_svg(out_dir, pictures, previews), sheet_path, sheet_path)
