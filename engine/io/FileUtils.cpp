@@ -178,10 +178,13 @@ std::string FileUtils::fullPathForFilename(std::string_view name) const {
     std::string key(name);
     if (isAbsolutePath(name)) {
         if (isRegularFile(key)) return key;
-        std::lock_guard lock(m_impl->mutex);
-        if (m_impl->reportedMissing.insert(key).second) {
-            ENG_LOG_WARN(kTag, "fullPathForFilename: no file \"%s\"", key.c_str());
+        bool report = false;
+        {
+            std::lock_guard lock(m_impl->mutex);
+            report = m_impl->reportedMissing.insert(key).second;
         }
+        // Logged outside the lock: a log sink may well read files itself.
+        if (report) ENG_LOG_WARN(kTag, "fullPathForFilename: no file \"%s\"", key.c_str());
         return {};
     }
 
@@ -199,10 +202,18 @@ std::string FileUtils::fullPathForFilename(std::string_view name) const {
             return candidate;
         }
     }
-    std::lock_guard lock(m_impl->mutex);
-    if (m_impl->reportedMissing.insert(key).second) {
+    bool report = false;
+    size_t pathCount = 0;
+    std::string root;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        report = m_impl->reportedMissing.insert(key).second;
+        pathCount = m_impl->searchPaths.size();
+        root = m_impl->resourceRoot;
+    }
+    if (report) {
         ENG_LOG_WARN(kTag, "fullPathForFilename: \"%s\" not found under %zu search path(s) or \"%s\"",
-                     key.c_str(), m_impl->searchPaths.size(), m_impl->resourceRoot.c_str());
+                     key.c_str(), pathCount, root.c_str());
     }
     return {};
 }
