@@ -274,6 +274,61 @@ TEST_F(ApplicationTest, FpsOverlayShowsFrameTimeAndDrawCalls) {
     EXPECT_EQ(Director::getInstance().getOverlayNode(), nullptr) << "the overlay goes with the application";
 }
 
+// The real window path on SDL's offscreen video driver: a GL ES window of the scaled design size,
+// resizing, minimising and the mouse all reach the game.
+TEST_F(ApplicationTest, WindowResizeMinimiseAndMouse) {
+    TestGame game;
+    AppOptions options;
+    options.windowScale = 0.5f;
+    options.frames = 12;
+    options.screenshotDir = m_folder / "shots";
+    Application app(game, options);
+    Size frameAfterResize;
+    game.onUpdate = [&](int64_t frame) {
+        SDL_Event e{};
+        if (frame == 1) {
+            EXPECT_NE(app.getSDLWindow(), nullptr);
+            EXPECT_EQ(Director::getInstance().getFrameSize(), (Size{384.f, 682.f}));
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 192;
+            e.button.y = 341;
+            SDL_PushEvent(&e);
+            e.type = SDL_MOUSEBUTTONUP;
+            SDL_PushEvent(&e);
+        }
+        if (frame == 3) SDL_SetWindowSize(app.getSDLWindow(), 400, 400);
+        if (frame == 5) {
+            frameAfterResize = Director::getInstance().getFrameSize();
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+            SDL_PushEvent(&e);
+        }
+    };
+    // Nothing steps the game while it is minimised: bring it back from outside the game.
+    app.setFrameHook([&]() {
+        if (app.getFrameIndex() == 8) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_RESTORED;
+            SDL_PushEvent(&e);
+        }
+        if (app.getFrameIndex() == 11) app.saveScreenshot("window");
+    });
+    ASSERT_EQ(app.run(), 0);
+    ASSERT_EQ(game.seen.size(), 2u);
+    EXPECT_NEAR(game.seen[0].point.x, 384.f, 1.f);
+    EXPECT_NEAR(game.seen[0].point.y, 681.5f, 1.f);
+    EXPECT_EQ(frameAfterResize, (Size{400.f, 400.f}));
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"launch", "background", "foreground"}));
+    Image* image = Image::create();
+    ASSERT_TRUE(image->initWithImageFile(m_folder / "shots/window.png"));
+    EXPECT_EQ(image->getWidth(), 400);
+    // The square window crops the portrait design: its left half is still red, its right blue.
+    EXPECT_EQ(image->getPixel(100, 200).r, 255);
+    EXPECT_EQ(image->getPixel(300, 200).b, 255);
+}
+
 // Mouse input injected as window-system events is written to a script; playing that script gives
 // the game the same touches on the same frames.
 TEST_F(ApplicationTest, RecordedInputReplaysIdentically) {
