@@ -20,6 +20,9 @@ class Image;
 class Texture2D final : public Ref {
 public:
     static Texture2D* create();
+    /// A new texture owned by the caller (one reference, not autoreleased): for caches, so that
+    /// "held by nobody else" is true as soon as the cache is the only holder.
+    [[nodiscard]] static Texture2D* createUnmanaged() { return new Texture2D(); }
     bool init() { return true; }
     ~Texture2D() override;
 

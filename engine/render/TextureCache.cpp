@@ -60,12 +60,12 @@ Texture2D* TextureCache::addImage(const std::string& path, bool premultiply) {
     Image* image = Image::createUnmanaged();
     Texture2D* texture = nullptr;
     if (image->initWithImageData(*data, full, premultiply)) {
-        texture = Texture2D::create();
+        texture = Texture2D::createUnmanaged();
         texture->setPath(full);
         if (texture->initWithImage(*image)) {
-            texture->retain();
             m_textures[full] = texture;
         } else {
+            texture->release();
             texture = nullptr;
         }
     }
@@ -74,10 +74,12 @@ Texture2D* TextureCache::addImage(const std::string& path, bool premultiply) {
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
-    Texture2D* texture = Texture2D::create();
+    Texture2D* texture = Texture2D::createUnmanaged();
     texture->setPath(key);
-    if (!texture->initWithImage(image)) return nullptr;
-    texture->retain();
+    if (!texture->initWithImage(image)) {
+        texture->release();
+        return nullptr;
+    }
     auto [it, inserted] = m_textures.emplace(key, texture);
     if (!inserted) {
         it->second->release();
@@ -149,12 +151,12 @@ void TextureCache::finishAsync(uint64_t id, const std::string& fullPath, Image* 
         if (auto it = m_textures.find(fullPath); it != m_textures.end()) {
             texture = it->second;
         } else if (image) {
-            texture = Texture2D::create();
+            texture = Texture2D::createUnmanaged();
             texture->setPath(fullPath);
             if (texture->initWithImage(*image)) {
-                texture->retain();
                 m_textures[fullPath] = texture;
             } else {
+                texture->release();
                 texture = nullptr;
             }
         }
