@@ -39,7 +39,12 @@ protected:
 /// starts from wherever the previous child left the node. Instant children run exactly once when
 /// reached, however large the frame's delta; one at the very end runs on the frame the sequence
 /// ends. A child that changes its own duration when it starts (a random delay) moves the rest of
-/// the sequence and its total duration with it.
+/// the sequence and its total duration with it (when the sequence runs directly on a node; an
+/// ease or repeat around it keeps the length it had when it was made).
+///
+/// Under an overshooting ease the progress can leave 0..1 or swing back: the last child follows
+/// it past the end, the current child follows it backwards, and finished children are not run
+/// again.
 class Sequence final : public ActionInterval {
 public:
     /// Null entries are logged and skipped; an empty sequence completes on its first step.
@@ -98,7 +103,9 @@ private:
     std::vector<uint8_t> m_running;           // started and not yet finished
 };
 
-/// Runs an action `times` times in a row. Instant actions inside run once per repetition.
+/// Runs an action `times` times in a row. Instant actions inside run once per repetition. The
+/// repetitions share the duration evenly, so an inner action that changes its length each time it
+/// starts belongs in a RepeatForever (which follows the inner action's own clock) instead.
 class Repeat final : public ActionInterval {
 public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
@@ -143,8 +150,9 @@ private:
     ActionInterval* m_inner = nullptr; // retained
 };
 
-/// Waits; usually one step of a sequence.
-class DelayTime final : public ActionInterval {
+/// Waits; usually one step of a sequence. Subclasses may choose a new duration in
+/// `startWithTarget` (a random wait).
+class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float seconds);
     bool init(float seconds) { return initWithDuration(seconds); }

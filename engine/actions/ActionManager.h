@@ -12,7 +12,9 @@ class Node;
 
 /// Runs the actions of every node, once per frame after the scheduler.
 ///
-/// A target is retained while it has actions; an action is retained while it runs. Actions may be
+/// A target is retained while it has actions (the last reference goes through the autorelease
+/// pool, so a node that only its actions kept alive dies at the end of the frame, never under a
+/// caller that is still using it); an action is retained while it runs. Actions may be
 /// added or removed (their own or others') from inside `update` — from a call-function action, say.
 /// A removed action is stopped at once and does nothing more, even in the middle of its own step.
 /// Targets are updated in the order they got their first action, each target's actions in the
