@@ -9,7 +9,10 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Image.h"
+#include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
@@ -220,7 +223,14 @@ void Application::close() {
     director.reset();
     director.setSceneRenderer(nullptr);
     AutoreleasePool::current().drain();
-    if (m_context) Renderer::getInstance().resetGLState();
+    if (m_context) {
+        // GL objects belong to this context: free them while it is current, and make sure the
+        // next context (another run in the same process) starts from nothing.
+        TextureCache::getInstance().removeAllTextures();
+        ProgramCache::getInstance().purge();
+        Texture2D::purgeSharedTextures();
+        Renderer::getInstance().resetGLState();
+    }
     m_frameRenderer.reset();
     m_window = nullptr;
     m_context.reset();
