@@ -35,6 +35,9 @@ std::string widthFormat(int width) {
 } // namespace
 
 std::map<std::string, int64_t> ZyUtils::s_canClickLastTimeMap;
+bool ZyUtils::s_captureInProgress = false;
+bool ZyUtils::s_captureAtFrameSize = false;
+eng::Vec2 ZyUtils::s_captureOffset;
 
 // Time, chance and rate limits ----------------------------------------------------------------
 

@@ -45,6 +45,14 @@ public:
 
     static std::map<std::string, int64_t> s_canClickLastTimeMap;
 
+    // Screen capture mode, read by clipped layers while a node tree is drawn into a picture -----
+    /// True while a capture draws; the other two keep their values after it ends.
+    static bool s_captureInProgress;
+    /// The capture is at frame-buffer resolution rather than one pixel per design unit.
+    static bool s_captureAtFrameSize;
+    /// Where the captured node was placed for the capture (design units, or pixels at frame size).
+    static eng::Vec2 s_captureOffset;
+
     // Text -----------------------------------------------------------------------------------
     /// Appends `n`, printed with width `width` (zero-padded for 1..9, unpadded for 0, space-padded
     /// for 10 and more).

@@ -1,0 +1,231 @@
+#include "framework/nodes/ZyLayer.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "framework/utils/ZyUtils.h"
+
+#include <algorithm>
+
+namespace {
+// Edges that no real rectangle reaches: "no interactive child seen yet".
+constexpr float kNoEdgeMin = 99999.f;
+constexpr float kNoEdgeMax = -99999.f;
+} // namespace
+
+ZyLayer* ZyLayer::create() { return eng::createAutoreleased<ZyLayer>(); }
+
+ZyLayer::ZyLayer() {
+    m_cascadeColorEnabled = true;
+    m_cascadeOpacityEnabled = true;
+}
+
+ZyLayer::~ZyLayer() { eng::releaseAndClear(m_protectedNode); }
+
+bool ZyLayer::init() { return eng::Layer::init(); }
+
+// Pictures ----------------------------------------------------------------------------------------
+
+void ZyLayer::loadSpriteTexture(bool async) {
+    setVisible(true);
+    std::vector<eng::Node*> children = m_children;
+    for (eng::Node* child : children) {
+        if (ZyBase* base = convertToZyBase(child)) base->loadSpriteTexture(async);
+    }
+}
+
+void ZyLayer::unloadSpriteTexture() {
+    setVisible(false);
+    std::vector<eng::Node*> children = m_children;
+    for (eng::Node* child : children) {
+        if (ZyBase* base = convertToZyBase(child)) base->unloadSpriteTexture();
+    }
+}
+
+void ZyLayer::loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& extra, bool async) {
+    std::vector<eng::Node*> children = m_children;
+    for (eng::Node* child : children) {
+        if (ZyBase* base = convertToZyBase(child)) base->loadSpriteTextureAddSuffix(suffix, extra, async);
+    }
+}
+
+void ZyLayer::loadSpriteTextureRemoveSuffix(const std::string& suffix, bool async) {
+    std::vector<eng::Node*> children = m_children;
+    for (eng::Node* child : children) {
+        if (ZyBase* base = convertToZyBase(child)) base->loadSpriteTextureRemoveSuffix(suffix, async);
+    }
+}
+
+// Geometry ----------------------------------------------------------------------------------------
+
+void ZyLayer::initContentRectInWorldEdge(float& /*minX*/, float& /*minY*/, float& /*maxX*/, float& /*maxY*/) {}
+
+eng::Rect ZyLayer::getContentRectInWorld() {
+    if (!m_children.empty()) {
+        float minX = kNoEdgeMin, minY = kNoEdgeMin, maxX = kNoEdgeMax, maxY = kNoEdgeMax;
+        initContentRectInWorldEdge(minX, minY, maxX, maxY);
+        for (eng::Node* child : m_children) {
+            ZyBase* base = convertToZyBase(child);
+            if (!base) continue;
+            const eng::Rect r = base->getContentRectInWorld();
+            minX = std::min(minX, r.getMinX());
+            minY = std::min(minY, r.getMinY());
+            maxX = std::max(maxX, r.getMaxX());
+            maxY = std::max(maxY, r.getMaxY());
+        }
+        if (minX != kNoEdgeMin) return {minX, minY, maxX - minX, maxY - minY};
+    }
+    return getSelfRectInWorld();
+}
+
+eng::Rect ZyLayer::getContentRectInNode() { return getWorldToNodeTransform().apply(getContentRectInWorld()); }
+
+eng::Size ZyLayer::getContentScaleSize() { return getContentRectInWorld().size; }
+
+eng::Rect ZyLayer::getSelfRectInNode() const { return {0.f, 0.f, m_contentSize.width, m_contentSize.height}; }
+
+eng::Rect ZyLayer::getSelfRectInWorld() const { return getNodeToWorldTransform().apply(getSelfRectInNode()); }
+
+// Clipping ----------------------------------------------------------------------------------------
+
+void ZyLayer::setClipArea(const eng::Rect& rect, bool inParentSpace) {
+    m_clipRect = rect;
+    m_clipInParentSpace = inParentSpace;
+    m_clipEnabled = true;
+}
+
+void ZyLayer::beginClip(eng::Renderer& renderer, const eng::Rect& worldRect) {
+    m_scissorWasEnabled = renderer.isScissorEnabled();
+    m_previousScissorBox = renderer.getScissorBox();
+    eng::Rect box;
+    if (ZyUtils::s_captureInProgress) {
+        // The tree is being drawn into a picture away from its place on screen: reuse where the
+        // clip was on screen, moved by the capture's offset.
+        box = m_lastClipRect;
+        if (!ZyUtils::s_captureAtFrameSize) {
+            const eng::Director& director = eng::Director::getInstance();
+            box = {box.origin.x / director.getScaleX(), box.origin.y / director.getScaleY(),
+                   box.size.width / director.getScaleX(), box.size.height / director.getScaleY()};
+        }
+        box.origin += ZyUtils::s_captureOffset;
+    } else {
+        box = renderer.pointsToPixels(worldRect);
+        if (m_scissorWasEnabled) box = box.intersection(m_previousScissorBox); // empty when apart
+        m_lastClipRect = box;
+    }
+    renderer.setScissorEnabled(true);
+    renderer.setScissorBox(box);
+}
+
+void ZyLayer::endClip(eng::Renderer& renderer) {
+    if (m_scissorWasEnabled) {
+        renderer.setScissorBox(m_previousScissorBox);
+    } else {
+        renderer.setScissorEnabled(false);
+    }
+}
+
+// Drawing -----------------------------------------------------------------------------------------
+
+void ZyLayer::visitContent(eng::Renderer& renderer, uint32_t flags) {
+    sortAllChildren();
+    size_t i = 0;
+    for (; i < m_children.size() && m_children[i]->getLocalZOrder() < 0; ++i)
+        m_children[i]->visit(renderer, m_worldTransform, flags);
+    draw(renderer, m_worldTransform, flags);
+    if (m_protectedNode) m_protectedNode->visit(renderer, m_worldTransform, flags);
+    for (; i < m_children.size(); ++i) m_children[i]->visit(renderer, m_worldTransform, flags);
+}
+
+void ZyLayer::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform, uint32_t parentFlags) {
+    if (!m_visible) return;
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    if (!m_clipEnabled) {
+        visitContent(renderer, flags);
+        return;
+    }
+    const eng::Rect worldRect = (m_clipInParentSpace ? parentTransform : m_worldTransform).apply(m_clipRect);
+    // One group so children with another global z stay inside the clip.
+    renderer.pushGroup(m_globalZOrder);
+    renderer.addCustom(m_globalZOrder, [this, worldRect, &renderer]() { beginClip(renderer, worldRect); });
+    visitContent(renderer, flags);
+    renderer.addCustom(m_globalZOrder, [this, &renderer]() { endClip(renderer); });
+    renderer.popGroup();
+}
+
+// Protected node ----------------------------------------------------------------------------------
+
+eng::Node* ZyLayer::getProtectedNode() {
+    if (!m_protectedNode) {
+        m_protectedNode = eng::Node::create();
+        m_protectedNode->retain();
+        m_protectedNode->setCascadeColorEnabled(true);
+        m_protectedNode->setCascadeOpacityEnabled(true);
+        if (m_cascadeOpacityEnabled) m_protectedNode->updateDisplayedOpacity(m_displayedOpacity);
+        if (m_cascadeColorEnabled) m_protectedNode->updateDisplayedColor(m_displayedColor);
+        if (m_running) {
+            m_protectedNode->onEnter();
+            if (m_transitionFinished) m_protectedNode->onEnterTransitionDidFinish();
+        }
+    }
+    return m_protectedNode;
+}
+
+void ZyLayer::onEnter() {
+    doOnEnter();
+    eng::Layer::onEnter();
+    if (m_protectedNode) m_protectedNode->onEnter();
+}
+
+void ZyLayer::onExit() {
+    doOnExit();
+    eng::Layer::onExit();
+    if (m_protectedNode) m_protectedNode->onExit();
+}
+
+void ZyLayer::onEnterTransitionDidFinish() {
+    eng::Layer::onEnterTransitionDidFinish();
+    if (m_protectedNode) m_protectedNode->onEnterTransitionDidFinish();
+}
+
+void ZyLayer::onExitTransitionDidStart() {
+    eng::Layer::onExitTransitionDidStart();
+    if (m_protectedNode) m_protectedNode->onExitTransitionDidStart();
+}
+
+void ZyLayer::cleanup() {
+    eng::Layer::cleanup();
+    if (m_protectedNode) m_protectedNode->cleanup();
+}
+
+void ZyLayer::updateDisplayedOpacity(uint8_t parentOpacity) {
+    eng::Layer::updateDisplayedOpacity(parentOpacity);
+    if (m_protectedNode && m_cascadeOpacityEnabled) m_protectedNode->updateDisplayedOpacity(m_displayedOpacity);
+}
+
+void ZyLayer::updateDisplayedColor(const eng::Color3B& parentColor) {
+    eng::Layer::updateDisplayedColor(parentColor);
+    if (m_protectedNode && m_cascadeColorEnabled) m_protectedNode->updateDisplayedColor(m_displayedColor);
+}
+
+void ZyLayer::setCascadeOpacityEnabled(bool enabled) {
+    eng::Layer::setCascadeOpacityEnabled(enabled);
+    if (m_protectedNode) m_protectedNode->updateDisplayedOpacity(enabled ? m_displayedOpacity : 255);
+}
+
+void ZyLayer::setCascadeColorEnabled(bool enabled) {
+    eng::Layer::setCascadeColorEnabled(enabled);
+    if (m_protectedNode) m_protectedNode->updateDisplayedColor(enabled ? m_displayedColor : eng::Color3B::white());
+}
+
+// Cloning -----------------------------------------------------------------------------------------
+
+ZyLayer* ZyLayer::clone(bool withCallbacks, bool cloneOtherChildren) {
+    ZyLayer* copy = create();
+    if (!copy) return nullptr;
+    copy->setContentSize(m_contentSize);
+    copy->setIgnoreAnchorPointForPosition(m_ignoreAnchorPointForPosition);
+    copyProperties(this, copy, withCallbacks);
+    if (m_protectedNode) cloneSubNodes(m_protectedNode, copy->getProtectedNode(), withCallbacks, cloneOtherChildren);
+    cloneSubNodes(this, copy, withCallbacks, cloneOtherChildren);
+    return copy;
+}

@@ -1,0 +1,353 @@
+#include "framework/nodes/ZySprite.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "framework/utils/ZyUtils.h"
+
+namespace {
+constexpr const char* kTag = "ZyUtils";
+
+/// Turns the image loader's premultiply switch off for one load and back afterwards.
+class StraightAlphaScope final {
+public:
+    explicit StraightAlphaScope(bool active) : m_active(active), m_previous(eng::Image::isPremultiplyOnLoad()) {
+        if (m_active) eng::Image::setPremultiplyOnLoad(false);
+    }
+    ~StraightAlphaScope() {
+        if (m_active) eng::Image::setPremultiplyOnLoad(m_previous);
+    }
+    StraightAlphaScope(const StraightAlphaScope&) = delete;
+    StraightAlphaScope& operator=(const StraightAlphaScope&) = delete;
+
+private:
+    bool m_active;
+    bool m_previous;
+};
+
+/// What a re-initialisation of the sprite would reset.
+struct LookKeeper {
+    eng::Vec2 anchor;
+    eng::Color3B color;
+    uint8_t opacity;
+    bool flippedX, flippedY;
+
+    explicit LookKeeper(const eng::Sprite& sprite)
+        : anchor(sprite.getAnchorPoint()), color(sprite.getColor()), opacity(sprite.getOpacity()),
+          flippedX(sprite.isFlippedX()), flippedY(sprite.isFlippedY()) {}
+    void restore(eng::Sprite& sprite) const {
+        sprite.setAnchorPoint(anchor);
+        sprite.setColor(color);
+        sprite.setOpacity(opacity);
+        sprite.setFlippedX(flippedX);
+        sprite.setFlippedY(flippedY);
+    }
+};
+
+template <typename Init> ZySprite* makeSprite(const Init& init) {
+    auto* sprite = new ZySprite();
+    if (!init(*sprite)) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+} // namespace
+
+// Creation ----------------------------------------------------------------------------------------
+
+ZySprite* ZySprite::create() {
+    return makeSprite([](ZySprite& s) { return s.init(); });
+}
+
+ZySprite* ZySprite::create(const std::string& file, bool premultiply) {
+    return makeSprite([&](ZySprite& s) { return s.initWithFile(file, premultiply); });
+}
+
+ZySprite* ZySprite::spriteWithFile(const std::string& file) { return create(file, true); }
+
+ZySprite* ZySprite::createWithSpriteFrame(eng::SpriteFrame* frame) {
+    return makeSprite([&](ZySprite& s) { return s.initWithSpriteFrame(frame); });
+}
+
+ZySprite* ZySprite::createWithSpriteFrameName(const std::string& name) {
+    return makeSprite([&](ZySprite& s) { return s.initWithSpriteFrameName(name); });
+}
+
+ZySprite* ZySprite::createWithSpriteFrame() {
+    return makeSprite([](ZySprite& s) {
+        s.m_fromSpriteFrame = true;
+        return s.init();
+    });
+}
+
+ZySprite* ZySprite::createWithTexture(eng::Texture2D* texture, const std::string& name) {
+    if (!texture) {
+        ENG_LOG_DEBUG(kTag, "%s: %s", "createWithTexture", "no texture");
+        return nullptr;
+    }
+    return makeSprite([&](ZySprite& s) {
+        if (!s.initWithTexture(texture)) return false;
+        if (!name.empty()) s.m_spriteFileName = name;
+        return true;
+    });
+}
+
+ZySprite* ZySprite::spriteWithoutLoad(const std::string& file) {
+    return makeSprite([&](ZySprite& s) {
+        if (!s.init()) return false;
+        s.m_spriteFileName = file;
+        s.loadLazySpriteTexture();
+        return true;
+    });
+}
+
+ZySprite::ZySprite() {
+    m_cascadeColorEnabled = true;
+    m_cascadeOpacityEnabled = true;
+}
+
+ZySprite::~ZySprite() { eng::releaseAndClear(m_protectedNode); }
+
+// Loading -----------------------------------------------------------------------------------------
+
+bool ZySprite::initWithFile(const std::string& file) { return initWithFile(file, true); }
+
+bool ZySprite::initWithFile(const std::string& file, bool premultiply) {
+    m_spriteLoaded = true;
+    m_spriteFileName = file;
+    StraightAlphaScope scope(!premultiply);
+    return eng::Sprite::initWithFile(file);
+}
+
+bool ZySprite::initWithFile(const std::string& file, const eng::Rect& rect, bool premultiply) {
+    m_spriteLoaded = true;
+    m_spriteFileName = file;
+    StraightAlphaScope scope(!premultiply);
+    return eng::Sprite::initWithFile(file, rect);
+}
+
+bool ZySprite::initWithSpriteFrameName(const std::string& name) {
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(name);
+    if (!frame) {
+        ENG_LOG_DEBUG(kTag, "%s: %s", "initWithSpriteFrameName", ("no sprite frame " + name).c_str());
+        return false;
+    }
+    m_spriteFileName = name;
+    return initWithSpriteFrame(frame);
+}
+
+bool ZySprite::initWithSpriteFrame(eng::SpriteFrame* frame) {
+    m_spriteLoaded = true;
+    m_fromSpriteFrame = true;
+    return eng::Sprite::initWithSpriteFrame(frame);
+}
+
+void ZySprite::showTexture(eng::Texture2D* texture) {
+    const LookKeeper look(*this);
+    eng::Sprite::initWithTexture(texture);
+    look.restore(*this);
+}
+
+void ZySprite::loadLazySpriteTexture() {
+    // A missing placeholder is logged by the cache; the sprite then simply shows nothing.
+    showTexture(eng::TextureCache::getInstance().addImage(kPlaceholderFile));
+    m_spriteLoaded = false;
+}
+
+void ZySprite::loadSpriteTexture(bool async) {
+    if (m_spriteLoaded) return;
+    m_spriteLoaded = true;
+    if (m_fromSpriteFrame) {
+        const LookKeeper look(*this);
+        if (!initWithSpriteFrameName(m_spriteFileName)) {
+            ENG_LOG_DEBUG(kTag, "%s: %s", "loadSpriteTexture", ("cannot show frame " + m_spriteFileName).c_str());
+        }
+        look.restore(*this);
+        return;
+    }
+    if (async) {
+        // The extra reference keeps the sprite alive until the texture cache calls back.
+        retain();
+        eng::TextureCache::getInstance().addImageAsync(
+            m_spriteFileName, [this](eng::Texture2D* texture) { asyncLoadCallback(texture, true); },
+            [this](const std::string&) { asyncLoadFailCallback(); });
+        return;
+    }
+    asyncLoadCallback(eng::TextureCache::getInstance().addImage(m_spriteFileName), false);
+}
+
+void ZySprite::loadSpriteTexture(const std::string& file, bool async, bool premultiply) {
+    m_spriteFileName = file;
+    m_spriteLoaded = false;
+    StraightAlphaScope scope(!premultiply);
+    loadSpriteTexture(async);
+}
+
+void ZySprite::asyncLoadCallback(eng::Texture2D* texture, bool releaseAfter) {
+    if (texture) showTexture(texture);
+    if (releaseAfter) release(); // may be the last reference: nothing after this
+}
+
+void ZySprite::asyncLoadFailCallback() { release(); }
+
+void ZySprite::unloadSpriteTexture() {
+    if (!m_spriteLoaded) return;
+    const eng::Vec2 anchor = getAnchorPoint();
+    loadLazySpriteTexture();
+    setAnchorPoint(anchor);
+}
+
+void ZySprite::loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& extra, bool async) {
+    if (!suffix.empty() && suffix[0] == '|') {
+        loadSpriteTexture(extra, async, true);
+        return;
+    }
+    if (m_spriteFileName.empty()) return;
+    const std::string name = ZyUtils::addFileSuffix(m_spriteFileName, suffix, extra);
+    if (name != m_spriteFileName) loadSpriteTexture(name, async, true);
+}
+
+void ZySprite::loadSpriteTextureRemoveSuffix(const std::string& suffix, bool async) {
+    if (!suffix.empty() && suffix[0] == '|') {
+        if (getNormalFileName().empty()) {
+            // Without a normal picture there is nothing to go back to; keep what is shown.
+            ENG_LOG_DEBUG(kTag, "%s: %s", "loadSpriteTextureRemoveSuffix", "no normal file name set");
+            return;
+        }
+        loadSpriteTexture(getNormalFileName(), async, true);
+        return;
+    }
+    const std::string name = ZyUtils::removeFileSuffix(m_spriteFileName, suffix);
+    if (name != m_spriteFileName) loadSpriteTexture(name, async, true);
+}
+
+// Geometry ----------------------------------------------------------------------------------------
+
+eng::Size ZySprite::getContentScaleSize() {
+    return {m_contentSize.width * m_scaleX, m_contentSize.height * m_scaleY};
+}
+
+eng::Rect ZySprite::getContentRectInNode() { return {0.f, 0.f, m_contentSize.width, m_contentSize.height}; }
+
+eng::Rect ZySprite::getContentRectInWorld() { return getNodeToWorldTransform().apply(getContentRectInNode()); }
+
+void ZySprite::setEnabled(bool enabled, bool recursive) {
+    ZyBase::setEnabled(enabled, recursive);
+    const std::optional<std::string>& suffix = getDisabledSuffix();
+    if (!suffix) return;
+    if (enabled) {
+        loadSpriteTextureRemoveSuffix(*suffix, false);
+    } else {
+        loadSpriteTextureAddSuffix(*suffix, getDisabledFile(), false);
+    }
+}
+
+// Protected node ----------------------------------------------------------------------------------
+
+eng::Node* ZySprite::getProtectedNode() {
+    if (!m_protectedNode) {
+        m_protectedNode = eng::Node::create();
+        m_protectedNode->retain();
+        m_protectedNode->setCascadeColorEnabled(true);
+        m_protectedNode->setCascadeOpacityEnabled(true);
+        if (m_cascadeOpacityEnabled) m_protectedNode->updateDisplayedOpacity(m_displayedOpacity);
+        if (m_cascadeColorEnabled) m_protectedNode->updateDisplayedColor(m_displayedColor);
+        if (m_running) {
+            m_protectedNode->onEnter();
+            if (m_transitionFinished) m_protectedNode->onEnterTransitionDidFinish();
+        }
+    }
+    return m_protectedNode;
+}
+
+void ZySprite::onEnter() {
+    doOnEnter();
+    eng::Sprite::onEnter();
+    if (m_protectedNode) m_protectedNode->onEnter();
+}
+
+void ZySprite::onExit() {
+    doOnExit();
+    eng::Sprite::onExit();
+    if (m_protectedNode) m_protectedNode->onExit();
+}
+
+void ZySprite::onEnterTransitionDidFinish() {
+    eng::Sprite::onEnterTransitionDidFinish();
+    if (m_protectedNode) m_protectedNode->onEnterTransitionDidFinish();
+}
+
+void ZySprite::onExitTransitionDidStart() {
+    eng::Sprite::onExitTransitionDidStart();
+    if (m_protectedNode) m_protectedNode->onExitTransitionDidStart();
+}
+
+void ZySprite::cleanup() {
+    eng::Sprite::cleanup();
+    if (m_protectedNode) m_protectedNode->cleanup();
+}
+
+void ZySprite::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform, uint32_t parentFlags) {
+    if (!m_protectedNode) {
+        eng::Sprite::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    if (!m_visible) return;
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    sortAllChildren();
+    size_t i = 0;
+    for (; i < m_children.size() && m_children[i]->getLocalZOrder() < 0; ++i)
+        m_children[i]->visit(renderer, m_worldTransform, flags);
+    draw(renderer, m_worldTransform, flags);
+    m_protectedNode->visit(renderer, m_worldTransform, flags);
+    for (; i < m_children.size(); ++i) m_children[i]->visit(renderer, m_worldTransform, flags);
+}
+
+void ZySprite::updateDisplayedOpacity(uint8_t parentOpacity) {
+    eng::Sprite::updateDisplayedOpacity(parentOpacity);
+    if (m_protectedNode && m_cascadeOpacityEnabled) m_protectedNode->updateDisplayedOpacity(m_displayedOpacity);
+}
+
+void ZySprite::updateDisplayedColor(const eng::Color3B& parentColor) {
+    eng::Sprite::updateDisplayedColor(parentColor);
+    if (m_protectedNode && m_cascadeColorEnabled) m_protectedNode->updateDisplayedColor(m_displayedColor);
+}
+
+void ZySprite::setCascadeOpacityEnabled(bool enabled) {
+    eng::Sprite::setCascadeOpacityEnabled(enabled);
+    if (m_protectedNode) m_protectedNode->updateDisplayedOpacity(enabled ? m_displayedOpacity : 255);
+}
+
+void ZySprite::setCascadeColorEnabled(bool enabled) {
+    eng::Sprite::setCascadeColorEnabled(enabled);
+    if (m_protectedNode) m_protectedNode->updateDisplayedColor(enabled ? m_displayedColor : eng::Color3B::white());
+}
+
+// Cloning -----------------------------------------------------------------------------------------
+
+ZySprite* ZySprite::clone(bool withCallbacks, bool cloneOtherChildren) {
+    ZySprite* copy = makeSprite([this](ZySprite& s) {
+        eng::SpriteFrame* frame = getSpriteFrame();
+        if (frame && isFrameDisplayed(frame)) return s.eng::Sprite::initWithSpriteFrame(frame);
+        if (m_texture) return s.eng::Sprite::initWithTexture(m_texture, m_rect, m_rectRotated);
+        return s.init();
+    });
+    if (!copy) return nullptr;
+    copy->m_spriteFileName = m_spriteFileName;
+    copy->m_fromSpriteFrame = m_fromSpriteFrame;
+    copy->m_spriteLoaded = m_spriteLoaded;
+    copyProperties(this, copy, withCallbacks);
+    copy->setOpacity(getOpacity());
+    copy->setColor(getColor());
+    copy->setBlendFunc(getBlendFunc());
+    copy->setFlippedX(isFlippedX());
+    copy->setFlippedY(isFlippedY());
+    if (m_protectedNode) cloneSubNodes(m_protectedNode, copy->getProtectedNode(), withCallbacks, cloneOtherChildren);
+    cloneSubNodes(this, copy, withCallbacks, cloneOtherChildren);
+    return copy;
+}
