@@ -32,6 +32,15 @@ endif()
 
 if(SWEETDAYS_TESTS)
   add_test(NAME assets.cooker
-           COMMAND ${Python3_EXECUTABLE} -m unittest discover -s ${CMAKE_SOURCE_DIR}/tools/tests -t ${CMAKE_SOURCE_DIR}/tools)
+           COMMAND ${Python3_EXECUTABLE} -B -m unittest discover -s ${CMAKE_SOURCE_DIR}/tools/tests -t ${CMAKE_SOURCE_DIR}/tools)
   set_tests_properties(assets.cooker PROPERTIES LABELS assets)
 endif()
+
+# The resource check reads the cooked folder, so building it cooks first. Its target is made in
+# tests/, after this file, hence the deferred call.
+function(sd_assets_tests_need_resources)
+  if(TARGET test_assets)
+    add_dependencies(test_assets resources)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL sd_assets_tests_need_resources)

@@ -14,6 +14,8 @@ import sys
 import time
 from concurrent.futures import ProcessPoolExecutor
 
+# The cooker runs from the source tree; keep Python's bytecode caches out of it.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from cooklib import collect, contact, jobs, preview, tools  # noqa: E402

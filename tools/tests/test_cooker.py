@@ -12,6 +12,7 @@ import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOLS = os.path.dirname(HERE)
+sys.dont_write_bytecode = True
 sys.path.insert(0, TOOLS)
 
 from cooklib import audio, bmfont, jobs, layout, pngio, spine, tables  # noqa: E402
