@@ -163,6 +163,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     if (m_framesByFile.count(full)) return true;
     const auto root = PropertyList::parseFile(full);
     if (!root) return false;
+    // Check the frames before loading a picture for a file that will be refused anyway.
+    if (!parseAtlas(*root, full)) return false;
     std::string picture = textureFile;
     if (picture.empty()) {
         const PlistValue& meta = (*root)["metadata"];
