@@ -178,6 +178,20 @@ bool inList(const std::vector<int>& ids, int id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+/// Opens SDL audio and the mixer on the current driver choice; false leaves both closed.
+bool openDevice(std::string& problem) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        problem = SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        problem = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool AudioEngine::lazyInit() {
@@ -185,21 +199,25 @@ bool AudioEngine::lazyInit() {
     if (st.initTried) return st.ready;
     st.initTried = true;
 
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        ENG_LOG_ERROR(kTag, "init: no audio (%s); the game runs silent", SDL_GetError());
-        return false;
-    }
     int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
     int got = Mix_Init(wanted);
     if ((got & wanted) != wanted) {
         ENG_LOG_WARN(kTag, "init: some decoders are missing (%s%s): %s", (got & MIX_INIT_MP3) ? "" : "mp3 ",
                      (got & MIX_INIT_OGG) ? "" : "ogg", Mix_GetError());
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        ENG_LOG_ERROR(kTag, "init: cannot open the audio device (%s); the game runs silent", Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+    std::string problem;
+    if (!openDevice(problem)) {
+        // Without a sound device the mixer still runs on SDL's dummy output, so sounds keep their
+        // ids, states and lengths and the game behaves the same, only silent.
+        ENG_LOG_WARN(kTag, "init: no audio device (%s); mixing without output", problem.c_str());
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        bool opened = openDevice(problem);
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!opened) {
+            ENG_LOG_ERROR(kTag, "init: cannot open audio (%s); the game runs silent", problem.c_str());
+            Mix_Quit();
+            return false;
+        }
     }
     int frequency = 0, channels = 0;
     Uint16 format = AUDIO_S16SYS;

@@ -281,3 +281,31 @@ TEST_F(AudioEngineTest, PlaysMp3AsMusicAndAsEffect) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AudioEngineDevice, WithoutAUsableDeviceSoundsStillRunSilently) {
+    AudioEngine::end();
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    LogCapture log;
+    const bool opened = AudioEngine::lazyInit();
+    TempFolder dir;
+    const std::string file = dir.write("blip.wav", sineWav(0.05));
+    const int id = opened ? AudioEngine::play(file) : AudioEngine::kInvalidId;
+    const bool finishes = waitFor([&] { return AudioEngine::getState(id) == AudioState::Unknown; });
+    AudioEngine::end();
+    if (old) {
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(log.contains({"no audio device", "mixing without output"}, eng::LogLevel::Warning));
+    EXPECT_GT(id, 0);
+    EXPECT_TRUE(finishes);
+}
+
+} // namespace
