@@ -329,6 +329,69 @@ TEST_F(ApplicationTest, WindowResizeMinimiseAndMouse) {
     EXPECT_EQ(image->getPixel(300, 200).b, 255);
 }
 
+TEST_F(ApplicationTest, WindowSystemKeysFingersAndTheMirrorModifier) {
+    TestGame game;
+    AppOptions options = headless();
+    options.windowScale = 1.f;
+    options.frames = 3;
+    Application app(game, options);
+    auto key = [&](SDL_Scancode code, bool down, int repeat = 0) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = code;
+        e.key.repeat = static_cast<Uint8>(repeat);
+        app.handleEvent(e);
+    };
+    auto mouse = [&](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        app.handleEvent(e);
+    };
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        app.handleEvent(e);
+    };
+    game.onUpdate = [&](int64_t frame) {
+        if (frame != 1) return;
+        struct KeyCase {
+            SDL_Scancode code;
+            int repeat;
+        };
+        for (auto c : {KeyCase{SDL_SCANCODE_ESCAPE, 0}, KeyCase{SDL_SCANCODE_BACKSPACE, 0},
+                       KeyCase{SDL_SCANCODE_AC_BACK, 0}, KeyCase{SDL_SCANCODE_F1, 0}, KeyCase{SDL_SCANCODE_M, 0},
+                       KeyCase{SDL_SCANCODE_MENU, 0}, KeyCase{SDL_SCANCODE_A, 0}, KeyCase{SDL_SCANCODE_ESCAPE, 1}}) {
+            key(c.code, true, c.repeat);
+            key(c.code, false, c.repeat);
+        }
+        key(SDL_SCANCODE_LCTRL, true);
+        mouse(SDL_MOUSEBUTTONDOWN, 100, 63);
+        key(SDL_SCANCODE_RCTRL, true);
+        key(SDL_SCANCODE_LCTRL, false); // the right one is still held
+        mouse(SDL_MOUSEBUTTONUP, 100, 63);
+        key(SDL_SCANCODE_RCTRL, false);
+        finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f);
+        finger(SDL_FINGERUP, 77, 0.25f, 0.5f);
+    };
+    ASSERT_EQ(app.run(), 0);
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"launch", "back", "back", "back", "menu", "menu", "menu"}));
+    const std::vector<TouchSeen> expected = {
+        {1, EventTouch::Phase::Began, 0, {100, 1300}},
+        {1, EventTouch::Phase::Began, 1, {668, 63}},
+        {1, EventTouch::Phase::Ended, 1, {668, 63}},
+        {1, EventTouch::Phase::Ended, 0, {100, 1300}},
+        {1, EventTouch::Phase::Began, 0, {192, 681.5f}},
+        {1, EventTouch::Phase::Ended, 0, {192, 681.5f}},
+    };
+    EXPECT_EQ(game.seen, expected);
+}
+
 // Mouse input injected as window-system events is written to a script; playing that script gives
 // the game the same touches on the same frames.
 TEST_F(ApplicationTest, RecordedInputReplaysIdentically) {
