@@ -109,29 +109,36 @@ void BM_PlainLoopFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLoopFrame)->Unit(benchmark::kMicrosecond);
 
-// Prints the usual table, then the cost of each action benchmark relative to the plain loop.
+// Prints the usual table, then the cost of each action benchmark relative to the plain loop
+// (per aggregate when repetitions are asked for: mean against mean, median against median).
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.iterations > 0) m_perFrame[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.iterations <= 0 && run.aggregate_name.empty()) continue;
+            if (run.aggregate_name == "stddev" || run.aggregate_name == "cv") continue;
+            m_perFrame[run.aggregate_name][run.run_name.function_name] = run.GetAdjustedRealTime();
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto plain = m_perFrame.find("BM_PlainLoopFrame");
-        if (plain == m_perFrame.end() || plain->second <= 0.0) return;
-        for (const auto& [name, time] : m_perFrame) {
-            if (name == plain->first) continue;
-            std::printf("%s: %.1f ns per node, %.1f x the plain loop (%.1f ns per node)\n", name.c_str(),
-                        time * 1000.0 / kNodes, time / plain->second, plain->second * 1000.0 / kNodes);
+        for (const auto& [aggregate, times] : m_perFrame) {
+            auto plain = times.find("BM_PlainLoopFrame");
+            if (plain == times.end() || plain->second <= 0.0) continue;
+            for (const auto& [name, time] : times) {
+                if (name == plain->first) continue;
+                std::printf("%s%s%s: %.1f ns per node, %.1f x the plain loop (%.1f ns per node)\n", name.c_str(),
+                            aggregate.empty() ? "" : " ", aggregate.c_str(), time * 1000.0 / kNodes,
+                            time / plain->second, plain->second * 1000.0 / kNodes);
+            }
         }
         std::printf("calls made: %d\n", g_calls);
     }
 
 private:
-    std::map<std::string, double> m_perFrame; // microseconds per frame
+    // microseconds per frame, by aggregate ("" for single runs) and benchmark
+    std::map<std::string, std::map<std::string, double>> m_perFrame;
 };
 
 } // namespace
