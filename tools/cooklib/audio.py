@@ -165,7 +165,7 @@ class _Mix:
 
     def write(self, path):
         peak = max(1e-6, max(abs(v) for v in self.buf))
-        scale = 0.85 * 32767 / peak
+        scale = 0.7 * 32767 / peak  # music sits under voices and effects
         pcm = array.array("h", (int(v * scale) for v in self.buf))
         with wave.open(path, "wb") as w:
             w.setnchannels(1)
