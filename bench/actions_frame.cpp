@@ -28,15 +28,16 @@ int g_calls = 0; // what the call actions do; read at the end so the work cannot
 // sequence (some moving, some fading, some waiting, some calling) as in a real scene.
 eng::Action* makeSequence(int index) {
     const float phase = static_cast<float>(index % 37) / 60.f;
-    auto* sequence = eng::Sequence::create(eng::MoveBy::create(0.5f, {30.f, 10.f}), eng::FadeTo::create(0.25f, 40),
-                                           eng::DelayTime::create(0.25f + phase),
-                                           eng::CallFunc::create([] { ++g_calls; }));
+    auto* sequence = eng::Sequence::create(
+        eng::MoveBy::create(0.5f, {30.f, 10.f}), eng::FadeTo::create(0.25f, 40),
+        eng::DelayTime::create(0.25f + phase), eng::CallFunc::create([] { ++g_calls; }));
     return eng::RepeatForever::create(sequence);
 }
 
 void setCounters(benchmark::State& state) {
-    state.counters["ns_per_node"] = benchmark::Counter(static_cast<double>(state.iterations()) * kNodes,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_node"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kNodes,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The action manager alone, as the frame loop calls it.
@@ -52,14 +53,16 @@ void BM_ActionManagerFrame(benchmark::State& state) {
         manager.addAction(makeSequence(i), node, false);
     }
     pool.drain();
-    for (int i = 0; i < kWarmUpFrames; ++i) manager.update(kFrame);
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        manager.update(kFrame);
     for (auto _ : state) {
         manager.update(kFrame);
         benchmark::ClobberMemory();
     }
     setCounters(state);
     manager.removeAllActions();
-    for (eng::Node* node : nodes) node->release();
+    for (eng::Node* node : nodes)
+        node->release();
     pool.drain();
 }
 BENCHMARK(BM_ActionManagerFrame)->Unit(benchmark::kMicrosecond);
@@ -77,7 +80,8 @@ void BM_DirectorFrame(benchmark::State& state) {
         scene->addChild(node);
         node->runAction(makeSequence(i));
     }
-    for (int i = 0; i < kWarmUpFrames; ++i) director.step(kFrame);
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        director.step(kFrame);
     for (auto _ : state) {
         director.step(kFrame);
         benchmark::ClobberMemory();
@@ -100,11 +104,13 @@ void BM_PlainLoopFrame(benchmark::State& state) {
     pool.drain();
     const eng::Vec2 step{30.f * kFrame * 2.f, 10.f * kFrame * 2.f};
     for (auto _ : state) {
-        for (eng::Node* node : nodes) node->setPosition(node->getPosition() + step);
+        for (eng::Node* node : nodes)
+            node->setPosition(node->getPosition() + step);
         benchmark::ClobberMemory();
     }
     setCounters(state);
-    for (eng::Node* node : nodes) node->release();
+    for (eng::Node* node : nodes)
+        node->release();
     pool.drain();
 }
 BENCHMARK(BM_PlainLoopFrame)->Unit(benchmark::kMicrosecond);
@@ -128,9 +134,9 @@ public:
             if (plain == times.end() || plain->second <= 0.0) continue;
             for (const auto& [name, time] : times) {
                 if (name == plain->first) continue;
-                std::printf("%s%s%s: %.1f ns per node, %.1f x the plain loop (%.1f ns per node)\n", name.c_str(),
-                            aggregate.empty() ? "" : " ", aggregate.c_str(), time * 1000.0 / kNodes,
-                            time / plain->second, plain->second * 1000.0 / kNodes);
+                std::printf("%s%s%s: %.1f ns per node, %.1f x the plain loop (%.1f ns per node)\n",
+                            name.c_str(), aggregate.empty() ? "" : " ", aggregate.c_str(),
+                            time * 1000.0 / kNodes, time / plain->second, plain->second * 1000.0 / kNodes);
             }
         }
         std::printf("calls made: %d\n", g_calls);

@@ -9,6 +9,8 @@ void Action::startWithTarget(Node* target) {
 
 // Composite actions look at m_target after each child runs: a cleared target means a callback
 // removed the action, and nothing more of it may happen this frame.
-void Action::stop() { m_target = nullptr; }
+void Action::stop() {
+    m_target = nullptr;
+}
 
 } // namespace eng

@@ -17,14 +17,18 @@ uint8_t lerpChannel(float from, float to, float t) {
 
 } // namespace
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return createAutoreleased<FadeTo>(duration, opacity); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return createAutoreleased<FadeTo>(duration, opacity);
+}
 
 bool FadeTo::init(float duration, uint8_t opacity) {
     m_to = opacity;
     return initWithDuration(duration);
 }
 
-FadeTo* FadeTo::clone() const { return create(m_duration, m_to); }
+FadeTo* FadeTo::clone() const {
+    return create(m_duration, m_to);
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -35,22 +39,38 @@ void FadeTo::update(float t) {
     if (m_target) m_target->setOpacity(lerpChannel(m_from, m_to, t));
 }
 
-FadeIn* FadeIn::create(float duration) { return createAutoreleased<FadeIn>(duration, uint8_t{255}); }
-FadeIn* FadeIn::clone() const { return create(m_duration); }
-FadeTo* FadeIn::reverse() const { return FadeOut::create(m_duration); }
+FadeIn* FadeIn::create(float duration) {
+    return createAutoreleased<FadeIn>(duration, uint8_t{255});
+}
+FadeIn* FadeIn::clone() const {
+    return create(m_duration);
+}
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(m_duration);
+}
 
-FadeOut* FadeOut::create(float duration) { return createAutoreleased<FadeOut>(duration, uint8_t{0}); }
-FadeOut* FadeOut::clone() const { return create(m_duration); }
-FadeTo* FadeOut::reverse() const { return FadeIn::create(m_duration); }
+FadeOut* FadeOut::create(float duration) {
+    return createAutoreleased<FadeOut>(duration, uint8_t{0});
+}
+FadeOut* FadeOut::clone() const {
+    return create(m_duration);
+}
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(m_duration);
+}
 
-TintTo* TintTo::create(float duration, const Color3B& color) { return createAutoreleased<TintTo>(duration, color); }
+TintTo* TintTo::create(float duration, const Color3B& color) {
+    return createAutoreleased<TintTo>(duration, color);
+}
 
 bool TintTo::init(float duration, const Color3B& color) {
     m_to = color;
     return initWithDuration(duration);
 }
 
-TintTo* TintTo::clone() const { return create(m_duration, m_to); }
+TintTo* TintTo::clone() const {
+    return create(m_duration, m_to);
+}
 
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -74,7 +94,9 @@ bool TintBy::init(float duration, int16_t deltaR, int16_t deltaG, int16_t deltaB
     return initWithDuration(duration);
 }
 
-TintBy* TintBy::clone() const { return create(m_duration, m_deltaR, m_deltaG, m_deltaB); }
+TintBy* TintBy::clone() const {
+    return create(m_duration, m_deltaR, m_deltaG, m_deltaB);
+}
 
 TintBy* TintBy::reverse() const {
     return create(m_duration, static_cast<int16_t>(-m_deltaR), static_cast<int16_t>(-m_deltaG),

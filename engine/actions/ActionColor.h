@@ -42,7 +42,9 @@ public:
 class TintTo final : public ActionInterval {
 public:
     static TintTo* create(float duration, const Color3B& color);
-    static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b) { return create(duration, Color3B{r, g, b}); }
+    static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b) {
+        return create(duration, Color3B{r, g, b});
+    }
     bool init(float duration, const Color3B& color);
     [[nodiscard]] TintTo* clone() const override;
     void startWithTarget(Node* target) override;

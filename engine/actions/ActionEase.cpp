@@ -12,7 +12,9 @@ EaseAction* EaseAction::create(ActionInterval* action, EasingType type, float pa
     return createAutoreleased<EaseAction>(action, type, parameter);
 }
 
-EaseAction::~EaseAction() { releaseAndClear(m_inner); }
+EaseAction::~EaseAction() {
+    releaseAndClear(m_inner);
+}
 
 bool EaseAction::init(ActionInterval* action, EasingType type, float parameter) {
     if (!action) {
@@ -29,7 +31,9 @@ bool EaseAction::init(ActionInterval* action, EasingType type, float parameter) 
     return initWithDuration(action->getDuration());
 }
 
-EaseAction* EaseAction::clone() const { return create(m_inner->clone(), m_type, m_parameter); }
+EaseAction* EaseAction::clone() const {
+    return create(m_inner->clone(), m_type, m_parameter);
+}
 
 EaseAction* EaseAction::reverse() const {
     ActionInterval* r = m_inner->reverse();
@@ -46,13 +50,17 @@ void EaseAction::stop() {
     ActionInterval::stop();
 }
 
-void EaseAction::update(float t) { m_inner->update(easing::ease(m_type, t, m_parameter)); }
+void EaseAction::update(float t) {
+    m_inner->update(easing::ease(m_type, t, m_parameter));
+}
 
 EaseBezier* EaseBezier::create(ActionInterval* action, float p0, float p1, float p2, float p3) {
     return createAutoreleased<EaseBezier>(action, p0, p1, p2, p3);
 }
 
-EaseBezier::~EaseBezier() { releaseAndClear(m_inner); }
+EaseBezier::~EaseBezier() {
+    releaseAndClear(m_inner);
+}
 
 bool EaseBezier::init(ActionInterval* action, float p0, float p1, float p2, float p3) {
     if (!action) {
@@ -67,7 +75,9 @@ bool EaseBezier::init(ActionInterval* action, float p0, float p1, float p2, floa
     return initWithDuration(action->getDuration());
 }
 
-EaseBezier* EaseBezier::clone() const { return create(m_inner->clone(), m_p0, m_p1, m_p2, m_p3); }
+EaseBezier* EaseBezier::clone() const {
+    return create(m_inner->clone(), m_p0, m_p1, m_p2, m_p3);
+}
 
 EaseBezier* EaseBezier::reverse() const {
     ActionInterval* r = m_inner->reverse();
@@ -85,6 +95,8 @@ void EaseBezier::stop() {
     ActionInterval::stop();
 }
 
-void EaseBezier::update(float t) { m_inner->update(easing::bezier(t, m_p0, m_p1, m_p2, m_p3)); }
+void EaseBezier::update(float t) {
+    m_inner->update(easing::bezier(t, m_p0, m_p1, m_p2, m_p3));
+}
 
 } // namespace eng

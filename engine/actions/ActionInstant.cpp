@@ -15,32 +15,52 @@ bool ActionInstant::hasTarget(const char* name) const {
     return false;
 }
 
-Show* Show::create() { return createAutoreleased<Show>(); }
-Show* Show::clone() const { return create(); }
-ActionInstant* Show::reverse() const { return Hide::create(); }
+Show* Show::create() {
+    return createAutoreleased<Show>();
+}
+Show* Show::clone() const {
+    return create();
+}
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 void Show::update(float t) {
     if (hasTarget("Show")) m_target->setVisible(true);
 }
 
-Hide* Hide::create() { return createAutoreleased<Hide>(); }
-Hide* Hide::clone() const { return create(); }
-ActionInstant* Hide::reverse() const { return Show::create(); }
+Hide* Hide::create() {
+    return createAutoreleased<Hide>();
+}
+Hide* Hide::clone() const {
+    return create();
+}
+ActionInstant* Hide::reverse() const {
+    return Show::create();
+}
 void Hide::update(float t) {
     if (hasTarget("Hide")) m_target->setVisible(false);
 }
 
-ToggleVisibility* ToggleVisibility::create() { return createAutoreleased<ToggleVisibility>(); }
-ToggleVisibility* ToggleVisibility::clone() const { return create(); }
+ToggleVisibility* ToggleVisibility::create() {
+    return createAutoreleased<ToggleVisibility>();
+}
+ToggleVisibility* ToggleVisibility::clone() const {
+    return create();
+}
 void ToggleVisibility::update(float t) {
     if (hasTarget("ToggleVisibility")) m_target->setVisible(!m_target->isVisible());
 }
 
-Place* Place::create(const Vec2& position) { return createAutoreleased<Place>(position); }
+Place* Place::create(const Vec2& position) {
+    return createAutoreleased<Place>(position);
+}
 bool Place::init(const Vec2& position) {
     m_position = position;
     return true;
 }
-Place* Place::clone() const { return create(m_position); }
+Place* Place::clone() const {
+    return create(m_position);
+}
 void Place::update(float t) {
     if (hasTarget("Place")) m_target->setPosition(m_position);
 }
@@ -68,17 +88,23 @@ void CallFunc::update(float t) {
     // manager), so nothing of `this` is used after it.
     Ref* keepAlive = this;
     keepAlive->retain();
-    if (m_nodeFunction) m_nodeFunction(m_target);
-    else if (m_function) m_function();
+    if (m_nodeFunction)
+        m_nodeFunction(m_target);
+    else if (m_function)
+        m_function();
     keepAlive->release();
 }
 
-RemoveSelf* RemoveSelf::create(bool cleanup) { return createAutoreleased<RemoveSelf>(cleanup); }
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+    return createAutoreleased<RemoveSelf>(cleanup);
+}
 bool RemoveSelf::init(bool cleanup) {
     m_cleanup = cleanup;
     return true;
 }
-RemoveSelf* RemoveSelf::clone() const { return create(m_cleanup); }
+RemoveSelf* RemoveSelf::clone() const {
+    return create(m_cleanup);
+}
 void RemoveSelf::update(float t) {
     if (!hasTarget("RemoveSelf")) return;
     // Cleanup stops this action, which clears m_target, and the parent may hold the last

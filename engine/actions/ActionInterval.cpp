@@ -30,14 +30,16 @@ std::vector<FiniteTimeAction*> retainAll(const std::vector<FiniteTimeAction*>& a
 }
 
 void releaseAll(std::vector<FiniteTimeAction*>& actions) {
-    for (FiniteTimeAction* action : actions) action->release();
+    for (FiniteTimeAction* action : actions)
+        action->release();
     actions.clear();
 }
 
 std::vector<FiniteTimeAction*> cloneAll(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<FiniteTimeAction*> copies;
     copies.reserve(actions.size());
-    for (const FiniteTimeAction* action : actions) copies.push_back(action->clone());
+    for (const FiniteTimeAction* action : actions)
+        copies.push_back(action->clone());
     return copies;
 }
 
@@ -56,7 +58,9 @@ bool ActionInterval::initWithDuration(float seconds) {
     return true;
 }
 
-bool ActionInterval::isDone() const { return !m_firstTick && m_elapsed + kTimeEpsilon >= m_duration; }
+bool ActionInterval::isDone() const {
+    return !m_firstTick && m_elapsed + kTimeEpsilon >= m_duration;
+}
 
 void ActionInterval::step(float dt) {
     if (m_firstTick) {
@@ -89,11 +93,13 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 Sequence::~Sequence() {
-    for (Child& child : m_children) child.action->release();
+    for (Child& child : m_children)
+        child.action->release();
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    for (Child& child : m_children) child.action->release();
+    for (Child& child : m_children)
+        child.action->release();
     m_children.clear();
     float total = 0.f;
     for (FiniteTimeAction* action : retainAll(actions, "Sequence")) {
@@ -106,7 +112,8 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
     copies.reserve(m_children.size());
-    for (const Child& child : m_children) copies.push_back(child.action->clone());
+    for (const Child& child : m_children)
+        copies.push_back(child.action->clone());
     return create(copies);
 }
 
@@ -165,7 +172,8 @@ void Sequence::update(float t) {
             if (actual != slot.duration) {
                 const float delta = actual - slot.duration;
                 slot.duration = actual;
-                for (size_t k = m_index + 1; k < count; ++k) m_children[k].start += delta;
+                for (size_t k = m_index + 1; k < count; ++k)
+                    m_children[k].start += delta;
                 m_duration = std::max(0.f, m_duration + delta);
             }
         }
@@ -189,20 +197,27 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
     return createAutoreleased<Spawn>(std::vector<FiniteTimeAction*>(actions));
 }
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return createAutoreleased<Spawn>(actions); }
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createAutoreleased<Spawn>(actions);
+}
 
-Spawn::~Spawn() { releaseAll(m_actions); }
+Spawn::~Spawn() {
+    releaseAll(m_actions);
+}
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     releaseAll(m_actions);
     m_actions = retainAll(actions, "Spawn");
     m_running.assign(m_actions.size(), 0);
     float longest = 0.f;
-    for (const FiniteTimeAction* action : m_actions) longest = std::max(longest, action->getDuration());
+    for (const FiniteTimeAction* action : m_actions)
+        longest = std::max(longest, action->getDuration());
     return initWithDuration(longest);
 }
 
-Spawn* Spawn::clone() const { return create(cloneAll(m_actions)); }
+Spawn* Spawn::clone() const {
+    return create(cloneAll(m_actions));
+}
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
@@ -260,9 +275,13 @@ void Spawn::update(float t) {
 
 // Repeat -----------------------------------------------------------------------------------------
 
-Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) { return createAutoreleased<Repeat>(action, times); }
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    return createAutoreleased<Repeat>(action, times);
+}
 
-Repeat::~Repeat() { releaseAndClear(m_inner); }
+Repeat::~Repeat() {
+    releaseAndClear(m_inner);
+}
 
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     if (!action) {
@@ -274,7 +293,9 @@ bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     return initWithDuration(action->getDuration() * static_cast<float>(times));
 }
 
-Repeat* Repeat::clone() const { return create(m_inner->clone(), m_times); }
+Repeat* Repeat::clone() const {
+    return create(m_inner->clone(), m_times);
+}
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* r = m_inner->reverse();
@@ -324,9 +345,13 @@ void Repeat::update(float t) {
 
 // RepeatForever ----------------------------------------------------------------------------------
 
-RepeatForever* RepeatForever::create(ActionInterval* action) { return createAutoreleased<RepeatForever>(action); }
+RepeatForever* RepeatForever::create(ActionInterval* action) {
+    return createAutoreleased<RepeatForever>(action);
+}
 
-RepeatForever::~RepeatForever() { releaseAndClear(m_inner); }
+RepeatForever::~RepeatForever() {
+    releaseAndClear(m_inner);
+}
 
 bool RepeatForever::init(ActionInterval* action) {
     if (!action) {
@@ -337,7 +362,9 @@ bool RepeatForever::init(ActionInterval* action) {
     return true;
 }
 
-RepeatForever* RepeatForever::clone() const { return create(m_inner->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return create(m_inner->clone());
+}
 
 RepeatForever* RepeatForever::reverse() const {
     ActionInterval* r = m_inner->reverse();
@@ -369,15 +396,23 @@ void RepeatForever::step(float dt) {
 
 // DelayTime --------------------------------------------------------------------------------------
 
-DelayTime* DelayTime::create(float seconds) { return createAutoreleased<DelayTime>(seconds); }
+DelayTime* DelayTime::create(float seconds) {
+    return createAutoreleased<DelayTime>(seconds);
+}
 
-DelayTime* DelayTime::clone() const { return create(m_duration); }
+DelayTime* DelayTime::clone() const {
+    return create(m_duration);
+}
 
 // Speed ------------------------------------------------------------------------------------------
 
-Speed* Speed::create(ActionInterval* action, float speed) { return createAutoreleased<Speed>(action, speed); }
+Speed* Speed::create(ActionInterval* action, float speed) {
+    return createAutoreleased<Speed>(action, speed);
+}
 
-Speed::~Speed() { releaseAndClear(m_inner); }
+Speed::~Speed() {
+    releaseAndClear(m_inner);
+}
 
 bool Speed::init(ActionInterval* action, float speed) {
     if (!action) {
@@ -389,7 +424,9 @@ bool Speed::init(ActionInterval* action, float speed) {
     return true;
 }
 
-Speed* Speed::clone() const { return create(m_inner->clone(), m_speed); }
+Speed* Speed::clone() const {
+    return create(m_inner->clone(), m_speed);
+}
 
 Speed* Speed::reverse() const {
     ActionInterval* r = m_inner->reverse();
@@ -406,8 +443,12 @@ void Speed::stop() {
     Action::stop();
 }
 
-bool Speed::isDone() const { return m_inner->isDone(); }
+bool Speed::isDone() const {
+    return m_inner->isDone();
+}
 
-void Speed::step(float dt) { m_inner->step(dt * m_speed); }
+void Speed::step(float dt) {
+    m_inner->step(dt * m_speed);
+}
 
 } // namespace eng

@@ -266,7 +266,8 @@ void ActionManager::update(float dt) {
     }
     m_updating = false;
     if (throttled) {
-        ENG_LOG_WARN(kTag, "update: more than %zu actions started during one frame; the rest wait for the next",
+        ENG_LOG_WARN(kTag,
+                     "update: more than %zu actions started during one frame; the rest wait for the next",
                      kMaxAddedPerUpdate);
     }
     compact();

@@ -49,8 +49,8 @@ private:
         Node* target = nullptr;       // retained while the entry is live
         std::vector<Action*> actions; // retained; null slots are removals made during update
         bool paused = false;
-        bool live = true;             // false once its last action went; freed by compact()
-        bool hasHoles = false;        // some slots were nulled during update
+        bool live = true;      // false once its last action went; freed by compact()
+        bool hasHoles = false; // some slots were nulled during update
     };
 
     TargetEntry* find(const Node* target);
@@ -61,7 +61,7 @@ private:
     void retire(TargetEntry& entry);
     void compact();
 
-    std::vector<std::unique_ptr<TargetEntry>> m_entries; // in the order targets got their first action
+    std::vector<std::unique_ptr<TargetEntry>> m_entries;    // in the order targets got their first action
     std::unordered_map<const Node*, TargetEntry*> m_lookup; // live entries only
     TargetEntry* m_currentEntry = nullptr;
     size_t m_retiredCount = 0;

@@ -15,13 +15,16 @@ bool ProgressTo::init(float duration, float percentage) {
     return initWithDuration(duration);
 }
 
-ProgressTo* ProgressTo::clone() const { return create(m_duration, m_to); }
+ProgressTo* ProgressTo::clone() const {
+    return create(m_duration, m_to);
+}
 
 void ProgressTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_progress = dynamic_cast<ProgressTarget*>(target);
     if (target && !m_progress) {
-        ENG_LOG_WARN("Actions", "ProgressTo: node '%s' has no percentage to drive", target->getName().c_str());
+        ENG_LOG_WARN("Actions", "ProgressTo: node '%s' has no percentage to drive",
+                     target->getName().c_str());
         return;
     }
     if (m_progress) m_from = m_progress->getPercentage();
@@ -40,8 +43,12 @@ bool ProgressFromTo::init(float duration, float fromPercentage, float toPercenta
     return ProgressTo::init(duration, toPercentage);
 }
 
-ProgressFromTo* ProgressFromTo::clone() const { return create(m_duration, m_fixedFrom, m_to); }
-ProgressFromTo* ProgressFromTo::reverse() const { return create(m_duration, m_to, m_fixedFrom); }
+ProgressFromTo* ProgressFromTo::clone() const {
+    return create(m_duration, m_fixedFrom, m_to);
+}
+ProgressFromTo* ProgressFromTo::reverse() const {
+    return create(m_duration, m_to, m_fixedFrom);
+}
 
 void ProgressFromTo::startWithTarget(Node* target) {
     ProgressTo::startWithTarget(target);

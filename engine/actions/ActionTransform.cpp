@@ -10,21 +10,29 @@ namespace eng {
 namespace {
 
 // The turn from `from` to `to` that is at most half a circle, in degrees.
-float shortestTurn(float from, float to) { return std::remainder(to - from, 360.f); }
+float shortestTurn(float from, float to) {
+    return std::remainder(to - from, 360.f);
+}
 
 } // namespace
 
 // MoveBy / MoveTo --------------------------------------------------------------------------------
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) { return createAutoreleased<MoveBy>(duration, delta); }
+MoveBy* MoveBy::create(float duration, const Vec2& delta) {
+    return createAutoreleased<MoveBy>(duration, delta);
+}
 
 bool MoveBy::init(float duration, const Vec2& delta) {
     m_delta = delta;
     return initWithDuration(duration);
 }
 
-MoveBy* MoveBy::clone() const { return create(m_duration, m_delta); }
-MoveBy* MoveBy::reverse() const { return create(m_duration, -m_delta); }
+MoveBy* MoveBy::clone() const {
+    return create(m_duration, m_delta);
+}
+MoveBy* MoveBy::reverse() const {
+    return create(m_duration, -m_delta);
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -50,7 +58,9 @@ bool MoveTo::init(float duration, const Vec2& position) {
     return initWithDuration(duration);
 }
 
-MoveTo* MoveTo::clone() const { return create(m_duration, m_end); }
+MoveTo* MoveTo::clone() const {
+    return create(m_duration, m_end);
+}
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
@@ -74,8 +84,12 @@ bool JumpBy::init(float duration, const Vec2& delta, float height, int jumps) {
     return initWithDuration(duration);
 }
 
-JumpBy* JumpBy::clone() const { return create(m_duration, m_delta, m_height, m_jumps); }
-JumpBy* JumpBy::reverse() const { return create(m_duration, -m_delta, m_height, m_jumps); }
+JumpBy* JumpBy::clone() const {
+    return create(m_duration, m_delta, m_height, m_jumps);
+}
+JumpBy* JumpBy::reverse() const {
+    return create(m_duration, -m_delta, m_height, m_jumps);
+}
 
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -104,7 +118,9 @@ bool JumpTo::init(float duration, const Vec2& position, float height, int jumps)
     return JumpBy::init(duration, Vec2{}, height, jumps);
 }
 
-JumpTo* JumpTo::clone() const { return create(m_duration, m_end, m_height, m_jumps); }
+JumpTo* JumpTo::clone() const {
+    return create(m_duration, m_end, m_height, m_jumps);
+}
 
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
@@ -113,7 +129,9 @@ void JumpTo::startWithTarget(Node* target) {
 
 // ScaleTo / ScaleBy ------------------------------------------------------------------------------
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return createAutoreleased<ScaleTo>(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return createAutoreleased<ScaleTo>(duration, scale, scale);
+}
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     return createAutoreleased<ScaleTo>(duration, scaleX, scaleY);
 }
@@ -124,7 +142,9 @@ bool ScaleTo::init(float duration, float scaleX, float scaleY) {
     return initWithDuration(duration);
 }
 
-ScaleTo* ScaleTo::clone() const { return create(m_duration, m_endX, m_endY); }
+ScaleTo* ScaleTo::clone() const {
+    return create(m_duration, m_endX, m_endY);
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -139,12 +159,16 @@ void ScaleTo::update(float t) {
     if (m_target) m_target->setScale(m_startX + m_deltaX * t, m_startY + m_deltaY * t);
 }
 
-ScaleBy* ScaleBy::create(float duration, float factor) { return createAutoreleased<ScaleBy>(duration, factor, factor); }
+ScaleBy* ScaleBy::create(float duration, float factor) {
+    return createAutoreleased<ScaleBy>(duration, factor, factor);
+}
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
     return createAutoreleased<ScaleBy>(duration, factorX, factorY);
 }
 
-ScaleBy* ScaleBy::clone() const { return create(m_duration, m_endX, m_endY); }
+ScaleBy* ScaleBy::clone() const {
+    return create(m_duration, m_endX, m_endY);
+}
 
 ScaleBy* ScaleBy::reverse() const {
     if (m_endX == 0.f || m_endY == 0.f) {
@@ -176,7 +200,9 @@ bool RotateTo::init(float duration, float degreesX, float degreesY) {
     return initWithDuration(duration);
 }
 
-RotateTo* RotateTo::clone() const { return create(m_duration, m_endX, m_endY); }
+RotateTo* RotateTo::clone() const {
+    return create(m_duration, m_endX, m_endY);
+}
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -214,8 +240,12 @@ bool RotateBy::init(float duration, float degreesX, float degreesY) {
     return initWithDuration(duration);
 }
 
-RotateBy* RotateBy::clone() const { return create(m_duration, m_deltaX, m_deltaY); }
-RotateBy* RotateBy::reverse() const { return create(m_duration, -m_deltaX, -m_deltaY); }
+RotateBy* RotateBy::clone() const {
+    return create(m_duration, m_deltaX, m_deltaY);
+}
+RotateBy* RotateBy::reverse() const {
+    return create(m_duration, -m_deltaX, -m_deltaY);
+}
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -5,6 +5,8 @@
 namespace eng {
 
 /// The easing curves the actions and the layout timeline share, in their conventional order.
+/// Every family after Linear is laid out In, Out, InOut (`reversed` depends on it).
+// clang-format off
 enum class EasingType : uint8_t {
     Linear,
     SineIn, SineOut, SineInOut,
@@ -20,6 +22,7 @@ enum class EasingType : uint8_t {
     /// t^rate and its mirrors; the parameter is the rate.
     RateIn, RateOut, RateInOut,
 };
+// clang-format on
 
 /// Number of values of `EasingType`.
 inline constexpr int kEasingTypeCount = static_cast<int>(EasingType::RateInOut) + 1;
@@ -80,11 +83,14 @@ constexpr float defaultParameter(EasingType type) {
     switch (type) {
     case EasingType::ElasticIn:
     case EasingType::ElasticOut:
-    case EasingType::ElasticInOut: return kDefaultElasticPeriod;
+    case EasingType::ElasticInOut:
+        return kDefaultElasticPeriod;
     case EasingType::RateIn:
     case EasingType::RateOut:
-    case EasingType::RateInOut: return 2.f;
-    default: return 0.f;
+    case EasingType::RateInOut:
+        return 2.f;
+    default:
+        return 0.f;
     }
 }
 
@@ -94,9 +100,12 @@ constexpr EasingType reversed(EasingType type) {
     // Every family is laid out as In, Out, InOut.
     const int index = static_cast<int>(type) - 1;
     switch (index % 3) {
-    case 0: return static_cast<EasingType>(static_cast<int>(type) + 1);
-    case 1: return static_cast<EasingType>(static_cast<int>(type) - 1);
-    default: return type;
+    case 0:
+        return static_cast<EasingType>(static_cast<int>(type) + 1);
+    case 1:
+        return static_cast<EasingType>(static_cast<int>(type) - 1);
+    default:
+        return type;
     }
 }
 

@@ -38,7 +38,8 @@ protected:
         m_harness.stepFrames(1);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
+        for (int i = 0; i < n; ++i)
+            frame();
     }
     /// One frame with an arbitrary delta (a stall, a slow device).
     void longFrame(float dt) {

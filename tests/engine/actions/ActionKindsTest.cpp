@@ -50,8 +50,8 @@ struct RotateCase {
 
 TEST_F(ActionKindsTest, RotateToTakesTheShortestWayAndEndsOnTheTarget) {
     const RotateCase cases[] = {
-        {0.f, 90.f, 45.f},      {0.f, 270.f, -45.f},    {350.f, 10.f, 360.f}, {10.f, 350.f, 0.f},
-        {720.f, 90.f, 765.f},   {-90.f, 180.f, -135.f}, {45.f, 45.f, 45.f},   {0.f, -450.f, -45.f},
+        {0.f, 90.f, 45.f},    {0.f, 270.f, -45.f},    {350.f, 10.f, 360.f}, {10.f, 350.f, 0.f},
+        {720.f, 90.f, 765.f}, {-90.f, 180.f, -135.f}, {45.f, 45.f, 45.f},   {0.f, -450.f, -45.f},
     };
     for (const RotateCase& c : cases) {
         Node* node = addNode();
@@ -124,7 +124,8 @@ TEST_F(ActionKindsTest, VisibilityPlaceAndCallWithNode) {
     EXPECT_FALSE(m_node->isVisible());
     EXPECT_EQ(m_node->getPosition(), (Vec2{3.f, 4.f}));
     EXPECT_EQ(seen, m_node);
-    m_node->runAction(Sequence::create(Show::create(), ToggleVisibility::create(), ToggleVisibility::create()));
+    m_node->runAction(
+        Sequence::create(Show::create(), ToggleVisibility::create(), ToggleVisibility::create()));
     frame();
     EXPECT_TRUE(m_node->isVisible());
 }
@@ -171,8 +172,8 @@ TEST_F(ActionKindsTest, ReversedActionsRetraceTheirPath) {
     m_node->setRotation(10.f);
     auto* there = Sequence::create(
         Spawn::create(MoveBy::create(0.5f, {40.f, 0.f}), RotateBy::create(0.25f, 90.f)),
-        EaseSineIn::create(JumpBy::create(0.5f, {0.f, 30.f}, 10.f, 1)), Repeat::create(ScaleBy::create(0.25f, 2.f), 2),
-        DelayTime::create(0.25f), Hide::create());
+        EaseSineIn::create(JumpBy::create(0.5f, {0.f, 30.f}, 10.f, 1)),
+        Repeat::create(ScaleBy::create(0.25f, 2.f), 2), DelayTime::create(0.25f), Hide::create());
     ASSERT_NE(there->reverse(), nullptr);
     m_node->runAction(Sequence::create(there, there->reverse()));
     float maxX = 0.f;
@@ -188,12 +189,20 @@ TEST_F(ActionKindsTest, ReversedActionsRetraceTheirPath) {
 }
 
 TEST_F(ActionKindsTest, AbsoluteActionsHaveNoReverse) {
-    const Action* none[] = {MoveTo::create(1.f, {}), ScaleTo::create(1.f, 2.f), RotateTo::create(1.f, 3.f),
-                            FadeTo::create(1.f, 3), TintTo::create(1.f, {}), JumpTo::create(1.f, {}, 1.f, 1),
-                            Place::create({}), ProgressTo::create(1.f, 5.f), RemoveSelf::create(),
-                            ScaleBy::create(1.f, 0.f), Sequence::create(MoveBy::create(1.f, {}), MoveTo::create(1.f, {})),
+    const Action* none[] = {MoveTo::create(1.f, {}),
+                            ScaleTo::create(1.f, 2.f),
+                            RotateTo::create(1.f, 3.f),
+                            FadeTo::create(1.f, 3),
+                            TintTo::create(1.f, {}),
+                            JumpTo::create(1.f, {}, 1.f, 1),
+                            Place::create({}),
+                            ProgressTo::create(1.f, 5.f),
+                            RemoveSelf::create(),
+                            ScaleBy::create(1.f, 0.f),
+                            Sequence::create(MoveBy::create(1.f, {}), MoveTo::create(1.f, {})),
                             EaseBounceOut::create(MoveTo::create(1.f, {}))};
-    for (const Action* action : none) EXPECT_EQ(action->reverse(), nullptr);
+    for (const Action* action : none)
+        EXPECT_EQ(action->reverse(), nullptr);
     EXPECT_NE(FadeIn::create(1.f)->reverse(), nullptr);
     EXPECT_NE(CallFunc::create([] {})->reverse(), nullptr);
 }
@@ -221,14 +230,19 @@ TEST_F(ActionKindsTest, EaseWrappersApplyTheirCurveAndReverseToTheMirror) {
     const EaseCase cases[] = {
         {[](ActionInterval* a) -> ActionInterval* { return EaseSineIn::create(a); }, EasingType::SineIn},
         {[](ActionInterval* a) -> ActionInterval* { return EaseQuadOut::create(a); }, EasingType::QuadOut},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseCubicInOut::create(a); }, EasingType::CubicInOut},
+        {[](ActionInterval* a) -> ActionInterval* { return EaseCubicInOut::create(a); },
+         EasingType::CubicInOut},
         {[](ActionInterval* a) -> ActionInterval* { return EaseQuartIn::create(a); }, EasingType::QuartIn},
         {[](ActionInterval* a) -> ActionInterval* { return EaseQuintOut::create(a); }, EasingType::QuintOut},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseExponentialIn::create(a); }, EasingType::ExponentialIn},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseCircleOut::create(a); }, EasingType::CircleOut},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseElasticIn::create(a); }, EasingType::ElasticIn},
+        {[](ActionInterval* a) -> ActionInterval* { return EaseExponentialIn::create(a); },
+         EasingType::ExponentialIn},
+        {[](ActionInterval* a) -> ActionInterval* { return EaseCircleOut::create(a); },
+         EasingType::CircleOut},
+        {[](ActionInterval* a) -> ActionInterval* { return EaseElasticIn::create(a); },
+         EasingType::ElasticIn},
         {[](ActionInterval* a) -> ActionInterval* { return EaseBackOut::create(a); }, EasingType::BackOut},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseBounceInOut::create(a); }, EasingType::BounceInOut},
+        {[](ActionInterval* a) -> ActionInterval* { return EaseBounceInOut::create(a); },
+         EasingType::BounceInOut},
         {[](ActionInterval* a) -> ActionInterval* { return EaseIn::create(a, 3.f); }, EasingType::RateIn},
     };
     for (const EaseCase& c : cases) {
@@ -240,7 +254,8 @@ TEST_F(ActionKindsTest, EaseWrappersApplyTheirCurveAndReverseToTheMirror) {
         back->retain(); // it waits out the forward run, across autorelease drains
         node->runAction(eased);
         frames(2); // t = 0.25
-        EXPECT_NEAR(node->getPositionX(), 100.f * easing::ease(c.type, 0.25f, p), 1e-3f) << static_cast<int>(c.type);
+        EXPECT_NEAR(node->getPositionX(), 100.f * easing::ease(c.type, 0.25f, p), 1e-3f)
+            << static_cast<int>(c.type);
         frames(3);
         EXPECT_NEAR(node->getPositionX(), 100.f, 1e-4f) << static_cast<int>(c.type);
 

@@ -102,14 +102,22 @@ struct RemovalCase {
 TEST_F(ActionManagerTest, RemovalsFromInsideACallbackTakeEffectAtOnce) {
     const RemovalCase cases[] = {
         {"nothing", [](Node*, Node*, Node*, Action*) {}, true, true, true, true},
-        {"stop all own actions", [](Node* self, Node*, Node*, Action*) { self->stopAllActions(); }, false, false, true, true},
-        {"stop the running sequence", [](Node* self, Node*, Node*, Action* a) { self->stopAction(a); }, true, false, true, true},
-        {"stop by tag", [](Node* self, Node*, Node*, Action*) { self->stopActionByTag(42); }, true, false, true, true},
-        {"remove the node", [](Node* self, Node*, Node*, Action*) { self->removeFromParent(); }, false, false, true, true},
-        {"stop a later node", [](Node*, Node*, Node* after, Action*) { after->stopAllActions(); }, true, true, true, false},
-        {"stop an earlier node", [](Node*, Node* before, Node*, Action*) { before->stopAllActions(); }, true, true, false, true},
-        {"remove a later node", [](Node*, Node*, Node* after, Action*) { after->removeFromParent(); }, true, true, true, false},
-        {"clear everything", [](Node*, Node*, Node*, Action*) { Director::getInstance().getActionManager().removeAllActions(); },
+        {"stop all own actions", [](Node* self, Node*, Node*, Action*) { self->stopAllActions(); }, false,
+         false, true, true},
+        {"stop the running sequence", [](Node* self, Node*, Node*, Action* a) { self->stopAction(a); }, true,
+         false, true, true},
+        {"stop by tag", [](Node* self, Node*, Node*, Action*) { self->stopActionByTag(42); }, true, false,
+         true, true},
+        {"remove the node", [](Node* self, Node*, Node*, Action*) { self->removeFromParent(); }, false, false,
+         true, true},
+        {"stop a later node", [](Node*, Node*, Node* after, Action*) { after->stopAllActions(); }, true, true,
+         true, false},
+        {"stop an earlier node", [](Node*, Node* before, Node*, Action*) { before->stopAllActions(); }, true,
+         true, false, true},
+        {"remove a later node", [](Node*, Node*, Node* after, Action*) { after->removeFromParent(); }, true,
+         true, true, false},
+        {"clear everything",
+         [](Node*, Node*, Node*, Action*) { Director::getInstance().getActionManager().removeAllActions(); },
          false, false, false, false},
     };
     for (const RemovalCase& c : cases) {
@@ -168,9 +176,9 @@ TEST_F(ActionManagerTest, ActionsStartedFromACallbackRunInTheSameFrame) {
     Node* later = addNode();
     int followUpFrame = 0;
     m_node->runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] {
-        m_node->runAction(stamp(followUpFrame));
-        later->runAction(MoveBy::create(0.5f, {10.f, 0.f}));
-    })));
+                                           m_node->runAction(stamp(followUpFrame));
+                                           later->runAction(MoveBy::create(0.5f, {10.f, 0.f}));
+                                       })));
     frames(2);
     EXPECT_EQ(followUpFrame, 2);
     frames(2);

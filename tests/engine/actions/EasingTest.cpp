@@ -49,8 +49,8 @@ const MidValue kMidValues[] = {
     {EasingType::BounceOut, 0.5f, 0.765625f},
     {EasingType::BounceOut, 0.9f, 0.988125f},
     {EasingType::BounceInOut, 0.25f, 0.1171875f},
-    {EasingType::RateIn, 0.5f, 0.25f},    // rate 2
-    {EasingType::RateOut, 0.25f, 0.5f},   // square root
+    {EasingType::RateIn, 0.5f, 0.25f},  // rate 2
+    {EasingType::RateOut, 0.25f, 0.5f}, // square root
     {EasingType::RateInOut, 0.25f, 0.125f},
 };
 
@@ -120,7 +120,8 @@ TEST(Easing, BezierThroughControlValues) {
 
 TEST(Easing, BezierCurveSolvesForX) {
     // Straight controls on the diagonal are the identity.
-    for (float t : {0.1f, 0.5f, 0.8f}) EXPECT_NEAR(easing::bezierCurve(t, 0.25f, 0.25f, 0.75f, 0.75f), t, 1e-4f);
+    for (float t : {0.1f, 0.5f, 0.8f})
+        EXPECT_NEAR(easing::bezierCurve(t, 0.25f, 0.25f, 0.75f, 0.75f), t, 1e-4f);
     // The symmetric ease-in-out curve passes through the middle and mirrors about it.
     EXPECT_NEAR(easing::bezierCurve(0.5f, 0.42f, 0.f, 0.58f, 1.f), 0.5f, 1e-4f);
     const float a = easing::bezierCurve(0.2f, 0.42f, 0.f, 0.58f, 1.f);
@@ -138,7 +139,8 @@ TEST(Easing, BezierCurveSolvesForX) {
                 const float err = std::fabs(easing::bezier(s, 0.f, c[0], c[2], 1.f) - t);
                 if (err < bestErr) bestErr = err, bestS = s;
             }
-            EXPECT_NEAR(easing::bezierCurve(t, c[0], c[1], c[2], c[3]), easing::bezier(bestS, 0.f, c[1], c[3], 1.f), 2e-3f)
+            EXPECT_NEAR(easing::bezierCurve(t, c[0], c[1], c[2], c[3]),
+                        easing::bezier(bestS, 0.f, c[1], c[3], 1.f), 2e-3f)
                 << "controls " << c[0] << "," << c[1] << "," << c[2] << "," << c[3] << " t=" << t;
         }
     }

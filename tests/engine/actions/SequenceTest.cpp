@@ -12,9 +12,9 @@ TEST_F(SequenceTest, InstantAtTheEndRunsOnTheFrameTheSequenceEnds) {
     float xAtCall = -1.f;
     int callFrame = 0, endFrame = 0;
     m_node->runAction(Sequence::create(MoveBy::create(1.f, {100.f, 0.f}), CallFunc::create([&] {
-        xAtCall = m_node->getPositionX();
-        callFrame = m_frame;
-    })));
+                                           xAtCall = m_node->getPositionX();
+                                           callFrame = m_frame;
+                                       })));
     for (int i = 0; i < 10 && !endFrame; ++i) {
         frame();
         if (m_node->getNumberOfRunningActions() == 0) endFrame = m_frame;
@@ -43,8 +43,8 @@ TEST_F(SequenceTest, SixtyFramesMakeOneSecondAtSixtyFramesPerSecond) {
 }
 
 TEST_F(SequenceTest, InstantsRunOnceAndInOrderWhenOneFrameCoversEverything) {
-    m_node->runAction(Sequence::create(note("a"), DelayTime::create(0.5f), note("b"), MoveBy::create(0.5f, {10.f, 0.f}),
-                                       note("c"), note("d")));
+    m_node->runAction(Sequence::create(note("a"), DelayTime::create(0.5f), note("b"),
+                                       MoveBy::create(0.5f, {10.f, 0.f}), note("c"), note("d")));
     frame();
     EXPECT_EQ(m_log, Strings{"a"});
     longFrame(30.f);
@@ -132,8 +132,10 @@ TEST_F(SequenceTest, RepeatRunsTheInnerActionTheGivenNumberOfTimes) {
         auto* inner = Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++count; }));
         node->runAction(Repeat::create(inner, c.times));
         for (int i = 0; i < 40 && node->getNumberOfRunningActions() > 0; ++i) {
-            if (c.frameTime > 0.f) longFrame(c.frameTime);
-            else frame();
+            if (c.frameTime > 0.f)
+                longFrame(c.frameTime);
+            else
+                frame();
         }
         EXPECT_EQ(count, static_cast<int>(c.times)) << "times " << c.times << " frame time " << c.frameTime;
         EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
@@ -153,7 +155,8 @@ TEST_F(SequenceTest, RepeatedInstantsFireOncePerRepetitionAndMovesAddUp) {
 
 TEST_F(SequenceTest, RepeatForeverCarriesLeftoverTimeIntoTheNextCycle) {
     int calls = 0;
-    m_node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++calls; }))));
+    m_node->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++calls; }))));
     frame(); // start
     EXPECT_EQ(calls, 0);
     longFrame(1.f);
@@ -189,8 +192,8 @@ TEST_F(SequenceTest, SpawnRunsTogetherAndLastsAsLongAsTheLongest) {
 TEST_F(SequenceTest, EasedSequenceOvershootsAndSettles) {
     // A back-out ease drives the sequence past its end and back: the last move follows it there
     // and the node settles on the end point.
-    m_node->runAction(EaseBackOut::create(Sequence::create(MoveBy::create(0.5f, {50.f, 0.f}),
-                                                           MoveBy::create(0.5f, {50.f, 0.f}))));
+    m_node->runAction(EaseBackOut::create(
+        Sequence::create(MoveBy::create(0.5f, {50.f, 0.f}), MoveBy::create(0.5f, {50.f, 0.f}))));
     float maxX = 0.f;
     for (int i = 0; i < 6; ++i) {
         frame();
@@ -203,7 +206,8 @@ TEST_F(SequenceTest, EasedSequenceOvershootsAndSettles) {
 
 TEST_F(SequenceTest, EasedSequenceRunsItsTrailingCallOnce) {
     // The call runs when the eased progress first reaches the end; the swing back does not repeat it.
-    m_node->runAction(EaseElasticOut::create(Sequence::create(MoveBy::create(1.f, {100.f, 0.f}), note("end"))));
+    m_node->runAction(
+        EaseElasticOut::create(Sequence::create(MoveBy::create(1.f, {100.f, 0.f}), note("end"))));
     for (int i = 0; i < 8; ++i) {
         longFrame(1.f / 16.f);
     }
