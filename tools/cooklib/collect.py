@@ -98,6 +98,13 @@ def collect(assets):
         out = desc["output"]
         jobs.append(("bmfont", [out + ".fnt", out + ".png"], [p, desc["ttf"]], {"desc": desc}))
 
+    sheets = os.path.join(assets, "sheets")
+    for p in _walk(sheets, "sheet.json"):
+        desc = _load(p)
+        frames = sorted(os.path.join(os.path.dirname(p), n) for n in os.listdir(os.path.dirname(p)) if n.endswith(".svg"))
+        out = desc["output"]
+        jobs.append(("sheet", [out + ".plist", out + ".png"], [p] + frames, {}))
+
     outputs = {}
     for job in jobs:
         for rel in job[1]:

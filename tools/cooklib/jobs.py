@@ -28,6 +28,7 @@ _CODE = {
     "particle": ("jobs.py", "tables.py"),
     "skeleton": ("jobs.py", "spine.py", "tools.py", "pngio.py"),
     "bmfont": ("jobs.py", "bmfont.py", "tools.py", "pngio.py"),
+    "sheet": ("jobs.py", "sheet.py", "spine.py", "tables.py", "tools.py", "pngio.py"),
 }
 
 
@@ -144,8 +145,13 @@ def _bmfont(tmp, inputs, params):
     bmfont.cook(tmp, inputs, params)
 
 
+def _sheet(tmp, inputs, params):
+    from . import sheet
+    sheet.cook(tmp, inputs, params)
+
+
 _RUNNERS = {
     "svg": _svg, "blank": _blank, "copy": _copy, "layout": _layout, "voice": _voice,
     "effect": _effect, "music": _music, "xmltable": _xmltable, "particle": _particle,
-    "skeleton": _skeleton, "bmfont": _bmfont,
+    "skeleton": _skeleton, "bmfont": _bmfont, "sheet": _sheet,
 }

@@ -260,6 +260,34 @@ class IncrementalCookTest(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.out, "ui", "dot.png")))
 
     @unittest.skipUnless(shutil.which("rsvg-convert"), "rsvg-convert not installed")
+    def test_sprite_sheet_frames_match_their_pictures(self):
+        folder = os.path.join(self.assets, "sheets", "icons")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "sheet.json"), "w") as f:
+            json.dump({"output": "ui/icons"}, f)
+        colours = {"red": "#FF0000", "green": "#00FF00", "blue": "#0000FF"}
+        sizes = {"red": (10, 20), "green": (30, 8), "blue": (16, 16)}
+        for name, colour in colours.items():
+            w, h = sizes[name]
+            with open(os.path.join(folder, name + ".svg"), "w") as f:
+                f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d"><rect width="%d" height="%d" fill="%s"/></svg>'
+                        % (w, h, w, h, colour))
+        rc, text = self._cook()
+        self.assertEqual(rc, 0, text)
+        with open(os.path.join(self.out, "ui", "icons.plist"), "rb") as f:
+            doc = plistlib.load(f)
+        self.assertEqual(doc["metadata"]["textureFileName"], "icons.png")
+        pw, ph, px = pngio.read(os.path.join(self.out, "ui", "icons.png"))
+        self.assertEqual(doc["metadata"]["size"], "{%d,%d}" % (pw, ph))
+        for name, colour in colours.items():
+            x, y, w, h = map(int, doc["frames"][name + ".png"]["frame"].replace("{", "").replace("}", "").split(","))
+            self.assertEqual((w, h), sizes[name])
+            want = bytes(int(colour[i:i + 2], 16) for i in (1, 3, 5)) + b"\xff"
+            for cx, cy in ((x, y), (x + w - 1, y + h - 1), (x + w // 2, y + h // 2)):
+                at = (cy * pw + cx) * 4
+                self.assertEqual(px[at:at + 4], want, "%s at %d,%d" % (name, cx, cy))
+
+    @unittest.skipUnless(shutil.which("rsvg-convert"), "rsvg-convert not installed")
     def test_a_broken_source_fails_the_cook_with_its_name_and_keeps_the_rest(self):
         with open(os.path.join(self.assets, "art", "ui", "broken.svg"), "w") as f:
             f.write("<svg this is not xml")
