@@ -232,27 +232,77 @@ TEST_F(ParticleTest, SameSeedSameParticles) {
     for (int i = 0; i < a->getParticleCount(); ++i) EXPECT_EQ(a->getParticles()[i].pos, b->getParticles()[i].pos);
 }
 
-TEST_F(ParticleTest, FreeParticlesStayBehindGroupedOnesFollow) {
-    ParticleConfig c = steadyConfig();
-    c.speed = 0.f;
-    c.life = 5.f;
-    Node* root = Node::create();
-    ParticleSystem* free = systemFrom(c);
-    ParticleSystem* grouped = systemFrom(c);
-    grouped->setPositionType(ParticlePositionType::Grouped);
-    for (ParticleSystem* s : {free, grouped}) {
-        root->addChild(s);
+TEST_F(ParticleTest, PositionTypesDecideWhoCarriesLiveParticles) {
+    // Each emitter sits at (10, 10) in its own parent and emits one still particle. Then every
+    // emitter moves 40 right and every parent 20 up.
+    struct Case {
+        ParticlePositionType type;
+        Vec2 expected; // where the particle shows afterwards
+    };
+    const Case cases[] = {
+        {ParticlePositionType::Free, {10.f, 10.f}},     // stays in the world
+        {ParticlePositionType::Relative, {10.f, 30.f}}, // stays in the parent, which moved
+        {ParticlePositionType::Grouped, {50.f, 30.f}},  // moves with the emitter
+    };
+    for (const auto& c : cases) {
+        ParticleConfig config = steadyConfig();
+        config.speed = 0.f;
+        config.life = 5.f;
+        config.endSize = config.startSize;
+        config.endColor = config.startColor;
+        Node* root = Node::create();
+        Node* parent = Node::create();
+        root->addChild(parent);
+        ParticleSystem* s = systemFrom(config);
+        s->setPositionType(c.type);
+        parent->addChild(s);
         s->setPosition(10.f, 10.f);
         s->update(0.11f);
+        ASSERT_EQ(s->getParticleCount(), 1);
         s->stopSystem();
         s->setPosition(50.f, 10.f);
+        parent->setPosition(0.f, 20.f);
+        Image* frame = test::renderNode(*root, 64, 48);
+        ASSERT_NE(frame, nullptr);
+        const int x = int(c.expected.x), y = int(c.expected.y);
+        EXPECT_GT(test::pixelAt(*frame, x, y).r, 200) << int(c.type);
+        // Nowhere else: the other two candidate places are empty.
+        for (const auto& other : cases)
+            if (other.expected != c.expected)
+                EXPECT_EQ(test::pixelAt(*frame, int(other.expected.x), int(other.expected.y)).a, 0)
+                    << int(c.type) << " also at " << other.expected.x << "," << other.expected.y;
     }
-    // Drawn: the free particle is still at x = 10, the grouped one moved to x = 50.
-    Image* frame = test::renderNode(*root, 64, 20);
+}
+
+TEST_F(ParticleTest, PremultipliedPicturesTurnSourceAlphaIntoOne) {
+    ParticleSystem* s = systemFrom(steadyConfig());
+    EXPECT_EQ(s->getEffectiveBlendFunc(), BlendFunc::alphaNonPremultiplied()) << "no picture: as configured";
+    Image* image = Image::create();
+    ASSERT_TRUE(image->initWithColor(4, 4, {255, 255, 255, 255}, true));
+    Texture2D* texture = Texture2D::create();
+    ASSERT_TRUE(texture->initWithImage(*image));
+    s->setTexture(texture);
+    EXPECT_EQ(s->getEffectiveBlendFunc(), BlendFunc::premultiplied());
+    s->setBlendFunc({blend::kSrcAlpha, blend::kOne});
+    EXPECT_EQ(s->getEffectiveBlendFunc(), (BlendFunc{blend::kOne, blend::kOne}));
+    s->setBlendFunc({blend::kDstAlpha, blend::kOne});
+    EXPECT_EQ(s->getEffectiveBlendFunc(), (BlendFunc{blend::kDstAlpha, blend::kOne})) << "other factors kept";
+
+    // Half-transparent red drawn with the premultiplied pair over black gives half red, as the
+    // straight-alpha pair would with a straight picture.
+    ParticleConfig c = steadyConfig();
+    c.speed = 0.f;
+    c.startColor = c.endColor = {1.f, 0.f, 0.f, 0.5f};
+    c.endSize = c.startSize;
+    ParticleSystem* half = systemFrom(c);
+    half->setTexture(texture);
+    half->setPosition(8.f, 8.f);
+    half->update(0.11f);
+    Node* root = Node::create();
+    root->addChild(half);
+    Image* frame = test::renderNode(*root, 16, 16, {0.f, 0.f, 0.f, 1.f});
     ASSERT_NE(frame, nullptr);
-    EXPECT_GT(test::pixelAt(*frame, 10, 10).a, 0) << "free particle left behind";
-    EXPECT_GT(test::pixelAt(*frame, 50, 10).a, 0) << "grouped particle moved along";
-    EXPECT_EQ(test::pixelAt(*frame, 30, 10).a, 0);
+    EXPECT_TRUE(test::near(test::pixelAt(*frame, 8, 8), {128, 0, 0, 255}, 3)) << test::str(test::pixelAt(*frame, 8, 8));
 }
 
 TEST_F(ParticleTest, ParticlesEmittingShowOnScreenInOneDrawCall) {
