@@ -132,6 +132,16 @@ TEST_F(AudioEngineTest, FinishedSoundsBecomeUnknown) {
     ASSERT_GT(id, 0);
     EXPECT_TRUE(waitFor([&] { return AudioEngine::getState(id) == AudioState::Unknown; }));
     EXPECT_EQ(AudioEngine::getState(looped), AudioState::Playing);
+    // A paused sound waits however long it takes; resumed, it plays out and ends.
+    const int paused = AudioEngine::play(m_short);
+    AudioEngine::pause(paused);
+    EXPECT_FALSE(waitFor([&] { return AudioEngine::getState(paused) != AudioState::Paused; }, 0.3));
+    AudioEngine::resume(paused);
+    EXPECT_TRUE(waitFor([&] { return AudioEngine::getState(paused) == AudioState::Unknown; }));
+    // Music that is not looped ends the same way.
+    const int music = AudioEngine::play(m_short, false, 1.0f, true);
+    ASSERT_GT(music, 0);
+    EXPECT_TRUE(waitFor([&] { return AudioEngine::getState(music) == AudioState::Unknown; }));
     // The freed channel serves the next sound without confusing it with the finished one.
     const int next = AudioEngine::play(m_long);
     AudioEngine::update();
