@@ -65,6 +65,22 @@ TEST_F(ActionKindsTest, RotateToTakesTheShortestWayAndEndsOnTheTarget) {
     }
 }
 
+TEST_F(ActionKindsTest, RotationSkewsTurnSeparately) {
+    m_node->setRotationSkewX(10.f);
+    m_node->setRotationSkewY(350.f);
+    m_node->runAction(RotateTo::create(1.f, 40.f, 20.f)); // +30 and +30 (through 360)
+    frames(3);
+    EXPECT_FLOAT_EQ(m_node->getRotationSkewX(), 25.f);
+    EXPECT_FLOAT_EQ(m_node->getRotationSkewY(), 365.f);
+    frames(2);
+    EXPECT_FLOAT_EQ(m_node->getRotationSkewX(), 40.f);
+    EXPECT_FLOAT_EQ(m_node->getRotationSkewY(), 20.f);
+    m_node->runAction(RotateBy::create(0.5f, 10.f, -10.f));
+    frames(3);
+    EXPECT_FLOAT_EQ(m_node->getRotationSkewX(), 50.f);
+    EXPECT_FLOAT_EQ(m_node->getRotationSkewY(), 10.f);
+}
+
 TEST_F(ActionKindsTest, RotateByAndScaleActions) {
     m_node->setRotation(30.f);
     m_node->setScale(2.f);
