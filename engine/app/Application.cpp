@@ -2,6 +2,7 @@
 
 #include "engine/app/DesktopInput.h"
 #include "engine/app/WindowGLContext.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
@@ -176,6 +177,9 @@ bool Application::open() {
 }
 
 bool Application::openHeadless(int width, int height) {
+    // Nobody listens to a headless run, and a real device's timing would make runs differ: mix
+    // for real without a device unless the caller chose a driver.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Events only: a Ctrl-C in the terminal still ends the run cleanly.
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) m_sdlStarted = true;
     m_clockGuard = std::make_unique<ScopedClock>(m_virtualClock);
@@ -231,6 +235,7 @@ void Application::close() {
         Texture2D::purgeSharedTextures();
         Renderer::getInstance().resetGLState();
     }
+    AudioEngine::end();
     m_frameRenderer.reset();
     m_window = nullptr;
     m_context.reset();
@@ -258,6 +263,7 @@ void Application::updateFrameSize() {
 
 void Application::runFrame() {
     if (m_frameHook) m_frameHook();
+    AudioEngine::update(); // finished sounds become unknown ids
     const double elapsed = getElapsedSeconds();
     std::vector<ScriptCommand> afterFrame;
     if (m_hasScript) {

@@ -2,6 +2,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/app/Application.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
@@ -25,6 +26,9 @@ namespace {
 
 constexpr const char* kTag = "Demo";
 constexpr float kTapSlop = 24.f; // design points a tap may wander and still be a tap
+// Sounds of the cooked resources; without them the demo runs silent (one log line each).
+constexpr const char* kMusic = "sound/BGM01.mp3";
+constexpr const char* kTapSound = "sound/popup.mp3";
 
 const Color3B kBackgrounds[] = {{253, 232, 239}, {232, 240, 253}, {236, 250, 236}};
 
@@ -226,12 +230,14 @@ bool EngineDemo::applicationDidFinishLaunching() {
 
     updateStatus();
     director.runWithScene(scene);
+    m_music = AudioEngine::play(kMusic, true, 0.5f, true);
     return true;
 }
 
 void EngineDemo::onTap(Vec2 point) {
     ++m_stats.taps;
     m_stats.bursts.push_back(point);
+    if (AudioEngine::play(kTapSound, false, 0.8f) != AudioEngine::kInvalidId) ++m_stats.sounds;
     auto* burst = ParticleSystem::createWithTotalParticles(60);
     burst->setTexture(m_dot);
     burst->setEmitterMode(ParticleEmitterMode::Gravity);
@@ -294,17 +300,21 @@ void EngineDemo::updateStatus() {
 void EngineDemo::applicationDidEnterBackground() {
     ++m_stats.backgrounds;
     if (Application* app = Application::getInstance()) app->stopAnimation();
+    AudioEngine::pauseAll();
 }
 
 void EngineDemo::applicationWillEnterForeground() {
     if (Application* app = Application::getInstance()) app->startAnimation();
+    AudioEngine::resumeAll();
 }
 
 std::string EngineDemo::describe() const {
     std::string text = "demo: " + std::to_string(m_stats.taps) + " taps, " + std::to_string(m_stats.drags) +
                        " drags, " + std::to_string(m_stats.pinches) + " pinches, " +
                        std::to_string(m_stats.backKeys) + " back and " + std::to_string(m_stats.menuKeys) +
-                       " menu keys, " + std::to_string(m_stats.backgrounds) + " trips to the background\n";
+                       " menu keys, " + std::to_string(m_stats.backgrounds) + " trips to the background, " +
+                       std::to_string(m_stats.sounds) + " tap sounds, " +
+                       (m_music != AudioEngine::kInvalidId ? "music playing" : "no music") + "\n";
     for (const Vec2& p : m_stats.bursts) {
         char line[96];
         std::snprintf(line, sizeof line, "demo: sparkle burst at (%.0f, %.0f)\n", p.x, p.y);

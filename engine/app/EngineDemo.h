@@ -19,7 +19,7 @@ class Texture2D;
 /// a rising stream of sparkles. A tap sets off a burst of sparkles where it lands and sends the
 /// hopping heart there; a drag glides the lower heart to where it ends; two fingers (Ctrl-drag on
 /// a desktop) pinch and turn the middle heart; the menu key changes the background. Its pictures
-/// are drawn in code, so it needs no resources.
+/// are drawn in code; music and the tap sound come from the cooked resources when they are there.
 class EngineDemo final : public AppDelegate {
 public:
     EngineDemo();
@@ -36,6 +36,7 @@ public:
         int backKeys = 0;
         int menuKeys = 0;
         int backgrounds = 0;
+        int sounds = 0; ///< tap sounds that played
         std::vector<Vec2> bursts; ///< where each tap's burst went off, design points
     };
     [[nodiscard]] const Stats& getStats() const { return m_stats; }
@@ -62,6 +63,7 @@ private:
     Label* m_status = nullptr;
     Node* m_background = nullptr;
     int m_palette = 0;
+    int m_music = -1;
     float m_pinchStartDistance = 0.f;
     float m_pinchStartAngle = 0.f;
     float m_pinchStartScale = 1.f;
