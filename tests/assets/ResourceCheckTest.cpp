@@ -5,6 +5,8 @@
 
 #include "engine/io/PropertyList.h"
 #include "engine/particles/ParticleConfig.h"
+#include "engine/scene/BitmapFont.h"
+#include "engine/scene/TextRasterizer.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/AttachmentLoader.h"
 #include "engine/skeleton/SkeletonData.h"
@@ -23,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -485,4 +488,56 @@ TEST(Resources, SkeletonsReadWithTheGameRuntime) {
     auto data = reader.readSkeletonDataFile(title.string() + ".json");
     ASSERT_NE(data, nullptr) << reader.getError();
     for (const char* name : {"aniTitle", "aniIdle"}) EXPECT_NE(data->findAnimation(name), nullptr) << name;
+}
+
+TEST(Resources, FontsDrawTextWithTheGameRasterizer) {
+    const auto fonts = filesWithExtension(".ttf");
+    ASSERT_FALSE(fonts.empty());
+    for (const std::string& f : fonts) {
+        SCOPED_TRACE(f);
+        eng::TextRasterRequest request;
+        request.text = "Sweet Days 123";
+        request.font = (resourcesDir() / f).string();
+        request.fontSize = 24.f;
+        eng::RasterizedText text;
+        ASSERT_TRUE(eng::TextRasterizer::rasterize(request, text));
+        ASSERT_FALSE(text.empty());
+        EXPECT_GT(text.width, 100);
+        size_t inked = 0;
+        for (size_t i = 3; i < text.pixels.size(); i += 4) inked += text.pixels[i] > 128;
+        EXPECT_GT(inked, 200u);
+    }
+}
+
+TEST(Resources, BitmapFontsLoadWithTheGameReaderAndStayOnTheirPages) {
+    const auto fonts = filesWithExtension(".fnt");
+    ASSERT_FALSE(fonts.empty());
+    for (const std::string& f : fonts) {
+        SCOPED_TRACE(f);
+        const fs::path path = resourcesDir() / f;
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto font = eng::BitmapFont::parse(text.str(), path.string());
+        ASSERT_NE(font, nullptr);
+        ASSERT_EQ(font->getPages().size(), 1u);
+        const fs::path pagePath = fs::path(font->getPages()[0]).is_absolute()
+                                      ? fs::path(font->getPages()[0])
+                                      : path.parent_path() / font->getPages()[0];
+        const PngInfo page = decodePng(pagePath);
+        ASSERT_TRUE(page.ok) << pagePath << ": " << page.error;
+        EXPECT_EQ(static_cast<int>(page.width), font->getScaleW());
+        EXPECT_EQ(static_cast<int>(page.height), font->getScaleH());
+        EXPECT_GT(font->getBase(), 0);
+        EXPECT_GE(font->getLineHeight(), font->getBase());
+        for (char32_t c : std::u32string_view(U"AZaz09!?")) {
+            const eng::BitmapGlyph* g = font->findGlyph(c);
+            ASSERT_NE(g, nullptr) << static_cast<uint32_t>(c);
+            EXPECT_GT(g->xAdvance, 0);
+            EXPECT_GE(g->x, 0);
+            EXPECT_GE(g->y, 0);
+            EXPECT_LE(g->x + g->width, font->getScaleW());
+            EXPECT_LE(g->y + g->height, font->getScaleH());
+        }
+    }
 }
