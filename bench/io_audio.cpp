@@ -35,7 +35,8 @@ struct Tree {
 void BM_FullPathCached(benchmark::State& state) {
     Tree tree;
     auto& files = FileUtils::getInstance();
-    for (const auto& n : tree.names) benchmark::DoNotOptimize(files.fullPathForFilename(n));
+    for (const auto& n : tree.names)
+        benchmark::DoNotOptimize(files.fullPathForFilename(n));
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(files.fullPathForFilename(tree.names[i++ % tree.names.size()]));
@@ -57,8 +58,10 @@ BENCHMARK(BM_FullPathUncached);
 void BM_SettingsGet(benchmark::State& state) {
     sdtest::TempFolder dir;
     eng::UserDefault store(dir / "settings.xml");
-    for (int i = 0; i < 60; ++i) store.setIntegerForKey("gift" + std::to_string(i) + "ZOrder", i);
-    for (auto _ : state) benchmark::DoNotOptimize(store.getIntegerForKey("gift30ZOrder", -1));
+    for (int i = 0; i < 60; ++i)
+        store.setIntegerForKey("gift" + std::to_string(i) + "ZOrder", i);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.getIntegerForKey("gift30ZOrder", -1));
 }
 BENCHMARK(BM_SettingsGet);
 
@@ -66,7 +69,8 @@ BENCHMARK(BM_SettingsGet);
 void BM_SettingsFlush(benchmark::State& state) {
     sdtest::TempFolder dir;
     eng::UserDefault store(dir / "settings.xml");
-    for (int i = 0; i < 60; ++i) store.setStringForKey("gift" + std::to_string(i) + "Pos", "{120,340}");
+    for (int i = 0; i < 60; ++i)
+        store.setStringForKey("gift" + std::to_string(i) + "Pos", "{120,340}");
     int n = 0;
     for (auto _ : state) {
         store.setIntegerForKey("loveRate", ++n);
@@ -82,14 +86,27 @@ void BM_EffectPlayStop(benchmark::State& state) {
     // A short 16-bit mono WAV, written by hand so the benchmark needs no other tool.
     const int rate = 22050, frames = rate / 10;
     std::string wav = "RIFF";
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav += char((v >> (8 * i)) & 0xff); };
-    auto u16 = [&](uint16_t v) { wav += char(v & 0xff); wav += char(v >> 8); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            wav += char((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](uint16_t v) {
+        wav += char(v & 0xff);
+        wav += char(v >> 8);
+    };
     u32(36 + frames * 2);
     wav += "WAVEfmt ";
-    u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
     wav += "data";
     u32(frames * 2);
-    for (int i = 0; i < frames; ++i) u16(uint16_t(int16_t(8000 * std::sin(i * 0.1))));
+    for (int i = 0; i < frames; ++i)
+        u16(uint16_t(int16_t(8000 * std::sin(i * 0.1))));
     const std::string file = dir.write("blip.wav", wav);
     if (!eng::AudioEngine::preload(file)) {
         state.SkipWithError("no audio");

@@ -31,37 +31,68 @@ constexpr const char* kDialogTitle = "Sweet Days";
 
 const char* actionName(int action) {
     switch (action) {
-    case 1: return "openURL";
-    case 2: return "email";
-    case 3: return "yesNoDialog";
-    case 5: return "albumFolder";
-    case 7: return "messageDialog";
-    case 8: return "sharePhoto";
-    case 12: return "showAds";
-    case 13: return "hideAds";
-    case 14: return "splashFinished";
-    case 16: return "quitRequest";
-    case 17: return "pictureSaved";
-    case 18: return "appVersion";
-    case 19: return "showMoreGameButton";
-    case 20: return "hideMoreGameButton";
-    case 21: return "updateMoreGameData";
-    case 22: return "checkRatingOnStartup";
-    case 23: return "promptForRating";
-    case 25: return "showMoreGameDialog";
-    case 31: return "interstitial";
-    case 33: return "deviceType";
-    case 34: return "pictureSavedNotice";
-    case 40: return "temporaryFolder";
-    case 43: return "analyticsEvent";
-    case 57: return "adsVisible";
-    case 63: return "forParentDialog";
-    case 64: return "networkAvailable";
-    case 78: return "storeName";
-    case 79: return "moreGameEnabled";
-    case 89: return "moreGameEvents";
-    case 102: return "adsSize";
-    default: return "unknown";
+    case 1:
+        return "openURL";
+    case 2:
+        return "email";
+    case 3:
+        return "yesNoDialog";
+    case 5:
+        return "albumFolder";
+    case 7:
+        return "messageDialog";
+    case 8:
+        return "sharePhoto";
+    case 12:
+        return "showAds";
+    case 13:
+        return "hideAds";
+    case 14:
+        return "splashFinished";
+    case 16:
+        return "quitRequest";
+    case 17:
+        return "pictureSaved";
+    case 18:
+        return "appVersion";
+    case 19:
+        return "showMoreGameButton";
+    case 20:
+        return "hideMoreGameButton";
+    case 21:
+        return "updateMoreGameData";
+    case 22:
+        return "checkRatingOnStartup";
+    case 23:
+        return "promptForRating";
+    case 25:
+        return "showMoreGameDialog";
+    case 31:
+        return "interstitial";
+    case 33:
+        return "deviceType";
+    case 34:
+        return "pictureSavedNotice";
+    case 40:
+        return "temporaryFolder";
+    case 43:
+        return "analyticsEvent";
+    case 57:
+        return "adsVisible";
+    case 63:
+        return "forParentDialog";
+    case 64:
+        return "networkAvailable";
+    case 78:
+        return "storeName";
+    case 79:
+        return "moreGameEnabled";
+    case 89:
+        return "moreGameEvents";
+    case 102:
+        return "adsSize";
+    default:
+        return "unknown";
     }
 }
 
@@ -70,11 +101,21 @@ std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7f) {
                 char hex[8];
@@ -112,7 +153,8 @@ bool isYes(const std::string& answer) {
     size_t i = answer.find_first_not_of(" \t");
     if (i == std::string::npos) return false;
     std::string word = answer.substr(i);
-    for (auto& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : word)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return word[0] == 'y' || word == "1" || word.rfind("ok", 0) == 0;
 }
 
@@ -123,7 +165,7 @@ std::string setting(const char* key, const char* fallback) {
 std::string utcStamp() {
     int64_t ms = eng::Clock::current().wallMilliseconds();
     std::time_t seconds = std::time_t(ms / 1000);
-    std::tm tm {};
+    std::tm tm{};
     gmtime_r(&seconds, &tm);
     char buffer[40];
     std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &tm);
@@ -143,8 +185,8 @@ DesktopPlatform::~DesktopPlatform() {
 }
 
 std::string DesktopPlatform::getDataFolder() const {
-    std::string base = m_options.dataFolder.empty() ? eng::FileUtils::getInstance().getWritablePath()
-                                                    : m_options.dataFolder;
+    std::string base =
+        m_options.dataFolder.empty() ? eng::FileUtils::getInstance().getWritablePath() : m_options.dataFolder;
     if (!base.empty() && base.back() != '/') base += '/';
     return base;
 }
@@ -169,7 +211,8 @@ std::string DesktopPlatform::getAlbumFolder() const {
     return folder("album");
 }
 
-void DesktopPlatform::appendLog(int action, const char* name, const std::string& text, const std::string& note) {
+void DesktopPlatform::appendLog(int action, const char* name, const std::string& text,
+                                const std::string& note) {
     std::string line = utcStamp() + " action " + std::to_string(action) + " " + name + " " + quoted(text);
     if (!note.empty()) line += " " + note;
     line += "\n";
@@ -189,7 +232,8 @@ void DesktopPlatform::appendLog(int action, const char* name, const std::string&
 bool DesktopPlatform::isOpenableUrl(const std::string& url) {
     if (url.size() > 4096) return false;
     std::string lower;
-    for (size_t i = 0; i < url.size() && i < 8; ++i) lower += char(std::tolower(static_cast<unsigned char>(url[i])));
+    for (size_t i = 0; i < url.size() && i < 8; ++i)
+        lower += char(std::tolower(static_cast<unsigned char>(url[i])));
     size_t hostStart = 0;
     if (lower.rfind("https://", 0) == 0) {
         hostStart = 8;
@@ -267,7 +311,7 @@ std::string DesktopPlatform::ask(DialogKind kind, const std::string& title, cons
         SDL_MessageBoxButtonData ok[] = {
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"},
         };
-        SDL_MessageBoxData box {};
+        SDL_MessageBoxData box{};
         box.flags = SDL_MESSAGEBOX_INFORMATION;
         box.window = m_window;
         box.title = title.c_str();
@@ -294,7 +338,8 @@ void DesktopPlatform::cpp_actionvoid(int action, const std::string& text) {
     switch (action) {
     case 1:
         if (isOpenableUrl(text)) {
-            appendLog(action, actionName(action), text, m_options.openExternal ? "opened" : "not opened (off)");
+            appendLog(action, actionName(action), text,
+                      m_options.openExternal ? "opened" : "not opened (off)");
             openExternal(text);
         } else {
             appendLog(action, actionName(action), text, "refused: not an http or https address");
@@ -306,13 +351,16 @@ void DesktopPlatform::cpp_actionvoid(int action, const std::string& text) {
         auto fields = splitBars(text);
         fields.resize(std::max<size_t>(fields.size(), 4));
         std::string body = fields[2];
-        for (size_t i = 3; i + 1 < fields.size(); ++i) body += "|" + fields[i];
+        for (size_t i = 3; i + 1 < fields.size(); ++i)
+            body += "|" + fields[i];
         const std::string& recipient = fields[0];
         const std::string& attachment = fields.back();
         std::string mailto = "mailto:";
-        for (char c : percentEncode(recipient)) mailto += c;
+        for (char c : percentEncode(recipient))
+            mailto += c;
         // The at sign of an address reads better unencoded and is allowed there.
-        for (size_t p; (p = mailto.find("%40")) != std::string::npos;) mailto.replace(p, 3, "@");
+        for (size_t p; (p = mailto.find("%40")) != std::string::npos;)
+            mailto.replace(p, 3, "@");
         mailto += "?subject=" + percentEncode(fields[1]) + "&body=" + percentEncode(body);
         appendLog(action, actionName(action), text,
                   attachment.empty() ? std::string() : "attachment " + quoted(attachment) + " not attached");
@@ -354,15 +402,33 @@ std::string DesktopPlatform::cpp_action_retstring(int action, const std::string&
     std::string answer;
     switch (action) {
     // The album name never becomes part of the folder: it is the game's text, not a path.
-    case 5: answer = getAlbumFolder(); break;
-    case 18: answer = setting("desktop.appVersion", "0.1"); break;
-    case 33: answer = setting("desktop.deviceType", "Desktop"); break;
-    case 40: answer = getTemporaryFolder(); break;
-    case 57: answer = setting("desktop.adsVisible", "N"); break;
-    case 64: answer = setting("desktop.network", "N"); break;
-    case 78: answer = setting("desktop.storeName", "Desktop"); break;
-    case 79: answer = setting("desktop.moreGames", "0"); break;
-    case 102: answer = setting("desktop.adsSize", "0,0"); break;
+    case 5:
+        answer = getAlbumFolder();
+        break;
+    case 18:
+        answer = setting("desktop.appVersion", "0.1");
+        break;
+    case 33:
+        answer = setting("desktop.deviceType", "Desktop");
+        break;
+    case 40:
+        answer = getTemporaryFolder();
+        break;
+    case 57:
+        answer = setting("desktop.adsVisible", "N");
+        break;
+    case 64:
+        answer = setting("desktop.network", "N");
+        break;
+    case 78:
+        answer = setting("desktop.storeName", "Desktop");
+        break;
+    case 79:
+        answer = setting("desktop.moreGames", "0");
+        break;
+    case 102:
+        answer = setting("desktop.adsSize", "0,0");
+        break;
     default:
         ENG_LOG_WARN(kTag, "question %d (%s) has no desktop answer", action, actionName(action));
         break;
@@ -374,7 +440,8 @@ std::string DesktopPlatform::cpp_action_retstring(int action, const std::string&
 void DesktopPlatform::update() {
     reapOpeners();
     std::deque<PlatformCallback> due = std::exchange(m_pending, {});
-    for (const auto& c : due) Java_zy_utils_ZyUtils_cppcallback(c.value, c.text, c.type);
+    for (const auto& c : due)
+        Java_zy_utils_ZyUtils_cppcallback(c.value, c.text, c.type);
 }
 
 } // namespace plat

@@ -10,7 +10,8 @@ void RecordingPlatform::cpp_actionvoid(int action, const std::string& text) {
 
 void RecordingPlatform::cpp_actionvoid_callback(int action, int requestId, const std::string& text) {
     m_calls.push_back({PlatformCall::Kind::Callback, action, requestId, text});
-    if (auto it = m_callbackAnswers.find(action); it != m_callbackAnswers.end()) m_pending.push_back(it->second);
+    if (auto it = m_callbackAnswers.find(action); it != m_callbackAnswers.end())
+        m_pending.push_back(it->second);
 }
 
 std::string RecordingPlatform::cpp_action_retstring(int action, const std::string& text) {
@@ -22,7 +23,8 @@ std::string RecordingPlatform::cpp_action_retstring(int action, const std::strin
 void RecordingPlatform::update() {
     // Only what was due when the frame began: answers queued by a callback wait a frame.
     std::deque<PlatformCallback> due = std::exchange(m_pending, {});
-    for (const auto& c : due) Java_zy_utils_ZyUtils_cppcallback(c.value, c.text, c.type);
+    for (const auto& c : due)
+        Java_zy_utils_ZyUtils_cppcallback(c.value, c.text, c.type);
 }
 
 void RecordingPlatform::setAnswer(int action, std::string text) {
@@ -52,7 +54,8 @@ std::vector<PlatformCall> RecordingPlatform::getCalls(int action) const {
 
 int RecordingPlatform::countCalls(int action) const {
     int n = 0;
-    for (const auto& c : m_calls) n += c.action == action ? 1 : 0;
+    for (const auto& c : m_calls)
+        n += c.action == action ? 1 : 0;
     return n;
 }
 

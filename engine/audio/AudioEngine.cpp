@@ -26,7 +26,7 @@ struct Sound {
     std::string fullPath;
     bool music = false;
     bool loop = false;
-    int channel = -1;          // effects only
+    int channel = -1;            // effects only
     Mix_Music* stream = nullptr; // music only
     AudioState state = AudioState::Playing;
     float volume = 1.0f;
@@ -38,8 +38,8 @@ struct AudioData {
     bool ready = false;
     int nextId = 1;
     float effectFactor = 1.0f;
-    std::map<int, Sound> sounds;          // ordered by id, which is start order
-    std::vector<int> channelOwner;        // sound id per mixer channel, 0 when free
+    std::map<int, Sound> sounds;                        // ordered by id, which is start order
+    std::vector<int> channelOwner;                      // sound id per mixer channel, 0 when free
     std::unordered_map<std::string, Mix_Chunk*> chunks; // by full path
     int musicId = 0;
     Uint16 format = AUDIO_S16SYS;
@@ -70,7 +70,8 @@ void onPostMix(void*, Uint8* stream, int length) {
     float peak = 0.0f;
     if (state().format == AUDIO_F32SYS) {
         const auto* samples = reinterpret_cast<const float*>(stream);
-        for (int i = 0, n = length / int(sizeof(float)); i < n; ++i) peak = std::max(peak, std::fabs(samples[i]));
+        for (int i = 0, n = length / int(sizeof(float)); i < n; ++i)
+            peak = std::max(peak, std::fabs(samples[i]));
     } else {
         const auto* samples = reinterpret_cast<const Sint16*>(stream);
         for (int i = 0, n = length / int(sizeof(Sint16)); i < n; ++i) {
@@ -101,7 +102,8 @@ void forget(std::map<int, Sound>::iterator it) {
     if (s.music) {
         if (s.stream) Mix_FreeMusic(s.stream);
         if (st.musicId == it->first) st.musicId = 0;
-    } else if (s.channel >= 0 && s.channel < int(st.channelOwner.size()) && st.channelOwner[s.channel] == it->first) {
+    } else if (s.channel >= 0 && s.channel < int(st.channelOwner.size()) &&
+               st.channelOwner[s.channel] == it->first) {
         st.channelOwner[s.channel] = 0;
     }
     st.sounds.erase(it);
@@ -243,7 +245,8 @@ void AudioEngine::end() {
     auto& st = state();
     if (st.ready) {
         stopAll();
-        for (auto& [path, chunk] : st.chunks) Mix_FreeChunk(chunk);
+        for (auto& [path, chunk] : st.chunks)
+            Mix_FreeChunk(chunk);
         st.chunks.clear();
         Mix_ChannelFinished(nullptr);
         Mix_HookMusicFinished(nullptr);
@@ -457,9 +460,9 @@ void AudioEngine::uncache(const std::string& file) {
     auto& st = state();
     if (!st.ready) return;
     drainFinished();
-    std::string fullPath = file.empty() ? std::string() : FileUtils::getInstance().isAbsolutePath(file)
-                                                               ? file
-                                                               : resolve(file);
+    std::string fullPath = file.empty()                                    ? std::string()
+                           : FileUtils::getInstance().isAbsolutePath(file) ? file
+                                                                           : resolve(file);
     auto cached = st.chunks.find(fullPath);
     if (cached == st.chunks.end()) return;
     for (auto it = st.sounds.begin(); it != st.sounds.end();) {
@@ -480,7 +483,8 @@ void AudioEngine::uncacheAll() {
         if (!it->second.music) stopSound(it);
         it = next;
     }
-    for (auto& [path, chunk] : st.chunks) Mix_FreeChunk(chunk);
+    for (auto& [path, chunk] : st.chunks)
+        Mix_FreeChunk(chunk);
     st.chunks.clear();
 }
 
@@ -497,7 +501,8 @@ void AudioEngine::update() {
 std::vector<int> AudioEngine::getActiveIds() {
     drainFinished();
     std::vector<int> ids;
-    for (const auto& [id, s] : state().sounds) ids.push_back(id);
+    for (const auto& [id, s] : state().sounds)
+        ids.push_back(id);
     return ids;
 }
 

@@ -111,7 +111,8 @@ struct FileUtils::Impl {
     std::vector<std::string> lookupFolders() const {
         std::vector<std::string> folders;
         folders.reserve(searchPaths.size() + 1);
-        for (const auto& p : searchPaths) folders.push_back(resolveFolder(p));
+        for (const auto& p : searchPaths)
+            folders.push_back(resolveFolder(p));
         folders.push_back(withSlash(resourceRoot));
         return folders;
     }
@@ -143,7 +144,8 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     for (const auto& p : paths) {
         std::string path = withSlash(p);
         // Duplicates would only slow every lookup down.
-        if (std::find(m_impl->searchPaths.begin(), m_impl->searchPaths.end(), path) == m_impl->searchPaths.end()) {
+        if (std::find(m_impl->searchPaths.begin(), m_impl->searchPaths.end(), path) ==
+            m_impl->searchPaths.end()) {
             m_impl->searchPaths.push_back(path);
         }
     }
@@ -271,7 +273,8 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(std::string_view 
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ENG_LOG_ERROR(kTag, "getDataFromFile: cannot read \"%s\": %s", path.c_str(), std::strerror(errno));
+            ENG_LOG_ERROR(kTag, "getDataFromFile: cannot read \"%s\": %s", path.c_str(),
+                          std::strerror(errno));
             ::close(fd);
             return std::nullopt;
         }
@@ -311,7 +314,8 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::str
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        ENG_LOG_ERROR(kTag, "writeDataToFile: cannot create a temporary file for \"%s\": %s", fullPath.c_str(), std::strerror(errno));
+        ENG_LOG_ERROR(kTag, "writeDataToFile: cannot create a temporary file for \"%s\": %s",
+                      fullPath.c_str(), std::strerror(errno));
         return false;
     }
     bool ok = writeAll(fd, data.data(), data.size());
@@ -330,7 +334,8 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::str
         return false;
     }
     if (::rename(temp.c_str(), fullPath.c_str()) != 0) {
-        ENG_LOG_ERROR(kTag, "writeDataToFile: cannot replace \"%s\": %s", fullPath.c_str(), std::strerror(errno));
+        ENG_LOG_ERROR(kTag, "writeDataToFile: cannot replace \"%s\": %s", fullPath.c_str(),
+                      std::strerror(errno));
         ::unlink(temp.c_str());
         return false;
     }

@@ -89,8 +89,7 @@ bool needsEncoding(const std::string& text) {
     return false;
 }
 
-template <typename T>
-std::string numberText(T value) {
+template <typename T> std::string numberText(T value) {
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
@@ -126,7 +125,7 @@ bool fileExists(const std::string& path) {
 
 std::string timeStamp() {
     std::time_t now = std::time(nullptr);
-    std::tm tm {};
+    std::tm tm{};
     gmtime_r(&now, &tm);
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &tm);
@@ -137,7 +136,8 @@ std::string timeStamp() {
 std::string setAside(const std::string& path) {
     std::string base = path + ".corrupt-" + timeStamp();
     std::string target = base;
-    for (int n = 2; fileExists(target) && n < 1000; ++n) target = base + "-" + std::to_string(n);
+    for (int n = 2; fileExists(target) && n < 1000; ++n)
+        target = base + "-" + std::to_string(n);
     if (fileExists(target)) return {};
     if (!FileUtils::getInstance().renameFile(path, target)) return {};
     return target;
@@ -191,8 +191,10 @@ void UserDefault::loadLocked() {
         m_setAsidePath = setAside(m_filePath);
         if (m_setAsidePath.empty()) {
             m_writeBlocked = true;
-            ENG_LOG_ERROR(kTag, "load: \"%s\" is damaged (%s) and cannot be moved aside; using defaults "
-                          "without saving over it", m_filePath.c_str(), problem.c_str());
+            ENG_LOG_ERROR(kTag,
+                          "load: \"%s\" is damaged (%s) and cannot be moved aside; using defaults "
+                          "without saving over it",
+                          m_filePath.c_str(), problem.c_str());
         } else {
             ENG_LOG_ERROR(kTag, "load: \"%s\" is damaged (%s); kept as \"%s\", using defaults",
                           m_filePath.c_str(), problem.c_str(), m_setAsidePath.c_str());
@@ -220,7 +222,8 @@ void UserDefault::loadLocked() {
                          m_filePath.c_str(), e->Name(), key);
         }
         std::string value = e->GetText() ? e->GetText() : "";
-        if (const char* encoding = e->Attribute("encoding"); encoding && std::strcmp(encoding, "base64") == 0) {
+        if (const char* encoding = e->Attribute("encoding");
+            encoding && std::strcmp(encoding, "base64") == 0) {
             auto decoded = base64Decode(value);
             if (!decoded) {
                 ++damagedEntries;
@@ -235,13 +238,16 @@ void UserDefault::loadLocked() {
         m_setAsidePath = setAside(m_filePath);
         if (m_setAsidePath.empty()) {
             m_writeBlocked = true;
-            ENG_LOG_ERROR(kTag, "load: \"%s\" has %d damaged value(s) and cannot be moved aside; not "
-                          "saving over it", m_filePath.c_str(), damagedEntries);
+            ENG_LOG_ERROR(kTag,
+                          "load: \"%s\" has %d damaged value(s) and cannot be moved aside; not "
+                          "saving over it",
+                          m_filePath.c_str(), damagedEntries);
         } else {
             m_dirty = true;
-            ENG_LOG_ERROR(kTag, "load: \"%s\" has %d damaged value(s); original kept as \"%s\", the other "
-                          "%zu value(s) are used", m_filePath.c_str(), damagedEntries, m_setAsidePath.c_str(),
-                          m_values.size());
+            ENG_LOG_ERROR(kTag,
+                          "load: \"%s\" has %d damaged value(s); original kept as \"%s\", the other "
+                          "%zu value(s) are used",
+                          m_filePath.c_str(), damagedEntries, m_setAsidePath.c_str(), m_values.size());
         }
     }
 }
@@ -269,7 +275,8 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
     if (e->text == "true") return 1;
     if (e->text == "false") return 0;
     auto n = parseInteger(e->text);
-    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) return defaultValue;
+    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max())
+        return defaultValue;
     return static_cast<int>(*n);
 }
 

@@ -45,7 +45,8 @@ protected:
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
     return out;
 }
 
@@ -71,7 +72,9 @@ TEST_F(EntryPointTest, CallbacksQueueUntilAHandlerIsInstalled) {
     EXPECT_TRUE(plat::takeQueuedCallbacks().empty());
 
     // Once the framework handles them they go straight to it, type 16 included.
-    plat::setCallbackHandler([this](int v, const std::string& t, int type) { m_received.push_back({v, t, type}); });
+    plat::setCallbackHandler([this](int v, const std::string& t, int type) {
+        m_received.push_back({v, t, type});
+    });
     Java_zy_utils_ZyUtils_cppcallback(0, "", plat::kCallbackTypeQuit);
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(m_received, (std::vector<PlatformCallback>{{0, "", 16}}));
@@ -168,9 +171,12 @@ TEST_F(DesktopPlatformTest, DeviceFactsComeFromSettingsWithDefaults) {
         const char* set;
     };
     const Case cases[] = {
-        {33, "desktop.deviceType", "Desktop", "iPhone5"},  {78, "desktop.storeName", "Desktop", "Huawei_InTouch"},
-        {18, "desktop.appVersion", "0.1", "2.0.1"},        {64, "desktop.network", "N", "Y"},
-        {79, "desktop.moreGames", "0", "1"},               {57, "desktop.adsVisible", "N", "Y"},
+        {33, "desktop.deviceType", "Desktop", "iPhone5"},
+        {78, "desktop.storeName", "Desktop", "Huawei_InTouch"},
+        {18, "desktop.appVersion", "0.1", "2.0.1"},
+        {64, "desktop.network", "N", "Y"},
+        {79, "desktop.moreGames", "0", "1"},
+        {57, "desktop.adsVisible", "N", "Y"},
         {102, "desktop.adsSize", "0,0", "640,100"},
     };
     auto& settings = eng::UserDefault::getInstance();
@@ -202,7 +208,7 @@ TEST_F(DesktopPlatformTest, EveryRequestIsOneLogLine) {
 TEST_F(DesktopPlatformTest, HeadlessDialogsTakeScriptedAnswersThenTheDefault) {
     DesktopPlatform side(options());
     side.pushAnswer("yes");
-    side.pushAnswer("ok");   // consumed by the message dialog
+    side.pushAnswer("ok"); // consumed by the message dialog
     side.pushAnswer("No");
     side.cpp_actionvoid_callback(3, 106, "msg:reset");
     side.cpp_actionvoid_callback(7, -1, "ERROR|please set APPID");
@@ -258,7 +264,8 @@ TEST(DesktopPlatformUrl, OnlyHttpAndHttpsAddressesMayBeOpened) {
         {"https://example.com\n--help", false},
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(DesktopPlatform::isOpenableUrl(c.url), c.openable) << c.url;
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopPlatform::isOpenableUrl(c.url), c.openable) << c.url;
     EXPECT_EQ(DesktopPlatform::percentEncode("a b&c=d/é~"), "a%20b%26c%3Dd%2F%C3%A9~");
 }
 
@@ -269,7 +276,7 @@ protected:
         DesktopPlatformTest::SetUp();
         m_out = m_bin / "calls.txt";
         m_opener = m_bin.write("opener.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$#:$a\" >> '" +
-                                                 m_out + "'; done\n");
+                                                m_out + "'; done\n");
         ASSERT_EQ(::chmod(m_opener.c_str(), 0755), 0);
     }
     DesktopPlatform::Options openerOptions() const {
@@ -290,8 +297,8 @@ protected:
 TEST_F(DesktopOpenerTest, AddressesReachTheOpenerAsOneArgumentWithoutAShell) {
     DesktopPlatform side(openerOptions());
     const std::string marker = m_bin / "pwned";
-    const std::string sneaky =
-        "https://example.com/?a=1;touch${IFS}" + marker + "&b=$(touch${IFS}" + marker + ")`touch${IFS}" + marker + "`";
+    const std::string sneaky = "https://example.com/?a=1;touch${IFS}" + marker + "&b=$(touch${IFS}" + marker +
+                               ")`touch${IFS}" + marker + "`";
     side.cpp_actionvoid(1, "file:///etc/passwd");
     side.cpp_actionvoid(1, "javascript:alert(1)");
     side.cpp_actionvoid(1, sneaky);

@@ -29,7 +29,8 @@ public:
         for (const auto& r : m_records) {
             if (r.level < minLevel) continue;
             bool all = true;
-            for (auto p : parts) all = all && r.message.find(p) != std::string::npos;
+            for (auto p : parts)
+                all = all && r.message.find(p) != std::string::npos;
             if (all) return true;
         }
         return false;
@@ -37,7 +38,8 @@ public:
     [[nodiscard]] size_t count(eng::LogLevel minLevel) const {
         std::lock_guard lock(m_mutex);
         size_t n = 0;
-        for (const auto& r : m_records) n += r.level >= minLevel ? 1 : 0;
+        for (const auto& r : m_records)
+            n += r.level >= minLevel ? 1 : 0;
         return n;
     }
     [[nodiscard]] std::vector<eng::LogRecord> records() const {

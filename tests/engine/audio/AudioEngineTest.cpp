@@ -26,8 +26,14 @@ std::string sineWav(double seconds, double amplitude = 0.8, int rate = 22050, do
     const auto frames = uint32_t(seconds * rate);
     const uint32_t dataBytes = frames * 2;
     std::string out;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xff); };
-    auto u16 = [&](uint16_t v) { out += char(v & 0xff); out += char(v >> 8); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out += char((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](uint16_t v) {
+        out += char(v & 0xff);
+        out += char(v >> 8);
+    };
     out += "RIFF";
     u32(36 + dataBytes);
     out += "WAVEfmt ";
@@ -158,7 +164,8 @@ TEST_F(AudioEngineTest, MoreSoundsThanChannelsAllPlay) {
     }
     EXPECT_EQ(ids.size(), size_t(startChannels * 2 + 5));
     EXPECT_GE(AudioEngine::getChannelCount(), startChannels * 2 + 5);
-    for (int id : ids) EXPECT_EQ(AudioEngine::getState(id), AudioState::Playing);
+    for (int id : ids)
+        EXPECT_EQ(AudioEngine::getState(id), AudioState::Playing);
 }
 
 TEST_F(AudioEngineTest, OneMusicTrackBesideTheEffects) {
@@ -193,12 +200,14 @@ TEST_F(AudioEngineTest, GroupOperationsSpareTheGivenIds) {
     EXPECT_EQ(AudioEngine::getState(other), AudioState::Paused);
 
     AudioEngine::pauseAll();
-    for (int id : {music, kept, other, paused}) EXPECT_EQ(AudioEngine::getState(id), AudioState::Paused) << id;
+    for (int id : {music, kept, other, paused})
+        EXPECT_EQ(AudioEngine::getState(id), AudioState::Paused) << id;
     AudioEngine::resumeAllExcept({other});
     EXPECT_EQ(AudioEngine::getState(music), AudioState::Playing);
     EXPECT_EQ(AudioEngine::getState(other), AudioState::Paused);
     AudioEngine::resumeAll();
-    for (int id : {music, kept, other, paused}) EXPECT_EQ(AudioEngine::getState(id), AudioState::Playing) << id;
+    for (int id : {music, kept, other, paused})
+        EXPECT_EQ(AudioEngine::getState(id), AudioState::Playing) << id;
 
     AudioEngine::stopAllExcept({music, paused});
     EXPECT_EQ(AudioEngine::getActiveIds(), (std::vector<int>{music, paused}));
@@ -262,8 +271,12 @@ TEST_F(AudioEngineTest, BadFilesGiveNoIdAndALogLine) {
         bool music;
     };
     const Case cases[] = {
-        {m_dir / "missing.wav", false}, {m_dir / "missing.mp3", true}, {junk, false},
-        {junk, true},                   {empty, false},                {"", false},
+        {m_dir / "missing.wav", false},
+        {m_dir / "missing.mp3", true},
+        {junk, false},
+        {junk, true},
+        {empty, false},
+        {"", false},
     };
     for (const auto& c : cases) {
         LogCapture log;

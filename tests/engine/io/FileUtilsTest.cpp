@@ -93,7 +93,8 @@ TEST_F(FileUtilsTest, FilesAppearingLaterAreFoundAfterAMiss) {
     EXPECT_EQ(files().fullPathForFilename("later.txt"), "");
     // The miss is reported once, naming the file.
     size_t reports = 0;
-    for (const auto& r : log.records()) reports += r.message.find("later.txt") != std::string::npos;
+    for (const auto& r : log.records())
+        reports += r.message.find("later.txt") != std::string::npos;
     EXPECT_EQ(reports, 1u);
 
     m_res.write("later.txt", "now");

@@ -24,8 +24,8 @@ TEST(UserDefaultTest, EveryTypeSurvivesARoundTripThroughTheFile) {
     TempFolder dir;
     const std::string path = dir / "settings.xml";
     const std::string tricky[] = {
-        "",  "plain", "<&>\"' markup", "  edge spaces  ", "line1\nline2", "cr\r\nlf", "tab\there",
-        "\x01\x02 control", "é ✓ 心", "{12,-34}",
+        "",         "plain",     "<&>\"' markup",    "  edge spaces  ", "line1\nline2",
+        "cr\r\nlf", "tab\there", "\x01\x02 control", "é ✓ 心",          "{12,-34}",
     };
     {
         UserDefault store(path);
@@ -37,7 +37,8 @@ TEST(UserDefaultTest, EveryTypeSurvivesARoundTripThroughTheFile) {
         store.setFloatForKey("volume", 0.1f);
         store.setDoubleForKey("pi", 3.141592653589793);
         store.setDoubleForKey("tiny", 1e-300);
-        for (size_t i = 0; i < std::size(tricky); ++i) store.setStringForKey("s" + std::to_string(i), tricky[i]);
+        for (size_t i = 0; i < std::size(tricky); ++i)
+            store.setStringForKey("s" + std::to_string(i), tricky[i]);
         store.setStringForKey("key with <odd> & \"chars\"", "v");
         ASSERT_TRUE(store.flush());
     }
@@ -120,10 +121,10 @@ TEST(UserDefaultTest, DamagedFilesAreKeptAsideAndDefaultsUsed) {
         "<?xml version=\"1.0\"?>\n<settings version=\"1\">\n  <int key=\"loveGrade\">4</int>\n"
         "  <string key=\"localPhotos\">a.jpg,b.jpg</string>\n</settings>\n";
     const std::string cases[] = {
-        good.substr(0, good.size() / 2),               // truncated mid-write
-        "",                                            // empty
-        "\x89PNG\r\n\x1a\n garbage",                   // not XML at all
-        "<?xml version=\"1.0\"?><plist></plist>",      // some other XML document
+        good.substr(0, good.size() / 2),          // truncated mid-write
+        "",                                       // empty
+        "\x89PNG\r\n\x1a\n garbage",              // not XML at all
+        "<?xml version=\"1.0\"?><plist></plist>", // some other XML document
     };
     for (const auto& contents : cases) {
         TempFolder dir;
