@@ -7,6 +7,8 @@
 #include <tinyxml2.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +18,14 @@
 namespace eng {
 
 namespace {
+
+/// Doubles outside the int64 range (and NaN) would be undefined to convert; they saturate.
+int64_t saturatingInt(double v, int64_t fallback) {
+    if (std::isnan(v)) return fallback;
+    if (v >= 9.2233720368547748e18) return INT64_MAX;
+    if (v <= -9.2233720368547758e18) return INT64_MIN;
+    return static_cast<int64_t>(v);
+}
 
 const PlistValue& nullValue() {
     static const PlistValue s_null;
@@ -123,8 +133,8 @@ struct Parser {
             }
             // Some exporters write "2000.0" inside <integer>; keep the number rather than the file.
             double d = 0;
-            if (parseDouble(textOf(e), d) && std::isfinite(d)) {
-                out = PlistValue::makeInteger(static_cast<int64_t>(d));
+            if (parseDouble(textOf(e), d) && !std::isnan(d)) {
+                out = PlistValue::makeInteger(saturatingInt(d, 0));
                 return true;
             }
             return fail(e, "bad integer \"" + std::string(textOf(e)) + "\"");
@@ -300,12 +310,12 @@ int64_t PlistValue::asInt(int64_t fallback) const {
     switch (m_type) {
     case Type::Integer:
     case Type::Bool: return m_integer;
-    case Type::Real: return std::isfinite(m_real) ? static_cast<int64_t>(m_real) : fallback;
+    case Type::Real: return saturatingInt(m_real, fallback);
     case Type::String: {
         int64_t i = 0;
         if (parseInteger(m_text, i)) return i;
         double d = 0;
-        return parseDouble(m_text, d) && std::isfinite(d) ? static_cast<int64_t>(d) : fallback;
+        return parseDouble(m_text, d) ? saturatingInt(d, fallback) : fallback;
     }
     default: return fallback;
     }

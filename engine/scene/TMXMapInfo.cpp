@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace eng {
@@ -66,11 +68,14 @@ bool parseTMXColor(std::string_view text, Color4B& out) {
 Rect TMXTilesetInfo::getRectForGid(uint32_t gid) const {
     const uint32_t id = (gid & ~tmx::kFlagsMask) - firstGid;
     int cols = columns;
-    if (cols <= 0 && tileWidth + spacing > 0)
-        cols = std::max(1, (imageWidth - 2 * margin + spacing) / (tileWidth + spacing));
+    if (cols <= 0 && int64_t(tileWidth) + spacing > 0)
+        cols = static_cast<int>(std::clamp<int64_t>((int64_t(imageWidth) - 2 * int64_t(margin) + spacing) /
+                                                        (int64_t(tileWidth) + spacing),
+                                                    1, INT32_MAX));
     if (cols <= 0) cols = 1;
-    const int x = margin + static_cast<int>(id % static_cast<uint32_t>(cols)) * (tileWidth + spacing);
-    const int y = margin + static_cast<int>(id / static_cast<uint32_t>(cols)) * (tileHeight + spacing);
+    // 64-bit so absurd sizes in a hostile file cannot overflow.
+    const int64_t x = int64_t(margin) + int64_t(id % static_cast<uint32_t>(cols)) * (int64_t(tileWidth) + spacing);
+    const int64_t y = int64_t(margin) + int64_t(id / static_cast<uint32_t>(cols)) * (int64_t(tileHeight) + spacing);
     return Rect(float(x), float(y), float(tileWidth), float(tileHeight));
 }
 

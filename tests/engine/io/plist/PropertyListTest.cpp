@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -85,6 +86,9 @@ TEST(PropertyList, NumbersReadAcrossTypes) {
         {"<real>0.0</real>", 0.0, 0, false},
         {"<string> 12.5 </string>", 12.5, 12, false},
         {"<true/>", 1.0, 1, true},
+        // Out of the 64-bit range: saturates instead of wrapping (or worse).
+        {"<integer>99999999999999999999</integer>", 9223372036854775807.0, INT64_MAX, true},
+        {"<real>-1e300</real>", -1e300, INT64_MIN, true},
     };
     for (const auto& c : cases) {
         const auto v = PropertyList::parse(wrap(std::string("<dict><key>k</key>") + c.xml + "</dict>"));
