@@ -247,3 +247,19 @@ TEST(Inflate, SniffsGzipAndZlibAndRejectsTruncation) {
     const auto gz = compressWith(original, 15 + 16);
     EXPECT_FALSE(eng::decompress(gz.data(), gz.size(), eng::Compression::Auto, 0, 1000)) << "size cap ignored";
 }
+
+#if SD_HAVE_ZSTD
+#include <zstd.h>
+
+TEST(Inflate, ZstdFramesDecodeAndTruncatedOnesFail) {
+    std::vector<uint8_t> original(50000);
+    for (size_t i = 0; i < original.size(); ++i) original[i] = static_cast<uint8_t>(i % 251);
+    std::vector<uint8_t> packed(ZSTD_compressBound(original.size()));
+    packed.resize(ZSTD_compress(packed.data(), packed.size(), original.data(), original.size(), 3));
+    const auto out = eng::decompress(packed.data(), packed.size());
+    ASSERT_TRUE(out);
+    EXPECT_EQ(*out, original);
+    EXPECT_FALSE(eng::decompress(packed.data(), packed.size() - 5, eng::Compression::Zstd));
+    EXPECT_FALSE(eng::decompress(packed.data(), packed.size(), eng::Compression::Zstd, 0, 1000)) << "size cap ignored";
+}
+#endif
