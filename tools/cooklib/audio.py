@@ -14,7 +14,7 @@ RATE = 22050
 
 
 def _encode(wav_path, mp3_path, kbps, effects=()):
-    run(["sox", wav_path, "-r", str(RATE), "-c", "1", "-C", str(kbps), "-t", "mp3", mp3_path] + [str(e) for e in effects],
+    run(["sox", "-R", wav_path, "-r", str(RATE), "-c", "1", "-C", str(kbps), "-t", "mp3", mp3_path] + [str(e) for e in effects],
         mp3_path)
 
 
@@ -49,7 +49,7 @@ def effect(recipe, mp3_path, kbps=48):
         parts = []
         for i, layer in enumerate(layers):
             out = os.path.join(tmp, "l%d.wav" % i)
-            args = ["sox", "-n", "-r", str(RATE), "-c", "1", "-b", "16", out, "synth"]
+            args = ["sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", out, "synth"]
             args += [str(a) for a in layer["synth"]]
             args += [str(e) for e in layer.get("effects", [])]
             if layer.get("delay"):
@@ -61,7 +61,7 @@ def effect(recipe, mp3_path, kbps=48):
         mixed = parts[0]
         if len(parts) > 1:
             mixed = os.path.join(tmp, "mix.wav")
-            run(["sox", "-m"] + parts + [mixed], mp3_path)
+            run(["sox", "-R", "-m"] + parts + [mixed], mp3_path)
         post = [str(e) for e in recipe.get("post", [])] + ["norm", str(recipe.get("norm", -1))]
         _encode(mixed, mp3_path, kbps, post)
 
