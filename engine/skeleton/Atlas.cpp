@@ -116,6 +116,15 @@ Atlas::~Atlas() {
     }
 }
 
+Texture2D* AtlasPage::resolveTexture() {
+    if (m_pendingLoader) {
+        AtlasTextureLoader* loader = m_pendingLoader;
+        m_pendingLoader = nullptr;
+        (void)loader->load(*this, m_pendingPath);
+    }
+    return texture;
+}
+
 AtlasRegion* Atlas::findRegion(std::string_view name) {
     for (auto& region : m_regions) {
         if (region->name == name) return region.get();
@@ -239,7 +248,13 @@ bool Atlas::parse(std::string_view text, const std::string& directory, const std
         if (r->width < 0 || r->height < 0) return fail("negative region size", r->name);
     }
     if (m_textureLoader) {
-        for (auto& p : m_pages) m_textureLoader->load(*p, directory + p->name);
+        for (auto& p : m_pages) {
+            const std::string path = directory + p->name;
+            if (!m_textureLoader->load(*p, path)) {
+                p->m_pendingLoader = m_textureLoader;
+                p->m_pendingPath = path;
+            }
+        }
     }
     for (auto& r : m_regions) computeUVs(*r);
     return true;

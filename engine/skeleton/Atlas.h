@@ -28,6 +28,15 @@ struct AtlasPage {
     int width = 0;
     int height = 0;
     Texture2D* texture = nullptr;
+
+    /// The texture, loading it now when the atlas was read away from the main thread (pictures
+    /// are uploaded on the main thread only). Main thread only.
+    [[nodiscard]] Texture2D* resolveTexture();
+
+private:
+    friend class Atlas;
+    class AtlasTextureLoader* m_pendingLoader = nullptr;
+    std::string m_pendingPath;
 };
 
 /// A named rectangle on a page. Sizes are in pixels of the page picture; `width`/`height` are the
@@ -54,8 +63,9 @@ struct AtlasRegion {
 class AtlasTextureLoader {
 public:
     virtual ~AtlasTextureLoader() = default;
-    /// Sets `page.texture` (retained) for the picture at `path`; may leave it null.
-    virtual void load(AtlasPage& page, const std::string& path) = 0;
+    /// Sets `page.texture` (retained) for the picture at `path`; may leave it null. Returns false
+    /// when the load must wait for the main thread (`AtlasPage::resolveTexture` does it then).
+    virtual bool load(AtlasPage& page, const std::string& path) = 0;
     /// Releases what `load` set.
     virtual void unload(AtlasPage& page) = 0;
 };

@@ -1,0 +1,100 @@
+#include "engine/skeleton/Atlas.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace eng::skel {
+
+namespace {
+
+// Static initialisation runs on the main thread, before any worker exists.
+const std::thread::id kMainThread = std::this_thread::get_id();
+
+struct NamedTextures {
+    std::mutex mutex;
+    std::unordered_map<std::string, Texture2D*> textures; // each retained
+};
+
+NamedTextures& namedTextures() {
+    static NamedTextures* registry = new NamedTextures(); // outlives static destruction order
+    return *registry;
+}
+
+class DefaultTextureLoader final : public AtlasTextureLoader {
+public:
+    bool load(AtlasPage& page, const std::string& path) override {
+        if (std::this_thread::get_id() != kMainThread) return false;
+        Texture2D* texture = Atlas::findNamedTexture(path);
+        if (!texture && path != page.name) texture = Atlas::findNamedTexture(page.name);
+        if (!texture) {
+            // Pages marked premultiplied already hold premultiplied colours: load them as they are.
+            texture = page.premultipliedAlpha ? TextureCache::getInstance().addImage(path, false)
+                                              : TextureCache::getInstance().addImage(path);
+            if (texture && page.premultipliedAlpha) texture->setPremultipliedAlpha(true);
+        }
+        if (!texture) {
+            ENG_LOG_ERROR("Atlas", "%s: page picture could not be loaded", path.c_str());
+            return true;
+        }
+        texture->retain();
+        page.texture = texture;
+        page.width = texture->getPixelsWide();
+        page.height = texture->getPixelsHigh();
+        return true;
+    }
+
+    void unload(AtlasPage& page) override {
+        if (page.texture) {
+            Texture2D* texture = page.texture;
+            page.texture = nullptr;
+            texture->release();
+        }
+    }
+};
+
+} // namespace
+
+AtlasTextureLoader& Atlas::defaultTextureLoader() {
+    static DefaultTextureLoader loader;
+    return loader;
+}
+
+void Atlas::registerNamedTexture(const std::string& name, Texture2D* texture) {
+    if (!texture) {
+        unregisterNamedTexture(name);
+        return;
+    }
+    NamedTextures& registry = namedTextures();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    Texture2D*& slot = registry.textures[name];
+    texture->retain();
+    if (slot) slot->release();
+    slot = texture;
+}
+
+void Atlas::unregisterNamedTexture(const std::string& name) {
+    NamedTextures& registry = namedTextures();
+    Texture2D* old = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        auto it = registry.textures.find(name);
+        if (it == registry.textures.end()) return;
+        old = it->second;
+        registry.textures.erase(it);
+    }
+    old->release();
+}
+
+Texture2D* Atlas::findNamedTexture(const std::string& name) {
+    NamedTextures& registry = namedTextures();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto it = registry.textures.find(name);
+    return it == registry.textures.end() ? nullptr : it->second;
+}
+
+} // namespace eng::skel
