@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <sys/stat.h>
@@ -242,6 +245,25 @@ TEST_F(DesktopPlatformTest, QuitAsksAndEndsOnlyWhenConfirmed) {
     EXPECT_EQ(quits, 0); // not inside the request
     side.update();
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(DesktopPlatformTest, AWindowThatCannotShowABoxFallsBackToTheDefaultAnswer) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
+        GTEST_SKIP() << "a real display would show the dialog and wait for a person";
+    }
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("dialogs", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    DesktopPlatform side(options());
+    side.setWindow(window);
+    side.setDefaultAnswer("Y");
+    sdtest::LogCapture log;
+    side.cpp_actionvoid_callback(3, 106, "Reset?");
+    side.update();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_TRUE(log.contains({"cannot show a message box"}, eng::LogLevel::Warning));
+    EXPECT_EQ(m_received, (std::vector<PlatformCallback>{{1, "Y", 3}}));
 }
 
 TEST(DesktopPlatformUrl, OnlyHttpAndHttpsAddressesMayBeOpened) {
