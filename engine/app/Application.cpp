@@ -173,6 +173,7 @@ bool Application::open() {
     updateFrameSize();
     m_animating = true;
     m_inBackground = false;
+    m_displayStats = m_options.showFps;
     return true;
 }
 
@@ -281,9 +282,13 @@ void Application::runFrame() {
         director.mainLoop();
         m_fpsAccumulated += SystemClock().monotonicSeconds() - before;
         ++m_fpsFrames;
-        if (m_options.showFps) updateFpsOverlay();
+        if (m_displayStats) updateFpsOverlay();
     }
     for (const auto& command : afterFrame) runScriptCommand(command);
+    if (!m_displayStats && m_fpsOverlay) {
+        Director::getInstance().setOverlayNode(nullptr);
+        releaseAndClear(m_fpsOverlay);
+    }
     ++m_frame;
 
     if (m_options.headless) {
@@ -306,6 +311,12 @@ void Application::runFrame() {
 }
 
 void Application::runScriptCommand(const ScriptCommand& command) {
+    m_inScriptCommand = true;
+    runScriptAction(command);
+    m_inScriptCommand = false;
+}
+
+void Application::runScriptAction(const ScriptCommand& command) {
     switch (command.action) {
     case ScriptAction::Down: m_touches->down(command.finger, command.point); break;
     case ScriptAction::Move: m_touches->move(command.finger, command.point); break;
@@ -336,7 +347,7 @@ void Application::runScriptCommand(const ScriptCommand& command) {
 }
 
 void Application::record(const ScriptCommand& command) {
-    if (!m_recordFile.is_open()) return;
+    if (!m_recordFile.is_open() || m_inScriptCommand) return;
     ScriptCommand stamped = command;
     // Whole milliseconds, rounded down: a replay runs each command on the first frame at or after
     // its time, which for a headless recording is the very frame it happened in.
@@ -350,6 +361,8 @@ void Application::record(const ScriptCommand& command) {
 }
 
 void Application::quit() { m_quit = true; }
+
+void Application::setDisplayStats(bool shown) { m_displayStats = shown || m_options.showFps; }
 
 void Application::stopAnimation() { m_animating = false; }
 

@@ -63,6 +63,10 @@ public:
     void enterBackground();
     void enterForeground();
 
+    /// The frame-rate overlay. `--fps` keeps it on whatever the game asks at launch.
+    void setDisplayStats(bool shown);
+    [[nodiscard]] bool isDisplayStats() const { return m_displayStats; }
+
     [[nodiscard]] const AppOptions& getOptions() const { return m_options; }
     [[nodiscard]] bool isHeadless() const { return m_options.headless; }
     /// Null before `run` has opened the view.
@@ -108,6 +112,7 @@ private:
     void close();
     void runFrame();
     void runScriptCommand(const ScriptCommand& command);
+    void runScriptAction(const ScriptCommand& command);
     void record(const ScriptCommand& command);
     void updateFrameSize();
     void updateFpsOverlay();
@@ -134,6 +139,8 @@ private:
     ScriptPlayer m_player;
     std::ofstream m_recordFile;
 
+    bool m_displayStats = false;
+    bool m_inScriptCommand = false; // what a script does is not the player's input to record
     bool m_quit = false;
     bool m_animating = true;
     bool m_inBackground = false;

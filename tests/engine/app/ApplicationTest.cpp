@@ -274,6 +274,49 @@ TEST_F(ApplicationTest, FpsOverlayShowsFrameTimeAndDrawCalls) {
     EXPECT_EQ(Director::getInstance().getOverlayNode(), nullptr) << "the overlay goes with the application";
 }
 
+TEST_F(ApplicationTest, GameSwitchesTheOverlayUnlessTheCommandLineAsked) {
+    struct Case {
+        bool fpsOption;
+        bool gameTurnsOnAtStart;
+        bool gameTurnsOffAt20;
+        bool shownAtFrame39;
+    };
+    const Case cases[] = {
+        {true, false, true, true},   // the game's "statistics off" does not beat --fps
+        {false, true, false, true},  // the game may show them itself
+        {false, true, true, false},  // and hide them again
+        {false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        TestGame game;
+        AppOptions options = headless();
+        options.frames = 40;
+        options.showFps = c.fpsOption;
+        Application app(game, options);
+        bool shown = false;
+        game.onUpdate = [&](int64_t frame) {
+            if (frame == 0 && c.gameTurnsOnAtStart) app.setDisplayStats(true);
+            if (frame == 20 && c.gameTurnsOffAt20) app.setDisplayStats(false);
+            if (frame == 39) shown = Director::getInstance().getOverlayNode() != nullptr;
+        };
+        ASSERT_EQ(app.run(), 0);
+        EXPECT_EQ(shown, c.shownAtFrame39) << c.fpsOption << c.gameTurnsOnAtStart << c.gameTurnsOffAt20;
+    }
+}
+
+TEST_F(ApplicationTest, WhatTheScriptDoesIsNotRecorded) {
+    TestGame game;
+    AppOptions options = headless("2 down 0 5 5\n3 up 0 5 5\n4 background\n6 foreground\n7 key back\n8 quit\n");
+    options.recordPath = m_folder / "rec.txt";
+    Application app(game, options);
+    ASSERT_EQ(app.run(), 0);
+    const std::string text = sdtest::TempFolder::read(options.recordPath);
+    for (const char* word : {"down", "up", "background", "foreground", "key"}) {
+        EXPECT_EQ(text.find(word), std::string::npos) << word << "\n" << text;
+    }
+    EXPECT_NE(text.find("quit"), std::string::npos) << text;
+}
+
 // The real window path on SDL's offscreen video driver: a GL ES window of the scaled design size,
 // resizing, minimising and the mouse all reach the game.
 TEST_F(ApplicationTest, WindowResizeMinimiseAndMouse) {
