@@ -342,14 +342,18 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform, 
         case ParticlePositionType::Grouped: centre = transform.apply(p.pos); break;
         }
 
+        // Half-extent vectors of the square along its own axes, then into world space.
         const float half = p.size * 0.5f;
-        const float radians = -p.rotation * kDegToRad;
-        const float cr = std::cos(radians), sr = std::sin(radians);
-        const auto corner = [&](float x, float y) {
-            return centre + transform.applyVector(Vec2{x * cr - y * sr, x * sr + y * cr});
-        };
+        Vec2 along{half, 0.f}, across{0.f, half};
+        if (p.rotation != 0.f) {
+            const float radians = -p.rotation * kDegToRad;
+            const float cr = std::cos(radians) * half, sr = std::sin(radians) * half;
+            along = {cr, sr};
+            across = {-sr, cr};
+        }
+        const Vec2 u = transform.applyVector(along), v = transform.applyVector(across);
+        const Vec2 bl = centre - u - v, br = centre + u - v, tl = centre - u + v, tr = centre + u + v;
         Quad& q = m_quads[static_cast<size_t>(i)];
-        const Vec2 bl = corner(-half, -half), br = corner(half, -half), tl = corner(-half, half), tr = corner(half, half);
         // Texture rows are stored top-down, so the top of the picture is v = 0.
         q.bl = Vertex{bl.x, bl.y, 0.f, color, 0.f, 1.f};
         q.br = Vertex{br.x, br.y, 0.f, color, 1.f, 1.f};

@@ -305,6 +305,27 @@ TEST_F(ParticleTest, PremultipliedPicturesTurnSourceAlphaIntoOne) {
     EXPECT_TRUE(test::near(test::pixelAt(*frame, 8, 8), {128, 0, 0, 255}, 3)) << test::str(test::pixelAt(*frame, 8, 8));
 }
 
+TEST_F(ParticleTest, SpinTurnsTheSquare) {
+    // A 20-point square turned 45°: a diamond reaching 14 points out along the axes, with its
+    // former corners empty.
+    ParticleConfig c = steadyConfig();
+    c.speed = 0.f;
+    c.startSize = c.endSize = 20.f;
+    c.endColor = c.startColor;
+    c.startSpin = c.endSpin = 45.f;
+    ParticleSystem* s = systemFrom(c);
+    s->setPosition(32.f, 32.f);
+    s->update(0.11f);
+    Node* root = Node::create();
+    root->addChild(s);
+    Image* frame = test::renderNode(*root, 64, 64);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GT(test::pixelAt(*frame, 32 + 12, 32).a, 0);
+    EXPECT_GT(test::pixelAt(*frame, 32, 32 - 12).a, 0);
+    EXPECT_EQ(test::pixelAt(*frame, 32 + 9, 32 + 9).a, 0);
+    EXPECT_EQ(test::pixelAt(*frame, 32 - 9, 32 - 9).a, 0);
+}
+
 TEST_F(ParticleTest, ParticlesEmittingShowOnScreenInOneDrawCall) {
     Node* root = Node::create();
     ParticleSystem* s = ParticleSystem::create(kRealData + "fire.plist");
