@@ -95,6 +95,8 @@ def main(argv=None):
         try:
             layouts = sorted(rel for rel in new if rel.startswith("game/json/") and rel.endswith(".json"))
             previews, missing = preview.write_previews(out, layouts, previews_dir)
+            atlases = sorted(rel for rel in new if rel.endswith(".atlas"))
+            previews += preview.write_skeleton_previews(out, atlases, previews_dir)
             errors += ["layout names a missing picture: %s" % m for m in missing]
             contact.write_sheet(out, pictures, sheet, previews)
         except (tools.ToolError, OSError, ValueError, KeyError) as e:

@@ -477,7 +477,13 @@ TEST(Resources, SkeletonsReadWithTheGameRuntime) {
         eng::skel::SkeletonJson reader(loader);
         auto data = reader.readSkeletonDataFile(jsonPath.string());
         ASSERT_NE(data, nullptr) << reader.getError();
-        EXPECT_NE(data->findSkin("default"), nullptr);
+        ASSERT_NE(data->defaultSkin, nullptr);
+        // A slot whose setup attachment is not in the default skin would show nothing.
+        for (const auto& slot : data->slots) {
+            if (slot->attachmentName.empty()) continue;
+            EXPECT_NE(data->defaultSkin->getAttachment(slot->index, slot->attachmentName), nullptr)
+                << "slot " << slot->name << " shows the missing attachment " << slot->attachmentName;
+        }
     }
     // The title skeleton carries the two animations the welcome page loops.
     const fs::path title = resourcesDir() / "game/spine/title/title";

@@ -14,7 +14,8 @@ COLUMNS = 7
 
 def sheet_svg(out_dir, pictures, previews=()):
     """previews: absolute paths of layout previews, shown first under the label 'layout: NAME'."""
-    entries = [(p, "layout: " + os.path.basename(p)[:-4]) for p in previews]
+    entries = [(p, ("" if os.path.basename(p).startswith("skeleton-") else "layout: ") + os.path.basename(p)[:-4])
+               for p in previews]
     entries += [(os.path.join(out_dir, rel), rel) for rel in pictures]
     rows = (len(entries) + COLUMNS - 1) // COLUMNS
     width = COLUMNS * CELL

@@ -128,3 +128,90 @@ def write_previews(res_dir, layouts, out_dir):
         tools.svg_text_to_png(svg, out, rel)
         written.append(out)
     return written, missing
+
+
+def _bone_matrices(bones):
+    """World matrices (a, b, c, d, x, y) of the setup pose: parents first, local = T * R * S."""
+    world = {}
+    for b in bones:
+        r = math.radians(b.get("rotation", 0.0))
+        sx, sy = b.get("scaleX", 1.0), b.get("scaleY", 1.0)
+        local = (math.cos(r) * sx, -math.sin(r) * sy, math.sin(r) * sx, math.cos(r) * sy,
+                 b.get("x", 0.0), b.get("y", 0.0))
+        parent = world.get(b.get("parent"))
+        if parent is None:
+            world[b["name"]] = local
+        else:
+            pa, pb, pc, pd, px, py = parent
+            la, lb, lc, ld, lx, ly = local
+            world[b["name"]] = (pa * la + pb * lc, pa * lb + pb * ld, pc * la + pd * lc, pc * lb + pd * ld,
+                                pa * lx + pb * ly + px, pc * lx + pd * ly + py)
+    return world
+
+
+def skeleton_svg(json_path, atlas_path):
+    """The setup pose of a skeleton's region attachments, drawn from its atlas page."""
+    with open(json_path, encoding="utf-8") as f:
+        doc = json.load(f)
+    regions, page = {}, None
+    current = None
+    with open(atlas_path, encoding="utf-8") as f:
+        for line in f:
+            t = line.strip()
+            if not t:
+                continue
+            if ":" not in t:
+                if page is None:
+                    page = t
+                else:
+                    current = regions.setdefault(t, {})
+            elif current is not None:
+                k, v = (s.strip() for s in t.split(":", 1))
+                if k in ("xy", "size"):
+                    current[k] = tuple(int(n) for n in v.split(","))
+    page_path = os.path.join(os.path.dirname(atlas_path), page)
+    pw, ph = pngio.read_size(page_path)
+    with open(page_path, "rb") as f:
+        data = base64.b64encode(f.read()).decode()
+    world = _bone_matrices(doc.get("bones", []))
+    skin = next((s for s in doc.get("skins", []) if s.get("name") == "default"), {"attachments": {}})
+    sk = doc.get("skeleton", {})
+    width, height = max(64, int(sk.get("width", 400)) + 80), max(64, int(sk.get("height", 400)) + 80)
+    ox, oy = width / 2, 40
+    parts = []
+    for slot in doc.get("slots", []):
+        name = slot.get("attachment")
+        att = skin["attachments"].get(slot["name"], {}).get(name)
+        if not att or name not in regions:
+            continue
+        rx, ry = regions[name]["xy"]
+        rw, rh = regions[name]["size"]
+        a, b, c, d, x, y = world[slot["bone"]]
+        r = math.radians(att.get("rotation", 0.0))
+        sx, sy = att.get("scaleX", 1.0), att.get("scaleY", 1.0)
+        la, lb, lc, ld = math.cos(r) * sx, -math.sin(r) * sy, math.sin(r) * sx, math.cos(r) * sy
+        lx, ly = att.get("x", 0.0), att.get("y", 0.0)
+        m = (a * la + b * lc, c * la + d * lc, a * lb + b * ld, c * lb + d * ld, a * lx + b * ly + x, c * lx + d * ly + y)
+        # SVG matrix(a b c d e f) maps (u, v) to (a u + c v + e, b u + d v + f); y is flipped at the end.
+        parts.append('<g transform="matrix(%g %g %g %g %g %g)"><svg x="%g" y="%g" width="%d" height="%d" viewBox="%d %d %d %d">'
+                     '<image width="%d" height="%d" transform="translate(0,%d) scale(1,-1)" xlink:href="data:image/png;base64,%s"/>'
+                     '</svg></g>'
+                     % (m[0], m[1], m[2], m[3], m[4], m[5], -rw / 2, -rh / 2, rw, rh, rx, ph - ry - rh, rw, rh,
+                        pw, ph, ph, data))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="%d" height="%d">'
+            '<rect width="100%%" height="100%%" fill="#3a2a33"/><g transform="translate(%g,%g) scale(1,-1)">%s'
+            '<circle r="4" fill="#A8E6CF"/></g></svg>' % (width, height, ox, height - oy, "".join(parts)))
+
+
+def write_skeleton_previews(res_dir, atlases, out_dir):
+    os.makedirs(out_dir, exist_ok=True)
+    written = []
+    for rel in atlases:
+        atlas = os.path.join(res_dir, rel)
+        skel = atlas[:-len(".atlas")] + ".json"
+        if not os.path.exists(skel):
+            continue
+        out = os.path.join(out_dir, "skeleton-" + os.path.basename(rel)[:-6] + ".png")
+        tools.svg_text_to_png(skeleton_svg(skel, atlas), out, rel)
+        written.append(out)
+    return written

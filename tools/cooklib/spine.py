@@ -107,6 +107,10 @@ def skeleton_json(desc, sizes, name):
             if k in a:
                 entry[k] = a[k]
         attachments.setdefault(a["slot"], {})[region] = entry
+    for s in desc.get("slots", []):
+        shown = s.get("attachment")
+        if shown and shown not in attachments.get(s["name"], {}):
+            raise SkeletonError("slot %r shows %r, which is not one of its attachments" % (s["name"], shown))
     skins = [{"name": "default", "attachments": attachments}]
     for skin, slots in sorted(desc.get("skins", {}).items()):
         chosen = {}

@@ -158,6 +158,7 @@ class PackerTest(unittest.TestCase):
             {"slots": [{"name": "s", "bone": "nobody"}]},
             {"attachments": {"r": {"slot": "nowhere", "svg": "r.svg"}}},
             {"animations": {"a": {"bones": {"ghost": {}}}}},
+            {"slots": [{"name": "s", "bone": "root", "attachment": "other"}]},
         ]
         for change in bad:
             desc = dict(base, **change)
