@@ -73,7 +73,7 @@ TEST_F(ConfigTest, FirstRowOfAKeyAndFirstAttributeOfANameWin) {
     EXPECT_EQ(table.queryAttribute("c")->convertToString("Text"), "a > b");
     EXPECT_EQ(table.queryAttribute("a")->convertToString("Text"), "x");
     EXPECT_EQ(table.queryAttribute("b")->convertToString("Text"), "one");
-    EXPECT_EQ(table.queryAttribute("c"), nullptr);
+    EXPECT_EQ(table.queryAttribute("d"), nullptr);
 }
 
 TEST_F(ConfigTest, AttributeConversions) {
