@@ -5,6 +5,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/BitmapFont.h"
+#include "engine/scene/Director.h"
 
 #include <algorithm>
 #include <cmath>
@@ -284,19 +285,23 @@ void Label::updateContent() {
 }
 
 void Label::layoutTrueType() {
+    // Text is drawn at the screen's pixel density so it stays sharp on a window larger than the
+    // design size; the content size stays in points.
+    const float density = std::clamp(Director::getInstance().getScaleX(), 1.f, 4.f);
     TextRasterRequest request;
     request.text = m_text;
     request.font = m_kind == Kind::TTF ? m_fontConfig.fontFilePath : m_systemFont;
-    request.fontSize = m_kind == Kind::TTF ? m_fontConfig.fontSize : m_systemFontSize;
+    request.fontSize = (m_kind == Kind::TTF ? m_fontConfig.fontSize : m_systemFontSize) * density;
     request.color = m_textColor;
     request.dimensions = m_dimensions;
     if (request.dimensions.width <= 0.f && m_maxLineWidth > 0.f) request.dimensions.width = m_maxLineWidth;
+    request.dimensions = Size(std::floor(request.dimensions.width * density), std::floor(request.dimensions.height * density));
     request.hAlignment = m_hAlignment;
     request.vAlignment = m_vAlignment;
-    request.outlineSize = m_outlineSize;
+    request.outlineSize = static_cast<int>(std::lround(float(m_outlineSize) * density));
     request.outlineColor = m_outlineColor;
     request.shadow = m_shadow;
-    request.shadowOffset = m_shadowOffset;
+    request.shadowOffset = m_shadowOffset * density;
     request.shadowColor = m_shadowColor;
 
     RasterizedText picture;
@@ -314,7 +319,8 @@ void Label::layoutTrueType() {
     } else {
         ENG_LOG_ERROR("Label", "cannot upload the picture of \"%s\"", m_text.c_str());
     }
-    setContentSize(Size(float(picture.width), float(picture.height)));
+    setContentSize(Size(m_dimensions.width > 0.f ? m_dimensions.width : float(picture.width) / density,
+                        m_dimensions.height > 0.f ? m_dimensions.height : float(picture.height) / density));
 }
 
 void Label::layoutBitmapFont() {
@@ -496,7 +502,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, uint32_t 
         const Size size = getContentSize();
         const float w = static_cast<float>(m_textTexture->getPixelsWide());
         const float h = static_cast<float>(m_textTexture->getPixelsHigh());
-        Quad q = makeQuad(Rect(0.f, size.height - h, w, h), Rect(0.f, 0.f, w, h), *m_textTexture);
+        Quad q = makeQuad(Rect(0.f, 0.f, size.width, size.height), Rect(0.f, 0.f, w, h), *m_textTexture);
         // The text colour is in the picture already.
         const Color4B color = colourFor(m_textTexture, Color4B(255, 255, 255, 255));
         for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {

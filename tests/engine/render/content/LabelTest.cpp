@@ -5,6 +5,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/BitmapFont.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/TextRasterizer.h"
 
@@ -178,6 +179,22 @@ TEST_F(ContentTest, SettersRelayoutAtOnce) {
     label->setDimensions(0.f, 0.f);
     EXPECT_EQ(label->getContentSize(), Size(0.f, 0.f));
     EXPECT_EQ(label->getStringNumLines(), 0);
+}
+
+TEST_F(ContentTest, TextIsDrawnAtTheScreensPixelDensity) {
+    Director& director = Director::getInstance();
+    director.setFrameSize({256.f, 128.f});
+    director.setDesignResolutionSize(128.f, 64.f, ResolutionPolicy::ShowAll);
+    Label* sharp = Label::createWithSystemFont("Hi there", "", 20);
+    director.setFrameSize({128.f, 64.f});
+    director.setDesignResolutionSize(128.f, 64.f, ResolutionPolicy::ShowAll);
+    Label* plain = Label::createWithSystemFont("Hi there", "", 20);
+    ASSERT_NE(sharp->getTextTexture(), nullptr);
+    ASSERT_NE(plain->getTextTexture(), nullptr);
+    // Same size in points, twice the pixels.
+    EXPECT_NEAR(sharp->getContentSize().width, plain->getContentSize().width, 2.f);
+    EXPECT_NEAR(sharp->getContentSize().height, plain->getContentSize().height, 2.f);
+    EXPECT_NEAR(sharp->getTextTexture()->getPixelsWide(), 2 * plain->getTextTexture()->getPixelsWide(), 4);
 }
 
 // ---- Bitmap fonts ---------------------------------------------------------------------------
