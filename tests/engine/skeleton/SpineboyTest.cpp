@@ -172,6 +172,9 @@ TEST(Spineboy, HeadlessFramesLookRight) {
         {"spineboy-ess.json", "spineboy-pma.atlas", "shoot", 0.1f},
         {"spineboy-pro.json", "spineboy-pma.atlas", "run", 0.2f},
         {"spineboy-pro.json", "spineboy.atlas", "idle", 0.f},
+        {"spineboy-ess.json", "spineboy.atlas", "run", 0.2f},
+        {"spineboy-pro.json", "spineboy.atlas", "walk", 0.5f},
+        {"spineboy-ess.json", "spineboy.atlas", "walk", 0.5f},
     };
     for (const Shot& shot : shots) {
         SCOPED_TRACE(std::string(shot.json) + " " + shot.animation);
@@ -186,7 +189,7 @@ TEST(Spineboy, HeadlessFramesLookRight) {
         node->update(shot.time);
         Image* frame = test::renderNode(*root, 300, 400, {1.f, 1.f, 1.f, 1.f});
         ASSERT_NE(frame, nullptr);
-        test::dumpImage(*frame, std::string("spineboy-") + shot.animation);
+        test::dumpImage(*frame, std::string(shot.json).substr(0, 12) + "-" + shot.animation);
         // Drawn pixels stay inside the skeleton's bounds and fill a good part of them.
         const Rect box = node->getBoundingBox();
         int inside = 0, outside = 0, insideArea = 0;
