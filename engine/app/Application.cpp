@@ -38,6 +38,27 @@ constexpr float kHeadlessDefaultScale = 0.5f;
 
 Application* s_instance = nullptr;
 
+// The frame renderer's context, with a look at each finished frame just before it is shown:
+// after a window's buffer swap the back buffer's contents are undefined, so screenshots are
+// read here.
+class PresentHookContext final : public GLContext {
+public:
+    PresentHookContext(GLContext& inner, std::function<void()> beforePresent)
+        : m_inner(inner), m_beforePresent(std::move(beforePresent)) {}
+    [[nodiscard]] bool makeCurrent() override { return m_inner.makeCurrent(); }
+    void present() override {
+        m_beforePresent();
+        m_inner.present();
+    }
+    [[nodiscard]] Size getDrawableSize() const override { return m_inner.getDrawableSize(); }
+    [[nodiscard]] uint32_t getFramebuffer() const override { return m_inner.getFramebuffer(); }
+    [[nodiscard]] bool isHeadless() const override { return m_inner.isHeadless(); }
+
+private:
+    GLContext& m_inner;
+    std::function<void()> m_beforePresent;
+};
+
 } // namespace
 
 Application::Application(AppDelegate& delegate, AppOptions options)
@@ -155,7 +176,8 @@ bool Application::open() {
                                      : openWindow(static_cast<int>(size.width), static_cast<int>(size.height));
     if (!opened) return false;
 
-    m_frameRenderer = std::make_unique<FrameRenderer>(*m_context);
+    m_presentContext = std::make_unique<PresentHookContext>(*m_context, [this]() { takePendingScreenshots(); });
+    m_frameRenderer = std::make_unique<FrameRenderer>(*m_presentContext);
     Director& director = Director::getInstance();
     director.setSceneRenderer(m_frameRenderer.get());
     m_touches = std::make_unique<TouchInput>(director.getEventDispatcher());
@@ -238,6 +260,8 @@ void Application::close() {
     }
     AudioEngine::end();
     m_frameRenderer.reset();
+    m_presentContext.reset();
+    m_pendingScreenshots.clear();
     m_window = nullptr;
     m_context.reset();
     if (m_sdlStarted) {
@@ -269,7 +293,9 @@ void Application::runFrame() {
     std::vector<ScriptCommand> afterFrame;
     if (m_hasScript) {
         for (auto& command : m_player.takeDue(m_frame, elapsed)) {
-            if (command.action == ScriptAction::Screenshot || command.action == ScriptAction::Quit) {
+            if (command.action == ScriptAction::Screenshot && m_animating) {
+                m_pendingScreenshots.push_back(command.text); // taken once this frame is drawn
+            } else if (command.action == ScriptAction::Screenshot || command.action == ScriptAction::Quit) {
                 afterFrame.push_back(std::move(command));
             } else {
                 runScriptCommand(command);
@@ -284,6 +310,8 @@ void Application::runFrame() {
         ++m_fpsFrames;
         if (m_displayStats) updateFpsOverlay();
     }
+    // Nothing was shown (no scene yet, or the loop is stopped): the last frame is still there.
+    takePendingScreenshots();
     for (const auto& command : afterFrame) runScriptCommand(command);
     if (!m_displayStats && m_fpsOverlay) {
         Director::getInstance().setOverlayNode(nullptr);
@@ -435,6 +463,23 @@ std::string Application::saveScreenshot(const std::string& name) {
     return path;
 }
 
+void Application::requestScreenshot(const std::string& name) {
+    if (!m_animating) {
+        if (saveScreenshot(name).empty()) m_exitStatus = 1;
+        return;
+    }
+    m_pendingScreenshots.push_back(name);
+}
+
+void Application::takePendingScreenshots() {
+    if (m_pendingScreenshots.empty()) return;
+    std::vector<std::string> names;
+    names.swap(m_pendingScreenshots);
+    for (const auto& name : names) {
+        if (saveScreenshot(name).empty()) m_exitStatus = 1;
+    }
+}
+
 void Application::updateFpsOverlay() {
     // Refreshed every 30 frames (and soon after the start): the frame rate, the time between
     // frames, the main thread's work in a frame (update and draw) and the last frame's draw calls.
@@ -541,12 +586,11 @@ void Application::handleEvent(const SDL_Event& event) {
             m_input->key(KeyCode::Menu, pressed);
         } else if (code == SDL_SCANCODE_F12 && pressed) {
             std::string name = "shot-" + std::to_string(m_frame);
-            if (!saveScreenshot(name).empty()) {
-                ScriptCommand command;
-                command.action = ScriptAction::Screenshot;
-                command.text = name;
-                record(command);
-            }
+            requestScreenshot(name);
+            ScriptCommand command;
+            command.action = ScriptAction::Screenshot;
+            command.text = name;
+            record(command);
         }
         break;
     }

@@ -83,9 +83,14 @@ public:
     [[nodiscard]] int64_t getFrameIndex() const { return m_frame; }
     [[nodiscard]] double getElapsedSeconds() const;
 
-    /// Saves the last drawn frame as `name`.png in the screenshot folder. Returns the path, or ""
-    /// (logged) when the name is not a plain file name or the frame cannot be read or written.
+    /// Saves what the frame buffer holds now as `name`.png in the screenshot folder. Returns the
+    /// path, or "" (logged) when the name is not a plain file name or the frame cannot be read or
+    /// written. Right after a window's frame was shown its contents are undefined on some
+    /// drivers: prefer `requestScreenshot`.
     std::string saveScreenshot(const std::string& name);
+    /// Saves the next frame as `name`.png once it is drawn, before it is shown (at once when the
+    /// loop is stopped). A failure is logged and makes the run's exit status 1.
+    void requestScreenshot(const std::string& name);
     [[nodiscard]] const std::vector<std::string>& getScreenshotsWritten() const { return m_screenshots; }
 
     /// Where a script's "answer" text goes (the platform side's next dialog).
@@ -116,6 +121,7 @@ private:
     void record(const ScriptCommand& command);
     void updateFrameSize();
     void updateFpsOverlay();
+    void takePendingScreenshots();
     bool shouldStop() const;
     float chooseWindowScale() const;
 
@@ -126,6 +132,7 @@ private:
     bool m_sdlStarted = false;
     std::unique_ptr<GLContext> m_context;
     WindowGLContext* m_window = nullptr; // m_context when windowed
+    std::unique_ptr<GLContext> m_presentContext; // m_context, screenshots taken before present
     std::unique_ptr<FrameRenderer> m_frameRenderer;
     std::unique_ptr<TouchInput> m_touches;
     std::unique_ptr<DesktopInput> m_input;
@@ -147,6 +154,7 @@ private:
     int m_exitStatus = 0;
     int64_t m_frame = 0;
     std::vector<std::string> m_screenshots;
+    std::vector<std::string> m_pendingScreenshots;
     std::function<void(const std::string&)> m_answerHandler;
     std::function<void()> m_frameHook;
 

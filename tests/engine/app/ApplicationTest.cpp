@@ -40,7 +40,8 @@ public:
         calls.push_back("launch");
         Director& director = Director::getInstance();
         Scene* scene = Scene::create();
-        scene->addChild(LayerColor::create(Color4B{255, 0, 0, 255}, 384.f, 1363.f));
+        left = LayerColor::create(Color4B{255, 0, 0, 255}, 384.f, 1363.f);
+        scene->addChild(left);
         LayerColor* right = LayerColor::create(Color4B{0, 0, 255, 255}, 384.f, 1363.f);
         right->setPosition(384.f, 0.f);
         scene->addChild(right);
@@ -80,6 +81,7 @@ public:
     }
 
     bool launchResult = true;
+    LayerColor* left = nullptr; // owned by the scene
     std::vector<std::string> calls;
     std::vector<TouchSeen> seen;
     int updates = 0;
@@ -137,6 +139,20 @@ TEST_F(ApplicationTest, HeadlessScriptTouchesKeysAndScreenshot) {
     EXPECT_EQ(right.r, 0);
     EXPECT_EQ(right.b, 255);
     EXPECT_EQ(m_log.count(LogLevel::Warning), 0u);
+}
+
+TEST_F(ApplicationTest, AScreenshotShowsItsOwnFrame) {
+    TestGame game;
+    Application app(game, headless("4 screenshot before\n5 screenshot after\n"));
+    game.onUpdate = [&](int64_t frame) {
+        if (frame == 5) game.left->setColor(Color3B{0, 255, 0});
+    };
+    ASSERT_EQ(app.run(), 0);
+    for (auto [name, green] : {std::pair{"before", 0}, std::pair{"after", 255}}) {
+        Image* image = Image::create();
+        ASSERT_TRUE(image->initWithImageFile(m_folder / "shots/" + std::string(name) + ".png"));
+        EXPECT_EQ(image->getPixel(100, 341).g, green) << name;
+    }
 }
 
 TEST_F(ApplicationTest, StopConditions) {
@@ -356,7 +372,7 @@ TEST_F(ApplicationTest, WindowResizeMinimiseAndMouse) {
             e.window.event = SDL_WINDOWEVENT_RESTORED;
             SDL_PushEvent(&e);
         }
-        if (app.getFrameIndex() == 11) app.saveScreenshot("window");
+        if (app.getFrameIndex() == 10) app.requestScreenshot("window");
     });
     ASSERT_EQ(app.run(), 0);
     ASSERT_EQ(game.seen.size(), 2u);
