@@ -256,7 +256,7 @@ def build(desc, layout_name):
         "ObjectData": root,
         "UsedResources": sorted(_resources(root) | _timeline_resources(timelines)),
     }
-    return {"ID": "%08x" % (zlib.crc32(layout_name.encode()) & 0xFFFFFFFF), "Version": "3.10.0.0",
+    return {"ID": "%08x" % (zlib.crc32(layout_name.encode()) & 0xFFFFFFFF), "Version": "2.0.0.0",
             "Name": desc.get("name", layout_name), "Content": {"Content": content}}
 
 
