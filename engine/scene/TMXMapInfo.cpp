@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 
 namespace eng {
 
@@ -96,6 +97,7 @@ const TMXTilesetInfo* TMXMapInfo::getTilesetForGid(uint32_t gid) const {
 struct TMXParser {
     TMXMapInfo& map;
     std::string error;
+    std::map<std::string, std::unique_ptr<tinyxml2::XMLDocument>> templates;
 
     bool fail(std::string what) {
         if (error.empty()) error = std::move(what);
@@ -135,6 +137,7 @@ struct TMXParser {
         info.firstGid = static_cast<uint32_t>(firstGid);
         if (const char* source = ts->Attribute("source")) {
             const std::string tsxPath = resolve(map.m_path, source);
+            info.source = tsxPath;
             const auto text = FileUtils::getInstance().getStringFromFile(tsxPath);
             if (!text) return fail("cannot read tileset " + tsxPath);
             tinyxml2::XMLDocument doc;
@@ -271,6 +274,75 @@ struct TMXParser {
         return out;
     }
 
+    /// Sets what `o` states on `obj`, leaving the rest as it was (template values or defaults).
+    static void applyObject(const XMLElement* o, TMXObject& obj) {
+        if (o->Attribute("id")) obj.id = intAttr(o, "id");
+        if (o->Attribute("name")) obj.name = strAttr(o, "name");
+        if (o->Attribute("type")) obj.type = strAttr(o, "type");
+        else if (o->Attribute("class")) obj.type = strAttr(o, "class");
+        if (o->Attribute("x")) obj.x = floatAttr(o, "x");
+        if (o->Attribute("y")) obj.y = floatAttr(o, "y");
+        if (o->Attribute("width")) obj.width = floatAttr(o, "width");
+        if (o->Attribute("height")) obj.height = floatAttr(o, "height");
+        if (o->Attribute("rotation")) obj.rotation = floatAttr(o, "rotation");
+        if (o->Attribute("gid")) {
+            obj.gid = o->UnsignedAttribute("gid", 0);
+            if (obj.gid) obj.shape = TMXObjectShape::Tile;
+        }
+        if (o->Attribute("visible")) obj.visible = intAttr(o, "visible", 1) != 0;
+        if (o->FirstChildElement("ellipse")) obj.shape = TMXObjectShape::Ellipse;
+        if (o->FirstChildElement("point")) obj.shape = TMXObjectShape::Marker;
+        if (const auto* poly = o->FirstChildElement("polygon")) {
+            obj.shape = TMXObjectShape::Polygon;
+            obj.points = readPoints(poly->Attribute("points"));
+        }
+        if (const auto* poly = o->FirstChildElement("polyline")) {
+            obj.shape = TMXObjectShape::Polyline;
+            obj.points = readPoints(poly->Attribute("points"));
+        }
+        if (const auto* text = o->FirstChildElement("text")) {
+            obj.shape = TMXObjectShape::Text;
+            obj.text = text->GetText() ? text->GetText() : "";
+        }
+        readProperties(o, obj.properties);
+    }
+
+    /// The template's object applied onto `obj`; its tile id is moved into the map's numbering of
+    /// the same tileset. False (logged, object kept without it) when the template cannot be read.
+    bool applyTemplate(const std::string& path, TMXObject& obj) {
+        auto it = templates.find(path);
+        if (it == templates.end()) {
+            auto doc = std::make_unique<tinyxml2::XMLDocument>();
+            const auto text = FileUtils::getInstance().getStringFromFile(path);
+            if (!text || doc->Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS) doc.reset();
+            it = templates.emplace(path, std::move(doc)).first;
+        }
+        const XMLElement* root = it->second ? it->second->RootElement() : nullptr;
+        const XMLElement* object = root ? root->FirstChildElement("object") : nullptr;
+        if (!object) {
+            ENG_LOG_WARN("TMXMapInfo", "%s: object template %s cannot be read", map.m_path.c_str(), path.c_str());
+            return false;
+        }
+        applyObject(object, obj);
+        if (obj.gid) {
+            const XMLElement* ts = root->FirstChildElement("tileset");
+            const std::string source = ts ? resolve(path, ts->Attribute("source")) : std::string();
+            const uint32_t templateFirst = ts ? ts->UnsignedAttribute("firstgid", 1) : 1;
+            const uint32_t flags = obj.gid & tmx::kFlagsMask;
+            const uint32_t local = (obj.gid & ~tmx::kFlagsMask) - templateFirst;
+            bool found = false;
+            for (const auto& mine : map.m_tilesets)
+                if (!source.empty() && mine.source == source) {
+                    obj.gid = (mine.firstGid + local) | flags;
+                    found = true;
+                }
+            if (!found)
+                ENG_LOG_WARN("TMXMapInfo", "%s: template %s uses a tileset the map does not have", map.m_path.c_str(),
+                             path.c_str());
+        }
+        return true;
+    }
+
     void readObjectGroup(const XMLElement* e, const Inherited& inherited) {
         TMXObjectGroupInfo group;
         group.name = strAttr(e, "name");
@@ -280,33 +352,8 @@ struct TMXParser {
         readProperties(e, group.properties);
         for (const auto* o = e->FirstChildElement("object"); o; o = o->NextSiblingElement("object")) {
             TMXObject obj;
-            obj.id = intAttr(o, "id");
-            obj.name = strAttr(o, "name");
-            obj.type = strAttr(o, "type");
-            if (obj.type.empty()) obj.type = strAttr(o, "class");
-            obj.x = floatAttr(o, "x");
-            obj.y = floatAttr(o, "y");
-            obj.width = floatAttr(o, "width");
-            obj.height = floatAttr(o, "height");
-            obj.rotation = floatAttr(o, "rotation");
-            obj.gid = o->UnsignedAttribute("gid", 0);
-            obj.visible = intAttr(o, "visible", 1) != 0;
-            if (obj.gid) obj.shape = TMXObjectShape::Tile;
-            if (o->FirstChildElement("ellipse")) obj.shape = TMXObjectShape::Ellipse;
-            if (o->FirstChildElement("point")) obj.shape = TMXObjectShape::Marker;
-            if (const auto* poly = o->FirstChildElement("polygon")) {
-                obj.shape = TMXObjectShape::Polygon;
-                obj.points = readPoints(poly->Attribute("points"));
-            }
-            if (const auto* poly = o->FirstChildElement("polyline")) {
-                obj.shape = TMXObjectShape::Polyline;
-                obj.points = readPoints(poly->Attribute("points"));
-            }
-            if (const auto* text = o->FirstChildElement("text")) {
-                obj.shape = TMXObjectShape::Text;
-                obj.text = text->GetText() ? text->GetText() : "";
-            }
-            readProperties(o, obj.properties);
+            if (const char* tx = o->Attribute("template")) (void)applyTemplate(resolve(map.m_path, tx), obj);
+            applyObject(o, obj);
             group.objects.push_back(std::move(obj));
         }
         map.m_objectGroups.push_back(std::move(group));
@@ -361,7 +408,7 @@ std::unique_ptr<TMXMapInfo> TMXMapInfo::parse(std::string_view xml, const std::s
     }
     auto map = std::make_unique<TMXMapInfo>();
     map->m_path = path;
-    TMXParser parser{*map, {}};
+    TMXParser parser{*map, {}, {}};
     if (!doc.RootElement() || !parser.readMap(doc.RootElement())) {
         ENG_LOG_ERROR("TMXMapInfo", "%s: %s", path.c_str(), parser.error.empty() ? "empty document" : parser.error.c_str());
         return nullptr;

@@ -29,6 +29,8 @@ constexpr uint32_t kFlagsMask = kFlipHorizontal | kFlipVertical | kFlipDiagonal 
 /// One tileset: a picture cut into equal cells (pixels, origin top-left of the picture).
 struct TMXTilesetInfo {
     std::string name;
+    /// Full path of the external .tsx it came from ("" when embedded in the map).
+    std::string source;
     uint32_t firstGid = 1;
     int tileWidth = 0, tileHeight = 0;
     int spacing = 0, margin = 0;
@@ -69,7 +71,8 @@ struct TMXImageLayerInfo {
 
 enum class TMXObjectShape { Rectangle, Ellipse, Marker, Polygon, Polyline, Text, Tile };
 
-/// One object of an object group, in map pixels with y down as the file has it.
+/// One object of an object group, in map pixels with y down as the file has it. Objects made
+/// from a template (.tx) carry the template's values where the map does not override them.
 struct TMXObject {
     int id = 0;
     std::string name;

@@ -85,6 +85,28 @@ TEST(TMXMapInfo, RealMapsDecodeToTheSameTilesInEveryEncoding) {
     EXPECT_EQ(csv->getBackgroundColor(), Color4B(0xff, 0xff, 0x7f, 0xff));
 }
 
+TEST(TMXMapInfo, ObjectTemplatesFillWhatTheMapLeavesOut) {
+    const auto map = TMXMapInfo::load(kTiled + "objecttemplates.tmx");
+    ASSERT_TRUE(map);
+    const auto& objects = map->getObjectGroups().at(0).objects;
+    ASSERT_EQ(objects.size(), 10u);
+    const TMXObject& tile = objects[5]; // id 7, from tiletemplate.tx
+    EXPECT_EQ(tile.id, 7);
+    EXPECT_EQ(tile.name, "tile");
+    EXPECT_EQ(tile.shape, TMXObjectShape::Tile);
+    EXPECT_FLOAT_EQ(tile.width, 128.f);
+    EXPECT_FLOAT_EQ(tile.rotation, 45.f);
+    EXPECT_FLOAT_EQ(tile.x, 768.f) << "the map's own position wins";
+    EXPECT_FALSE(tile.visible);
+    // 3221225473 = flipped horizontally and vertically, tile 1 of the template's tileset, which
+    // is the map's tileset at first gid 1 as well.
+    EXPECT_EQ(tile.gid, 1u | tmx::kFlipHorizontal | tmx::kFlipVertical);
+    const TMXObject& point = objects[7]; // id 12, from pointtemplate.tx
+    EXPECT_EQ(point.shape, TMXObjectShape::Marker);
+    EXPECT_EQ(point.properties.at("what"), "point");
+    EXPECT_EQ(objects[8].name, "middle");
+}
+
 TEST(TMXMapInfo, TilesetForGidIsTheLargestFirstGidNotAbove) {
     const std::string xml = R"(<map orientation="orthogonal" width="1" height="1" tilewidth="8" tileheight="8">
       <tileset firstgid="10" name="b" tilewidth="8" tileheight="8" columns="2"><image source="b.png" width="16" height="16"/></tileset>
