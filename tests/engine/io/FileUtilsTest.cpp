@@ -217,6 +217,33 @@ TEST_F(FileUtilsTest, RemovedFilesAreNotHandedOutFromTheCache) {
     EXPECT_EQ(files().fullPathForFilename("t.txt"), m_res / "t.txt");
 }
 
+// Loader threads resolve and read names at the same time as each other.
+TEST_F(FileUtilsTest, LookupsFromSeveralThreadsAgree) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i) {
+        names.push_back("pic" + std::to_string(i) + ".png");
+        m_res.write((i % 2 ? "common/" : "") + names.back(), std::to_string(i));
+    }
+    files().setSearchPaths({"fr-fr", "common"});
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round) {
+                for (size_t i = 0; i < names.size(); ++i) {
+                    const size_t n = (i * 7 + size_t(t) * 13) % names.size();
+                    const std::string expected = (n % 2 ? m_res / "common/" : m_res.path()) + names[n];
+                    if (files().fullPathForFilename(names[n]) != expected) ++wrong;
+                    if (files().getStringFromFile(names[n]).value_or("") != std::to_string(n)) ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 TEST(FileUtilsWritablePath, IsCreatedAndEndsInASlash) {
     auto& files = FileUtils::getInstance();
     TempFolder home;
