@@ -65,7 +65,7 @@ void RegionAttachment::computeWorldVertices(const Bone& bone, float* out, int of
 
 // Vertex attachments ----------------------------------------------------------------------------
 
-int VertexAttachment::s_nextId = 0;
+std::atomic<int> VertexAttachment::s_nextId{0};
 
 VertexAttachment::VertexAttachment(std::string name) : Attachment(std::move(name)), m_id(s_nextId++) {}
 

@@ -2,6 +2,7 @@
 
 #include "engine/math/Color.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -85,7 +86,7 @@ protected:
 
 private:
     int m_id;
-    static int s_nextId;
+    static std::atomic<int> s_nextId; // skeleton files may be read on worker threads
 };
 
 /// A textured triangle mesh. `regionUVs` are in 0..1 over the original picture; `uvs` on the page.

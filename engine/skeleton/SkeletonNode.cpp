@@ -291,7 +291,7 @@ void SkeletonNode::appendDebugBones(const AffineTransform& transform) {
         batch.indexCount += 6;
     };
     const float scale = std::sqrt(std::fabs(transform.determinant()));
-    const float half = scale > 0.f ? 1.f / scale : 1.f; // about one pixel either side
+    const float unit = scale > 0.f ? 1.f / scale : 1.f; // one point on screen
     for (const auto& bone : m_skeleton->getBones()) {
         if (!bone->active) continue;
         const Vec2 origin{bone->worldX, bone->worldY};
@@ -300,10 +300,10 @@ void SkeletonNode::appendDebugBones(const AffineTransform& transform) {
             Vec2 tip;
             bone->localToWorld(length, 0.f, tip.x, tip.y);
             Vec2 side = (tip - origin).normalized();
-            side = Vec2{-side.y, side.x} * half;
+            side = Vec2{-side.y, side.x} * (2.f * unit);
             addQuad(origin - side, tip, tip, origin + side, Color4B{255, 60, 60, 255});
         }
-        const float r = 2.f * half;
+        const float r = 2.f * unit;
         addQuad(origin + Vec2{-r, -r}, origin + Vec2{r, -r}, origin + Vec2{r, r}, origin + Vec2{-r, r},
                 Color4B{60, 60, 255, 255});
     }

@@ -1,0 +1,115 @@
+#include "HeadlessGL.h"
+#include "SkeletonTestSupport.h"
+#include "TestHarness.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/skeleton/SkeletonNode.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace eng;
+
+TEST(SkeletonNodeLoop, AdvancesWithTheFrameLoopAndItsTimeScale) {
+    sdtest::Harness harness(60.f);
+    auto rig = skeltest::loadSmallRig();
+    ASSERT_NE(rig.data, nullptr);
+    Scene* scene = harness.runScene();
+    SkeletonNode* node = SkeletonNode::createWithData(rig.data.get());
+    ASSERT_NE(node, nullptr);
+    scene->addChild(node);
+    std::vector<std::string> events;
+    node->setStartListener([&](skel::TrackEntry& e) { events.push_back("start " + e.getAnimation()->getName()); });
+    node->setCompleteListener([&](skel::TrackEntry& e) { events.push_back("complete " + e.getAnimation()->getName()); });
+    node->setEventListener([&](skel::TrackEntry&, const skel::Event& e) { events.push_back("event " + e.data->name); });
+    skel::TrackEntry* wave = node->setAnimation(0, "wave", false);
+    ASSERT_NE(wave, nullptr);
+    harness.advance(0.5f);
+    EXPECT_NEAR(wave->getTrackTime(), 0.5f, 1e-3);
+    EXPECT_NEAR(node->findBone("arm")->rotation, 135.f, 0.5f);
+    node->setTimeScale(0.f);
+    harness.advance(0.5f);
+    EXPECT_NEAR(wave->getTrackTime(), 0.5f, 1e-3);
+    node->setTimeScale(2.f);
+    harness.advance(0.25f);
+    EXPECT_NEAR(wave->getTrackTime(), 1.f, 1e-3);
+    node->addAnimation(0, "walk", true, 0.f);
+    harness.advance(1.f);
+    EXPECT_EQ(node->getCurrent(0)->getAnimation()->getName(), "walk");
+    const std::vector<std::string> expected = {"start wave", "complete wave", "start walk", "event step", "event step"};
+    EXPECT_EQ(events, expected);
+    // Removed from the scene, it stops.
+    node->retain();
+    node->removeFromParent();
+    const float time = node->getCurrent(0)->getTrackTime();
+    harness.advance(0.5f);
+    EXPECT_FLOAT_EQ(node->getCurrent(0)->getTrackTime(), time);
+    node->release();
+}
+
+TEST(SkeletonNodeFiles, MissingOrBrokenFilesGiveNullAndNameThem) {
+    AutoreleasePool pool;
+    struct Case {
+        std::string json, atlas, mention;
+    } cases[] = {
+        {skeltest::kSpineboyDir + "spineboy-ess.json", "/nonexistent/none.atlas", "none.atlas"},
+        {"/nonexistent/none.json", skeltest::kSpineboyDir + "spineboy.atlas", "none.json"},
+        {skeltest::kSpineboyDir + "spineboy.atlas", skeltest::kSpineboyDir + "spineboy.atlas", "malformed JSON"},
+    };
+    for (const Case& c : cases) {
+        skeltest::LogCapture log;
+        EXPECT_EQ(SkeletonNode::createWithFiles(c.json, c.atlas), nullptr);
+        EXPECT_TRUE(log.contains(c.mention)) << log.all();
+    }
+    EXPECT_EQ(SkeletonNode::createWithData(nullptr), nullptr);
+}
+
+TEST(SkeletonNodeFiles, AnAtlasReadOnAWorkerGetsItsPictureOnTheMainThread) {
+    ASSERT_NE(test::headlessContext(), nullptr);
+    AutoreleasePool pool;
+    std::unique_ptr<skel::Atlas> atlas;
+    std::thread worker([&] {
+        atlas = skel::Atlas::createFromFile(skeltest::kSpineboyDir + "spineboy.atlas", &skel::Atlas::defaultTextureLoader());
+    });
+    worker.join();
+    ASSERT_NE(atlas, nullptr);
+    skel::AtlasPage& page = *atlas->getPages()[0];
+    EXPECT_EQ(page.texture, nullptr); // no upload away from the main thread
+    EXPECT_EQ(page.width, 1024);      // the layout is complete all the same
+    Texture2D* texture = page.resolveTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 1024);
+    EXPECT_EQ(page.resolveTexture(), texture);
+    // The page holds its texture: dropping unused textures keeps it until the atlas goes.
+    TextureCache::getInstance().removeUnusedTextures();
+    EXPECT_TRUE(texture->isValid());
+    const uint32_t references = texture->getReferenceCount();
+    atlas.reset();
+    EXPECT_EQ(texture->getReferenceCount(), references - 1);
+}
+
+TEST(SkeletonNodeDraw, DebugBonesDrawOverTheSkeleton) {
+    ASSERT_NE(test::headlessContext(), nullptr);
+    AutoreleasePool pool;
+    auto rig = skeltest::loadSmallRig(); // no pictures: only the bones show
+    ASSERT_NE(rig.data, nullptr);
+    Node* root = Node::create();
+    SkeletonNode* node = SkeletonNode::createWithData(rig.data.get());
+    node->setPosition(50.f, 20.f);
+    root->addChild(node);
+    Image* frame = test::renderNode(*root, 100, 100);
+    EXPECT_TRUE(node->getBatches().empty());
+    EXPECT_TRUE(test::near(test::pixelAt(*frame, 55, 35), Color4B{0, 0, 0, 0}));
+    node->setDebugBonesEnabled(true);
+    frame = test::renderNode(*root, 100, 100);
+    test::dumpImage(*frame, "skeleton-debug-bones");
+    // The arm bone runs from (55, 30) up to (55, 40); its origin square is blue.
+    EXPECT_TRUE(test::near(test::pixelAt(*frame, 55, 35), Color4B{255, 60, 60, 255}, 3)) << test::str(test::pixelAt(*frame, 55, 35));
+    EXPECT_TRUE(test::near(test::pixelAt(*frame, 60, 35), Color4B{0, 0, 0, 0})) << test::str(test::pixelAt(*frame, 60, 35));
+    EXPECT_TRUE(test::near(test::pixelAt(*frame, 50, 30), Color4B{60, 60, 255, 255}, 3)) << test::str(test::pixelAt(*frame, 50, 30));
+}
