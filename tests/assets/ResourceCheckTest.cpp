@@ -485,7 +485,7 @@ TEST(Resources, SkeletonsReadWithTheGameRuntime) {
                 << "slot " << slot->name << " shows the missing attachment " << slot->attachmentName;
         }
     }
-    // The title skeleton carries the two animations the welcome page loops.
+    // The title skeleton carries the entrance and the loop the home page plays.
     const fs::path title = resourcesDir() / "game/spine/title/title";
     auto atlas = eng::skel::Atlas::createFromFile(title.string() + ".atlas", nullptr);
     ASSERT_NE(atlas, nullptr);
@@ -493,7 +493,7 @@ TEST(Resources, SkeletonsReadWithTheGameRuntime) {
     eng::skel::SkeletonJson reader(loader);
     auto data = reader.readSkeletonDataFile(title.string() + ".json");
     ASSERT_NE(data, nullptr) << reader.getError();
-    for (const char* name : {"aniTitle", "aniIdle"}) EXPECT_NE(data->findAnimation(name), nullptr) << name;
+    for (const char* name : {"aniIn", "aniIdle"}) EXPECT_NE(data->findAnimation(name), nullptr) << name;
 }
 
 TEST(Resources, FontsDrawTextWithTheGameRasterizer) {

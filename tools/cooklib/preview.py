@@ -90,8 +90,13 @@ class _Painter:
             body = ('<text transform="scale(1,-1)" font-family="DejaVu Sans" font-size="%g" fill="%s">%s</text>'
                     % (size, colour, escape(n.get("LabelText", ""))))
         elif kind == "NxSpineObjectData":
-            body = ('<rect x="-40" y="0" width="80" height="80" fill="none" stroke="#7A4E63" stroke-dasharray="6 4"/>'
-                    '<text transform="scale(1,-1)" y="-36" x="-34" font-family="DejaVu Sans" font-size="12" fill="#7A4E63">skeleton</text>')
+            skel = (n.get("JsonFile") or {}).get("Path", "")
+            json_path = os.path.join(self.res, skel)
+            atlas_path = json_path[:-5] + ".atlas" if json_path.endswith(".json") else ""
+            if skel and os.path.isfile(json_path) and os.path.isfile(atlas_path):
+                body = skeleton_group(json_path, atlas_path)
+            else:
+                self.missing.append(skel or "(skeleton without a file)")
         if "Size" in n and not w:
             w, h = _num(n["Size"], "X"), _num(n["Size"], "Y")
         children = "".join(self.node(c) for c in n.get("Children", []))
@@ -149,8 +154,22 @@ def _bone_matrices(bones):
     return world
 
 
+def skeleton_group(json_path, atlas_path):
+    """SVG of the setup pose of a skeleton's region attachments in skeleton units, y up."""
+    return _skeleton_parts(json_path, atlas_path)[0]
+
+
 def skeleton_svg(json_path, atlas_path):
-    """The setup pose of a skeleton's region attachments, drawn from its atlas page."""
+    """The setup pose of a skeleton on its own picture."""
+    inner, doc = _skeleton_parts(json_path, atlas_path)
+    sk = doc.get("skeleton", {})
+    width, height = max(64, int(sk.get("width", 400)) + 80), max(64, int(sk.get("height", 400)) + 80)
+    return ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="%d" height="%d">'
+            '<rect width="100%%" height="100%%" fill="#3a2a33"/><g transform="translate(%g,%g) scale(1,-1)">%s'
+            '<circle r="4" fill="#A8E6CF"/></g></svg>' % (width, height, width / 2, height - 40, inner))
+
+
+def _skeleton_parts(json_path, atlas_path):
     with open(json_path, encoding="utf-8") as f:
         doc = json.load(f)
     regions, page = {}, None
@@ -175,9 +194,6 @@ def skeleton_svg(json_path, atlas_path):
         data = base64.b64encode(f.read()).decode()
     world = _bone_matrices(doc.get("bones", []))
     skin = next((s for s in doc.get("skins", []) if s.get("name") == "default"), {"attachments": {}})
-    sk = doc.get("skeleton", {})
-    width, height = max(64, int(sk.get("width", 400)) + 80), max(64, int(sk.get("height", 400)) + 80)
-    ox, oy = width / 2, 40
     parts = []
     for slot in doc.get("slots", []):
         name = slot.get("attachment")
@@ -198,9 +214,7 @@ def skeleton_svg(json_path, atlas_path):
                      '</svg></g>'
                      % (m[0], m[1], m[2], m[3], m[4], m[5], -rw / 2, -rh / 2, rw, rh, rx, ph - ry - rh, rw, rh,
                         pw, ph, ph, data))
-    return ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="%d" height="%d">'
-            '<rect width="100%%" height="100%%" fill="#3a2a33"/><g transform="translate(%g,%g) scale(1,-1)">%s'
-            '<circle r="4" fill="#A8E6CF"/></g></svg>' % (width, height, ox, height - oy, "".join(parts)))
+    return "".join(parts), doc
 
 
 def write_skeleton_previews(res_dir, atlases, out_dir):
