@@ -96,7 +96,7 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::str
     if (!name.empty()) {
         const std::string candidate = FileUtils::getInstance().isAbsolutePath(name) ? name : folder + name;
         if (FileUtils::getInstance().isFileExist(candidate))
-            texture = TextureCache::getInstance().addImage(candidate, false);
+            texture = TextureCache::getInstance().addImage(candidate);
     }
     if (!texture && !config.textureImageData.empty()) {
         // The key ties the picture to the file it came from, so every copy of one effect shares it.
@@ -113,7 +113,7 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::str
             const std::vector<uint8_t>& picture = inflated ? *inflated : bytes;
             Image* image = Image::create();
             if (image && (!isGzip(bytes.data(), bytes.size()) || inflated) &&
-                image->initWithImageData(std::span<const uint8_t>(picture.data(), picture.size()), key, false)) {
+                image->initWithImageData(std::span<const uint8_t>(picture.data(), picture.size()), key)) {
                 texture = TextureCache::getInstance().addImage(*image, key);
             }
         }

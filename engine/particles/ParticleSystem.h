@@ -36,7 +36,10 @@ struct Particle {
 /// A particle effect: emits textured, coloured squares that move, spin, grow and fade.
 ///
 /// Made from a particle .plist (both emitter modes, every standard key, the picture from the
-/// file named beside it or from the bytes embedded in it, gzip'd or not) or set up in code. The
+/// file named beside it or from the bytes embedded in it, gzip'd or not) or set up in code.
+/// Pictures are premultiplied like every other texture, which is what the files' blend factors
+/// are made for (a (one, one) glow adds only the picture's visible part); (source alpha, …) is
+/// drawn as (one, …) to match. The
 /// system updates itself every frame while it is in a running scene; `update(dt)` may also be
 /// called directly (tests, previews). When `duration` runs out emission stops; once the last
 /// particle dies an auto-removing system takes itself out of its parent. All live particles are

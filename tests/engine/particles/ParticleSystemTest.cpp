@@ -78,12 +78,37 @@ TEST_P(RealParticleFiles, LoadWithTheirPictureAndEmit) {
     EXPECT_NEAR(c.emissionRate, float(c.maxParticles) / c.life, 1e-3f * c.emissionRate);
     ASSERT_NE(s->getTexture(), nullptr) << f.file;
     EXPECT_EQ(s->getTexture()->getPixelsHigh(), f.textureHeight);
+    // Premultiplied like every picture: the files' (one, one) glows and (one, 1 − src alpha)
+    // smokes are made for that.
+    EXPECT_TRUE(s->getTexture()->hasPremultipliedAlpha()) << f.file;
     EXPECT_GT(s->getTexture()->getPixelsWide(), 0);
     EXPECT_EQ(log.count(LogLevel::Error), 0u);
 
-    s->update(0.05f);
+    s->setRandomSeed(3);
+    s->setPosition(128.f, 128.f);
+    for (int i = 0; i < 6; ++i) s->update(1.f / 60.f);
     EXPECT_GT(s->getParticleCount(), 0) << f.file << " emits nothing";
     EXPECT_LE(s->getParticleCount(), c.maxParticles);
+
+    // And what it emits shows: drawn in the middle of a black frame, pixels light up.
+    Node* root = Node::create();
+    root->addChild(s);
+    Image* frame = test::renderNode(*root, 256, 256, {0.f, 0.f, 0.f, 1.f});
+    ASSERT_NE(frame, nullptr);
+    test::dumpImage(*frame, std::string("particles_") + f.file);
+    int lit = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const Color4B p = test::pixelAt(*frame, x, y);
+            lit += (p.r + p.g + p.b > 30) ? 1 : 0;
+        }
+    EXPECT_GT(lit, 200) << f.file;
+    // The see-through parts of the pictures add nothing: no square edges reach the corners
+    // (a (one, one) glow over a straight-alpha picture would light whole quads).
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{253, 2}, std::pair{2, 253}, std::pair{253, 253}}) {
+        const Color4B p = test::pixelAt(*frame, x, y);
+        EXPECT_LT(p.r + p.g + p.b, 30) << f.file << " at " << x << "," << y << ": " << test::str(p);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
