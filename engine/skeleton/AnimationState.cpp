@@ -49,7 +49,8 @@ float TrackEntry::getAnimationTime() const {
         if (duration == 0.f) return m_animationStart;
         return std::fmod(m_trackTime, duration) + m_animationStart;
     }
-    return std::min(m_trackTime + m_animationStart, m_animationEnd);
+    // Played backwards past its start, a non-looping entry holds its first frame.
+    return std::clamp(m_trackTime + m_animationStart, m_animationStart, m_animationEnd);
 }
 
 // State -----------------------------------------------------------------------------------------
@@ -174,19 +175,22 @@ bool AnimationState::apply(Skeleton& skeleton) {
 
         const float animationLast = current->m_animationLast;
         const float animationTime = current->getAnimationTime();
+        // Running backwards (a negative time scale) fires no events and completes nothing: the
+        // wrap test would otherwise see a loop end every frame.
+        const bool forward = current->m_trackTime >= current->m_trackLast;
+        std::vector<Event>* events = forward ? &m_firedEvents : nullptr;
         const auto& timelines = current->m_animation->getTimelines();
         if ((i == 0 && mix == 1.f) || blend == MixBlend::Add) {
             for (const auto& timeline : timelines)
-                timeline->apply(skeleton, animationLast, animationTime, &m_firedEvents, mix, blend, MixDirection::In);
+                timeline->apply(skeleton, animationLast, animationTime, events, mix, blend, MixDirection::In);
         } else {
             for (size_t t = 0; t < timelines.size(); ++t) {
                 const MixBlend timelineBlend =
                     t < current->m_modes.size() && current->m_modes[t] == TrackEntry::Mode::Subsequent ? blend : MixBlend::Setup;
-                timelines[t]->apply(skeleton, animationLast, animationTime, &m_firedEvents, mix, timelineBlend,
-                                    MixDirection::In);
+                timelines[t]->apply(skeleton, animationLast, animationTime, events, mix, timelineBlend, MixDirection::In);
             }
         }
-        queueEvents(current, animationTime);
+        if (forward) queueEvents(current, animationTime);
         m_firedEvents.clear();
         current->m_nextAnimationLast = animationTime;
         current->m_nextTrackLast = current->m_trackTime;
@@ -202,7 +206,8 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
     const float mix = to->m_mixDuration == 0.f ? 1.f : std::min(1.f, to->m_mixTime / to->m_mixDuration);
     if (blend != MixBlend::First) blend = from->m_mixBlend;
 
-    std::vector<Event>* events = mix < from->eventThreshold ? &m_firedEvents : nullptr;
+    const bool forward = from->m_trackTime >= from->m_trackLast;
+    std::vector<Event>* events = forward && mix < from->eventThreshold ? &m_firedEvents : nullptr;
     const bool attachments = mix < from->attachmentThreshold;
     const bool drawOrder = mix < from->drawOrderThreshold;
     const float animationLast = from->m_animationLast;
@@ -246,7 +251,7 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
             timeline.apply(skeleton, animationLast, animationTime, events, alpha, timelineBlend, direction);
         }
     }
-    if (to->m_mixDuration > 0.f) queueEvents(from, animationTime);
+    if (to->m_mixDuration > 0.f && forward) queueEvents(from, animationTime);
     m_firedEvents.clear();
     from->m_nextAnimationLast = animationTime;
     from->m_nextTrackLast = from->m_trackTime;

@@ -242,3 +242,28 @@ TEST(SkeletonAnimationState, EmptyAnimationMixesBackToTheSetupPoseAndEnds) {
     EXPECT_EQ(p.state->setAnimation(0, "no-such-animation", true), nullptr);
     EXPECT_EQ(p.state->addAnimation(0, "no-such-animation", true, 0.f), nullptr);
 }
+
+TEST(SkeletonAnimationState, PlayingBackwardsPosesInReverseWithoutEvents) {
+    Player p;
+    TrackEntry* walk = p.state->setAnimation(0, "walk", true);
+    // As a reverse play does: near the end of many loops, then a negative time scale.
+    walk->setTrackTime(2.f * 10000.f - 0.01f);
+    p.step(0.f);
+    p.log.clear();
+    p.state->setTimeScale(-1.f);
+    p.step(1.f / 30.f, 45); // 1.5 s back: passes both steps and a loop start
+    EXPECT_EQ(p.joined(), "");
+    EXPECT_NEAR(walk->getAnimationTime(), 2.f - 0.01f - 1.5f, 2e-2);
+    // Body y follows the keys backwards: 10 + 8 * t / 2.
+    EXPECT_NEAR(p.bone("body").y, 10.f + 4.f * walk->getAnimationTime(), 1e-2);
+    // A one-shot run backwards past its start holds its first frame.
+    TrackEntry* wave = p.state->setAnimation(0, "wave", false);
+    wave->setTrackTime(0.2f);
+    p.step(1.f / 30.f, 30);
+    EXPECT_FLOAT_EQ(wave->getAnimationTime(), 0.f);
+    EXPECT_NEAR(p.bone("arm").rotation, 90.f, 1e-3);
+    p.state->setTimeScale(1.f);
+    p.log.clear();
+    p.step(1.f / 30.f);
+    EXPECT_EQ(p.joined(), ""); // forward again: nothing to report until keys are reached
+}
