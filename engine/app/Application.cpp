@@ -17,6 +17,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/TextRasterizer.h"
 
 #include <SDL.h>
 
@@ -259,6 +260,7 @@ void Application::close() {
         Renderer::getInstance().resetGLState();
     }
     AudioEngine::end();
+    TextRasterizer::purgeFonts();
     m_frameRenderer.reset();
     m_presentContext.reset();
     m_pendingScreenshots.clear();
