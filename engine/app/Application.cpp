@@ -268,6 +268,8 @@ void Application::close() {
     m_context.reset();
     if (m_sdlStarted) {
         SDL_QuitSubSystem(m_options.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS));
+        // The last one out also lets SDL free what it set up for itself (its desktop bus link).
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         m_sdlStarted = false;
     }
     if (m_recordFile.is_open()) m_recordFile.close();
