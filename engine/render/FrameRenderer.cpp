@@ -19,7 +19,8 @@ void FrameRenderer::renderFrame(Node& root, Node* overlay) {
     renderer.setView(framebuffer, Rect(0.f, 0.f, frame.width, frame.height), frame);
     if (renderer.isScissorEnabled()) renderer.setScissorEnabled(false);
     renderer.setBlendEquation(BlendEquation::Add);
-    renderer.clear(m_clearColor);
+    // Depth is never used and each clipping level clears its own stencil bit: colour is enough.
+    renderer.clear(m_clearColor, false, false);
     renderer.setView(framebuffer, director.getViewportRect(), director.getDesignResolutionSize());
     // Every frame recomputes world transforms from the root: a node drawn into a render texture
     // in between leaves a world transform of that pass behind.
