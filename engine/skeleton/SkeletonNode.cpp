@@ -209,11 +209,32 @@ void SkeletonNode::buildVertices(const AffineTransform& transform) {
 
     const Color3B nodeColor = getDisplayedColor();
     const float nodeAlpha = getDisplayedOpacity() / 255.f;
-    const Color4F& skeletonColor = m_skeleton->color;
 
     for (const skel::Slot* slot : m_skeleton->getDrawOrder()) {
+        appendSlot(*slot, transform, nodeColor, nodeAlpha);
+        if (m_clipper.isActive() && &slot->getData() == m_clipEnd) m_clipper.end();
+    }
+    m_clipper.end();
+    if (m_debugBones) appendDebugBones(transform);
+}
+
+void SkeletonNode::appendSlot(const skel::Slot& slotRef, const AffineTransform& transform, Color3B nodeColor,
+                              float nodeAlpha) {
+    const skel::Slot* slot = &slotRef;
+    const Color4F& skeletonColor = m_skeleton->color;
+    {
         skel::Attachment* attachment = slot->getAttachment();
-        if (!attachment || !slot->getBone().active) continue;
+        if (!attachment || !slot->getBone().active) return;
+        if (attachment->getType() == skel::AttachmentType::Clipping) {
+            // Clips the slots after this one, up to its end slot; one clip at a time.
+            if (m_clipper.isActive()) return;
+            auto* clip = static_cast<skel::ClippingAttachment*>(attachment);
+            const size_t length = static_cast<size_t>(clip->worldVerticesLength);
+            m_worldVertices.resize(length);
+            clip->computeWorldVertices(*slot, m_worldVertices.data());
+            if (m_clipper.begin(m_worldVertices.data(), length / 2)) m_clipEnd = clip->endSlot;
+            return;
+        }
 
         const float* uvs = nullptr;
         const uint16_t* triangles = nullptr;
@@ -234,7 +255,7 @@ void SkeletonNode::buildVertices(const AffineTransform& transform) {
             auto* mesh = static_cast<skel::MeshAttachment*>(attachment);
             region = mesh->getRegion();
             const size_t length = static_cast<size_t>(mesh->worldVerticesLength);
-            if (length == 0 || mesh->uvs.size() < length) continue;
+            if (length == 0 || mesh->uvs.size() < length) return;
             m_worldVertices.resize(length);
             mesh->computeWorldVertices(*slot, m_worldVertices.data());
             uvs = mesh->uvs.data();
@@ -243,14 +264,25 @@ void SkeletonNode::buildVertices(const AffineTransform& transform) {
             triangleIndexCount = mesh->triangles.size();
             attachmentColor = &mesh->color;
         } else {
-            continue; // shapes for the game (bounds, points, clipping) are not drawn
+            return; // shapes for the game (bounds, points) are not drawn
         }
-        if (!region || !region->page || vertexCount > kMaxBatchVertices) continue;
+        if (!region || !region->page || vertexCount > kMaxBatchVertices) return;
         const Texture2D* texture = region->page->resolveTexture();
-        if (!texture || !texture->isValid()) continue;
+        if (!texture || !texture->isValid()) return;
 
         const float a = skeletonColor.a * slot->color.a * attachmentColor->a * nodeAlpha;
-        if (a <= 0.f) continue;
+        if (a <= 0.f) return;
+        const float* positions = m_worldVertices.data();
+        if (m_clipper.isActive()) {
+            m_clipper.clipTriangles(positions, uvs, triangles, triangleIndexCount, m_clippedPositions, m_clippedUVs,
+                                    m_clippedIndices);
+            positions = m_clippedPositions.data();
+            uvs = m_clippedUVs.data();
+            triangles = m_clippedIndices.data();
+            vertexCount = m_clippedPositions.size() / 2;
+            triangleIndexCount = m_clippedIndices.size();
+            if (vertexCount == 0 || vertexCount > kMaxBatchVertices) return;
+        }
         const bool premultiplied = texture->hasPremultipliedAlpha();
         const float tint = premultiplied ? a : 1.f;
         const Color4B color(toByte(skeletonColor.r * slot->color.r * attachmentColor->r * (nodeColor.r / 255.f) * tint),
@@ -266,14 +298,13 @@ void SkeletonNode::buildVertices(const AffineTransform& transform) {
         Batch& batch = m_batches.back();
         const auto base = static_cast<uint16_t>(batch.vertexCount);
         for (size_t i = 0; i < vertexCount; ++i) {
-            const Vec2 p = transform.apply(Vec2{m_worldVertices[i * 2], m_worldVertices[i * 2 + 1]});
+            const Vec2 p = transform.apply(Vec2{positions[i * 2], positions[i * 2 + 1]});
             m_vertices.push_back(Vertex{p.x, p.y, 0.f, color, uvs[i * 2], uvs[i * 2 + 1]});
         }
         for (size_t i = 0; i < triangleIndexCount; ++i) m_indices.push_back(static_cast<uint16_t>(base + triangles[i]));
         batch.vertexCount += vertexCount;
         batch.indexCount += triangleIndexCount;
     }
-    if (m_debugBones) appendDebugBones(transform);
 }
 
 void SkeletonNode::appendDebugBones(const AffineTransform& transform) {

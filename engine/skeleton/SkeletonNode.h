@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonClipper.h"
 
 #include <functional>
 #include <memory>
@@ -118,6 +119,7 @@ private:
     void setUpRuntime();
     void notify(skel::AnimationEventType type, skel::TrackEntry& entry, const skel::Event* event);
     void appendDebugBones(const AffineTransform& transform);
+    void appendSlot(const skel::Slot& slot, const AffineTransform& transform, Color3B nodeColor, float nodeAlpha);
 
     skel::SkeletonData* m_data = nullptr;
     std::unique_ptr<skel::Atlas> m_ownedAtlas;
@@ -136,6 +138,10 @@ private:
     std::vector<uint16_t> m_indices;
     std::vector<Batch> m_batches;
     std::vector<float> m_worldVertices;
+    skel::SkeletonClipper m_clipper;
+    const skel::SlotData* m_clipEnd = nullptr;
+    std::vector<float> m_clippedPositions, m_clippedUVs;
+    std::vector<uint16_t> m_clippedIndices;
 };
 
 } // namespace eng

@@ -167,6 +167,7 @@ TEST(Spineboy, HeadlessFramesLookRight) {
         const char* atlas;
         const char* animation;
         float time;
+        float x = 150.f; // where the skeleton origin goes in a 300 x 400 frame
     } shots[] = {
         {"spineboy-ess.json", "spineboy.atlas", "walk", 0.3f},
         {"spineboy-ess.json", "spineboy-pma.atlas", "shoot", 0.1f},
@@ -175,6 +176,7 @@ TEST(Spineboy, HeadlessFramesLookRight) {
         {"spineboy-ess.json", "spineboy.atlas", "run", 0.2f},
         {"spineboy-pro.json", "spineboy.atlas", "walk", 0.5f},
         {"spineboy-ess.json", "spineboy.atlas", "walk", 0.5f},
+        {"spineboy-pro.json", "spineboy-pma.atlas", "portal", 1.25f, 290.f}, // half through the portal
     };
     for (const Shot& shot : shots) {
         SCOPED_TRACE(std::string(shot.json) + " " + shot.animation);
@@ -183,7 +185,7 @@ TEST(Spineboy, HeadlessFramesLookRight) {
                                                            skeltest::kSpineboyDir + shot.atlas, 0.5f);
         ASSERT_NE(node, nullptr);
         ASSERT_TRUE(node->ownsSkeletonData());
-        node->setPosition(150.f, 20.f);
+        node->setPosition(shot.x, 20.f);
         root->addChild(node);
         ASSERT_NE(node->setAnimation(0, shot.animation, true), nullptr);
         node->update(shot.time);
