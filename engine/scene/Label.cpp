@@ -307,11 +307,20 @@ void Label::layoutTrueType() {
     RasterizedText picture;
     const bool ok = TextRasterizer::rasterize(request, picture);
     m_lineCount = picture.lineCount;
-    releaseAndClear(m_textTexture);
     if (!ok || picture.empty()) {
+        releaseAndClear(m_textTexture);
         setContentSize(Size(m_dimensions.width, m_dimensions.height));
         return;
     }
+    // Counters and timers change their text every frame at the same size: reuse the texture.
+    if (m_textTexture && m_textTexture->getPixelsWide() == picture.width &&
+        m_textTexture->getPixelsHigh() == picture.height &&
+        m_textTexture->updateWithData(picture.pixels.data(), 0, 0, picture.width, picture.height)) {
+        setContentSize(Size(m_dimensions.width > 0.f ? m_dimensions.width : float(picture.width) / density,
+                            m_dimensions.height > 0.f ? m_dimensions.height : float(picture.height) / density));
+        return;
+    }
+    releaseAndClear(m_textTexture);
     Texture2D* texture = Texture2D::create();
     if (texture && texture->initWithData(picture.pixels.data(), picture.width, picture.height, true)) {
         texture->retain();

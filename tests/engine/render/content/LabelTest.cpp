@@ -181,6 +181,24 @@ TEST_F(ContentTest, SettersRelayoutAtOnce) {
     EXPECT_EQ(label->getStringNumLines(), 0);
 }
 
+TEST_F(ContentTest, SameSizeTextReusesItsTextureAndShowsTheNewText) {
+    // Digits are equally wide, so "11" and "88" make pictures of one size.
+    Label* label = Label::createWithSystemFont("11", "", 30);
+    label->setPosition(32.f, 32.f);
+    Node* root = Node::create();
+    root->addChild(label);
+    Texture2D* first = label->getTextTexture();
+    ASSERT_NE(first, nullptr);
+    Image* ones = test::renderNode(*root, 64, 64);
+    ASSERT_NE(ones, nullptr);
+    const int inkOnes = findPixels(*ones, anyInk).count;
+    label->setString("88");
+    EXPECT_EQ(label->getTextTexture(), first);
+    Image* eights = test::renderNode(*root, 64, 64);
+    ASSERT_NE(eights, nullptr);
+    EXPECT_GT(findPixels(*eights, anyInk).count, inkOnes * 3 / 2) << "the new text is what shows";
+}
+
 TEST_F(ContentTest, TextIsDrawnAtTheScreensPixelDensity) {
     Director& director = Director::getInstance();
     director.setFrameSize({256.f, 128.f});
