@@ -18,13 +18,15 @@ def _num(obj, key, default=0.0):
     return float(v) if isinstance(v, (int, float)) and not isinstance(v, bool) else default
 
 
-def _first_frames(content):
-    """{action tag: {property: first frame}} so the preview shows frame 0 as the game does."""
+def _frames_at(content, frame):
+    """{action tag: {property: key frame}}: the last key at or before `frame` of each timeline
+    (frame 0 is what the game shows when it builds a layout)."""
     out = {}
     for tl in content.get("Animation", {}).get("Timelines", []):
         frames = sorted(tl.get("Frames", []), key=lambda f: f.get("FrameIndex", 0))
-        if frames and frames[0].get("FrameIndex", 0) == 0:
-            out.setdefault(tl.get("ActionTag"), {})[tl.get("Property")] = frames[0]
+        held = [f for f in frames if f.get("FrameIndex", 0) <= frame]
+        if held:
+            out.setdefault(tl.get("ActionTag"), {})[tl.get("Property")] = held[-1]
     return out
 
 
@@ -83,12 +85,24 @@ class _Painter:
                     w, h = _num(n["Size"], "X"), _num(n["Size"], "Y")
                 body = ('<image x="0" y="0" width="%g" height="%g" transform="translate(0,%g) scale(1,-1)" '
                         'preserveAspectRatio="none" xlink:href="data:image/png;base64,%s"/>' % (w, h, h, pic[2]))
+        elif kind in ("LayerObjectData", "PanelObjectData", "ScrollViewObjectData", "ListViewObjectData",
+                      "PageViewObjectData") and path and "Size" in n:
+            # A layer's background picture sits at the layer's centre.
+            pic = self.picture(path)
+            lw, lh = _num(n["Size"], "X"), _num(n["Size"], "Y")
+            if pic:
+                body = ('<image x="%g" y="%g" width="%d" height="%d" transform="translate(0,%g) scale(1,-1)" '
+                        'xlink:href="data:image/png;base64,%s"/>' % ((lw - pic[0]) / 2, (lh - pic[1]) / 2, pic[0], pic[1],
+                                                                   lh, pic[2]))
         elif kind == "TextObjectData":
             size = _num(n, "FontSize", 14.0)
             c = n.get("CColor", {})
             colour = "rgb(%d,%d,%d)" % (c.get("R", 255), c.get("G", 255), c.get("B", 255))
-            body = ('<text transform="scale(1,-1)" font-family="DejaVu Sans" font-size="%g" fill="%s">%s</text>'
-                    % (size, colour, escape(n.get("LabelText", ""))))
+            # Text has no picture size here, so its anchor becomes the text alignment.
+            align = "start" if ax < 0.25 else ("end" if ax > 0.75 else "middle")
+            body = ('<text transform="scale(1,-1)" y="%g" font-family="DejaVu Sans" font-size="%g" fill="%s" '
+                    'text-anchor="%s">%s</text>' % (size * (0.35 - (ay - 0.5)), size, colour, align,
+                                                   escape(n.get("LabelText", ""))))
         elif kind == "NxSpineObjectData":
             skel = (n.get("JsonFile") or {}).get("Path", "")
             json_path = os.path.join(self.res, skel)
@@ -106,7 +120,7 @@ class _Painter:
                 % (x, y, -rot, sx, sy, -ax * w, -ay * h, alpha / 255.0, body, children))
 
 
-def layout_svg(res_dir, layout_path):
+def layout_svg(res_dir, layout_path, frame=0):
     with open(layout_path, encoding="utf-8") as f:
         doc = json.load(f)
     content = doc["Content"]["Content"]
@@ -114,7 +128,7 @@ def layout_svg(res_dir, layout_path):
     size = root.get("Size", {})
     width = int(_num(size, "X") or DESIGN[0])
     height = int(_num(size, "Y") or DESIGN[1])
-    p = _Painter(res_dir, _first_frames(content))
+    p = _Painter(res_dir, _frames_at(content, frame))
     inner = p.node(root, is_root=True)
     svg = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="%d" height="%d">'
            '<rect width="100%%" height="100%%" fill="#3a2a33"/><g transform="translate(0,%d) scale(1,-1)">%s</g></svg>'
@@ -127,11 +141,18 @@ def write_previews(res_dir, layouts, out_dir):
     os.makedirs(out_dir, exist_ok=True)
     written, missing = [], []
     for rel in layouts:
-        svg, lost = layout_svg(res_dir, os.path.join(res_dir, rel))
-        missing += ["%s: %s" % (rel, m) for m in lost]
-        out = os.path.join(out_dir, os.path.basename(rel)[:-5] + ".png")
-        tools.svg_text_to_png(svg, out, rel)
-        written.append(out)
+        path = os.path.join(res_dir, rel)
+        with open(path, encoding="utf-8") as f:
+            animations = json.load(f)["Content"]["Content"].get("AnimationList", [])
+        # Frame 0, then the last frame of every named animation.
+        shots = [(0, "")] + [(int(a.get("EndIndex", 0)), "@" + a.get("Name", "")) for a in animations]
+        for frame, suffix in shots:
+            svg, lost = layout_svg(res_dir, path, frame)
+            if not suffix:
+                missing += ["%s: %s" % (rel, m) for m in lost]
+            out = os.path.join(out_dir, os.path.basename(rel)[:-5] + suffix + ".png")
+            tools.svg_text_to_png(svg, out, rel)
+            written.append(out)
     return written, missing
 
 
