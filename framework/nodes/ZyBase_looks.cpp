@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/Program.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/LayerGradient.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
@@ -130,6 +132,19 @@ void ZyBase::cloneSubNodes(eng::Node* from, eng::Node* to, bool withCallbacks, b
                        ? eng::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect(),
                                                         sprite->isTextureRectRotated())
                        : eng::Sprite::create();
+        } else if (auto* gradient = dynamic_cast<eng::LayerGradient*>(child)) {
+            eng::LayerGradient* g = eng::LayerGradient::create(
+                eng::Color4B(gradient->getStartColor(), gradient->getStartOpacity()),
+                eng::Color4B(gradient->getEndColor(), gradient->getEndOpacity()), gradient->getVector());
+            if (g) g->setContentSize(gradient->getContentSize());
+            copy = g;
+        } else if (auto* nine = dynamic_cast<eng::Scale9Sprite*>(child)) {
+            eng::Scale9Sprite* s = eng::Scale9Sprite::createWithTexture(nine->getTexture(), nine->getCapInsets());
+            if (s) {
+                s->setPreferredSize(nine->getPreferredSize());
+                s->setScale9Enabled(nine->isScale9Enabled());
+            }
+            copy = s;
         } else if (auto* layer = dynamic_cast<eng::LayerColor*>(child)) {
             const eng::Size& size = layer->getContentSize();
             copy = eng::LayerColor::create(eng::Color4B(layer->getColor(), layer->getOpacity()), size.width, size.height);

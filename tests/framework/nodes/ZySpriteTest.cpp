@@ -9,6 +9,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/LayerGradient.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -413,6 +415,48 @@ TEST_F(ZySpriteTest, CloneCopiesPictureTouchPropertiesAndChildren) {
     EXPECT_FALSE(bare->isClickAble());
     EXPECT_EQ(bare->getChildrenCount(), 1u); // only the interactive child
     EXPECT_EQ(bare->getPosition(), (Vec2{30, 40}));
+}
+
+TEST_F(ZySpriteTest, CloneSubNodesCopiesPlainKindsWithTheirPlacement) {
+    writePicture("pics/nine.png", 12, 12, kRed);
+    eng::Node* from = eng::Node::create();
+    eng::LayerGradient* gradient = eng::LayerGradient::create(Color4B{1, 2, 3, 40}, Color4B{4, 5, 6, 50}, {1, 0});
+    gradient->setContentSize({30, 20});
+    gradient->setRotationSkewX(10.f);
+    gradient->setRotationSkewY(20.f);
+    from->addChild(gradient, 4, 1);
+    eng::Scale9Sprite* nine = eng::Scale9Sprite::create("pics/nine.png", Rect{4, 4, 4, 4});
+    ASSERT_NE(nine, nullptr);
+    nine->setPreferredSize({40, 40});
+    nine->setScale(0.5f);
+    nine->setAnchorPoint({0.25f, 0.75f});
+    nine->setVisible(false);
+    from->addChild(nine, 5, 2);
+    from->addChild(eng::Node::create(), 6, 3); // other kinds are skipped
+
+    eng::Node* to = eng::Node::create();
+    ZyBase::cloneSubNodes(from, to, false, true);
+    ASSERT_EQ(to->getChildrenCount(), 2u);
+    auto* g = dynamic_cast<eng::LayerGradient*>(to->getChildByTag(1));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->getStartColor(), (eng::Color3B{1, 2, 3}));
+    EXPECT_EQ(g->getEndOpacity(), 50);
+    EXPECT_EQ(g->getVector(), (Vec2{1, 0}));
+    EXPECT_EQ(g->getContentSize(), (Size{30, 20}));
+    EXPECT_FLOAT_EQ(g->getRotationSkewY(), 20.f);
+    EXPECT_EQ(g->getLocalZOrder(), 4);
+    auto* n = dynamic_cast<eng::Scale9Sprite*>(to->getChildByTag(2));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->getTexture(), nine->getTexture());
+    EXPECT_EQ(n->getCapInsets(), (Rect{4, 4, 4, 4}));
+    EXPECT_EQ(n->getPreferredSize(), (Size{40, 40}));
+    EXPECT_FLOAT_EQ(n->getScale(), 0.5f);
+    EXPECT_EQ(n->getAnchorPoint(), (Vec2{0.25f, 0.75f}));
+    EXPECT_FALSE(n->isVisible());
+
+    eng::Node* none = eng::Node::create();
+    ZyBase::cloneSubNodes(from, none, false, false);
+    EXPECT_EQ(none->getChildrenCount(), 0u);
 }
 
 TEST_F(ZySpriteTest, LayerClone) {
