@@ -85,6 +85,8 @@ private:
     int m_stride;
 };
 
+/// Rotate (angle, 1 value), translate, scale or shear (x, y) keys of one bone. Rotation, translation and
+/// shear keys are offsets from the setup pose; scale keys multiply it.
 class BoneTimeline : public CurveTimeline {
 public:
     BoneTimeline(TimelineKind kind, int bone, int stride) : CurveTimeline(stride), boneIndex(bone), m_kind(kind) {}
@@ -111,6 +113,7 @@ public:
     int slotIndex;
 };
 
+/// Which attachment a slot shows, switched at each key.
 class AttachmentTimeline final : public Timeline {
 public:
     explicit AttachmentTimeline(int slot) : slotIndex(slot) {}
@@ -137,6 +140,7 @@ public:
     std::vector<std::vector<float>> frameVertices;
 };
 
+/// Events keyed in time.
 class EventTimeline final : public Timeline {
 public:
     [[nodiscard]] TimelineKind getKind() const override { return TimelineKind::Event; }
@@ -148,6 +152,7 @@ public:
     std::vector<Event> events;
 };
 
+/// The order slots are drawn in, switched at each key.
 class DrawOrderTimeline final : public Timeline {
 public:
     [[nodiscard]] TimelineKind getKind() const override { return TimelineKind::DrawOrder; }

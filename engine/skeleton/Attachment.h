@@ -12,7 +12,7 @@ namespace eng::skel {
 struct AtlasRegion;
 class Bone;
 class Slot;
-class SlotData;
+struct SlotData;
 
 enum class AttachmentType { Region, BoundingBox, Mesh, Path, Point, Clipping };
 

@@ -86,6 +86,8 @@ private:
     float m_attachmentTime = 0.f;
 };
 
+/// Bends one bone (aims it) or two bones (law of cosines) so the chain's end reaches the target
+/// bone, blended by `mix`. Its values are the animated ones; `data` holds the setup values.
 struct IkConstraint {
     IkConstraintData& data;
     std::vector<Bone*> bones;
@@ -97,6 +99,8 @@ struct IkConstraint {
     void apply();
 };
 
+/// Pulls bones toward the target bone's rotation, position, scale and shear (world or local
+/// values, absolute or relative), each by its own mix.
 struct TransformConstraint {
     TransformConstraintData& data;
     std::vector<Bone*> bones;
@@ -106,6 +110,8 @@ struct TransformConstraint {
     void apply();
 };
 
+/// The animated values of a path constraint. They are read and keyed, but bones are not yet
+/// moved along paths (no content of ours uses them).
 struct PathConstraint {
     PathConstraintData& data;
     std::vector<Bone*> bones;

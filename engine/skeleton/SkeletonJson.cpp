@@ -492,6 +492,7 @@ private:
             auto triangles = arrayField(o, "triangles");
             if (!triangles) fail(where + ": mesh without triangles");
             const size_t vertexCount = mesh->regionUVs.size() / 2;
+            if (vertexCount > 65536) fail(where + ": more than 65536 vertices");
             for (float t : readFloats(*triangles, where + " triangles")) {
                 if (t < 0.f || static_cast<size_t>(t) >= vertexCount) fail(where + ": triangle index out of range");
                 mesh->triangles.push_back(static_cast<uint16_t>(t));
