@@ -2,6 +2,9 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/EngineDemo.h"
 #include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/scene/Director.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/NativeEntry.h"
 
@@ -11,7 +14,8 @@
 namespace {
 
 // Connects the game to the desktop's platform side: dialogs over the window, answers from the
-// script, the platform's "end the application" to the frame loop.
+// script, the platform's "end the application" to the frame loop. The back key asks the platform
+// whether to leave (action 16), as the game's first page does.
 class Program final : public eng::AppDelegate {
 public:
     Program(eng::AppDelegate& game, plat::DesktopPlatform& platform) : m_game(game), m_platform(platform) {}
@@ -21,12 +25,21 @@ public:
     }
     [[nodiscard]] bool applicationDidFinishLaunching() override {
         if (eng::Application* app = eng::Application::getInstance()) m_platform.setWindow(app->getSDLWindow());
-        return m_game.applicationDidFinishLaunching();
+        if (!m_game.applicationDidFinishLaunching()) return false;
+        auto* keys = eng::EventListenerKeyboard::create();
+        keys->onKeyPressed = [](eng::KeyCode key, eng::Event*) {
+            if (key != eng::KeyCode::Back) return;
+            if (plat::PlatformSide* side = plat::PlatformSide::get()) side->cpp_actionvoid(kQuitRequest, "");
+        };
+        // After the scene's own listeners, so a page with its own back handling could stop it.
+        eng::Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(keys, 1);
+        return true;
     }
     void applicationDidEnterBackground() override { m_game.applicationDidEnterBackground(); }
     void applicationWillEnterForeground() override { m_game.applicationWillEnterForeground(); }
 
 private:
+    static constexpr int kQuitRequest = 16;
     eng::AppDelegate& m_game;
     plat::DesktopPlatform& m_platform;
 };

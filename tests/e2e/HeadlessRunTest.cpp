@@ -107,7 +107,10 @@ TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
     EXPECT_NE(run.out.find("1 trips to the background"), std::string::npos) << run.out;
     // Real sound through the dummy driver: the music and every tap's sound were accepted.
     EXPECT_NE(run.out.find("3 tap sounds, music playing"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("finished"), std::string::npos) << run.out;
+    // The back key at 5.5 s asked the platform side whether to leave; the script said yes, and the
+    // platform's answer ended the run on the next frame, well before the script's last line.
+    EXPECT_NE(run.out.find("finished after 332 frames"), std::string::npos) << run.out;
+    EXPECT_NE(sdtest::TempFolder::read(folder / "data/platform.log").find("quitRequest"), std::string::npos);
 }
 
 TEST(HeadlessRunTest, SameScriptAndSeedGiveTheSamePictures) {
