@@ -367,6 +367,40 @@ TEST(Resources, LayoutsNameOnlyLoadableFilesAndTheirOwnNodes) {
     }
 }
 
+// The nodes and animations the game looks up by name in each layout, with the kind it expects.
+TEST(Resources, LayoutsHoldTheNodesAndAnimationsTheGameLooksUp) {
+    struct Case {
+        const char* layout;
+        std::vector<std::pair<std::string, std::string>> nodes; // name, ctype
+        std::vector<std::string> animations;
+    };
+    const std::string sprite = "SpriteObjectData", layer = "LayerObjectData", text = "TextObjectData";
+    const Case cases[] = {
+        {"game/json/loading.json", {}, {"aniLoading"}},
+        {"game/json/welcome.json",
+         {{"play", sprite}, {"frame", sprite}, {"ani_title", "NxSpineObjectData"}},
+         {"play"}},
+        {"game/json/snapshot_portrait.json",
+         {{"pic", layer}, {"mainLayer", layer}, {"close", sprite}, {"bg", sprite}, {"button1", sprite},
+          {"button2", sprite}, {"button3", sprite}, {"text1", text}, {"text2", text}, {"text3", text}},
+         {"aniFlash", "aniShow", "aniClose"}},
+        {"game/json/infoDialog.json", {{"like_us", sprite}, {"contact_us", sprite}, {"rate_us", sprite}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const LayoutInfo info = readLayout(resourcesDir() / c.layout);
+        ASSERT_TRUE(info.ok) << info.error;
+        for (const auto& [name, kind] : c.nodes) {
+            const auto it = std::find(info.nodeNames.begin(), info.nodeNames.end(), name);
+            ASSERT_NE(it, info.nodeNames.end()) << "no node " << name;
+            EXPECT_EQ(info.nodeKinds[static_cast<size_t>(it - info.nodeNames.begin())], kind) << name;
+        }
+        for (const std::string& a : c.animations)
+            EXPECT_NE(std::find(info.animationNames.begin(), info.animationNames.end(), a), info.animationNames.end())
+                << "no animation " << a;
+    }
+}
+
 TEST(Resources, LoadingLayoutLoopsItsAnimation) {
     const LayoutInfo info = readLayout(resourcesDir() / "game/json/loading.json");
     ASSERT_TRUE(info.ok) << info.error;

@@ -70,6 +70,8 @@ void walkNode(simdjson::dom::element node, LayoutInfo& info, bool isRoot) {
         int64_t tag = 0;
         info.nodeNames.emplace_back(node["Name"].get(name) ? "" : std::string(name));
         info.nodeActionTags.push_back(node["ActionTag"].get(tag) ? 0 : tag);
+        std::string_view kind;
+        info.nodeKinds.emplace_back(node["ctype"].get(kind) ? "" : std::string(kind));
     }
     for (const char* key : kPathKeys) {
         simdjson::dom::element value;

@@ -31,6 +31,7 @@ struct LayoutInfo {
     std::vector<std::string> files;         ///< pictures, fonts, particles, nested layouts, skeletons
     std::vector<std::string> nodeNames;
     std::vector<long long> nodeActionTags;  ///< one per node, same order as nodeNames
+    std::vector<std::string> nodeKinds;     ///< the "ctype" of each node, same order
     std::vector<long long> timelineTags;    ///< the ActionTag of every timeline
     std::vector<std::string> animationNames;
     long long duration = 0;
