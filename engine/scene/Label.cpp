@@ -90,7 +90,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     if (!label->setFontConfig(FontConfig{fontFile, fontSize})) return nullptr; // autoreleased
     label->m_deferLayout = false;
     label->updateContent();
-    return label;
+    return label->m_fontFailed ? nullptr : label;
 }
 
 Label* Label::createWithTTF(const FontConfig& config, const std::string& text, TextHAlignment hAlignment,
@@ -104,7 +104,7 @@ Label* Label::createWithTTF(const FontConfig& config, const std::string& text, T
     if (!label->setFontConfig(config)) return nullptr;
     label->m_deferLayout = false;
     label->updateContent();
-    return label;
+    return label->m_fontFailed ? nullptr : label;
 }
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlignment,
@@ -306,6 +306,7 @@ void Label::layoutTrueType() {
 
     RasterizedText picture;
     const bool ok = TextRasterizer::rasterize(request, picture);
+    m_fontFailed = !ok;
     m_lineCount = picture.lineCount;
     if (!ok || picture.empty()) {
         releaseAndClear(m_textTexture);

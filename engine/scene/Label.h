@@ -150,6 +150,7 @@ private:
 
     bool m_contentDirty = true;
     bool m_deferLayout = false;
+    bool m_fontFailed = false; // the last TrueType layout could not open its font
     int m_lineCount = 0;
     Texture2D* m_textTexture = nullptr;       // retained
     std::vector<Texture2D*> m_pageTextures;  // retained

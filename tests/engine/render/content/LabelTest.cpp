@@ -161,8 +161,7 @@ TEST_F(ContentTest, FontFilesFontNamesAndBadFonts) {
     sdtest::TempFolder dir;
     const std::string junk = dir.write("junk.ttf", "definitely not a font");
     log.clear();
-    Label* bad = Label::createWithTTF("x", junk, 20);
-    EXPECT_TRUE(bad == nullptr || bad->getTextTexture() == nullptr);
+    EXPECT_EQ(Label::createWithTTF("x", junk, 20), nullptr);
     EXPECT_TRUE(log.contains({"junk.ttf"}, LogLevel::Error));
 }
 
