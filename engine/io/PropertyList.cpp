@@ -386,6 +386,11 @@ PlistValue::Array& PlistValue::array() {
 }
 
 std::optional<PlistValue> PropertyList::parse(std::string_view text, std::string_view nameForLog) {
+    if (text.starts_with("bplist")) {
+        ENG_LOG_ERROR("PropertyList", "%.*s: a binary property list; only the XML form is read",
+                      static_cast<int>(nameForLog.size()), nameForLog.data());
+        return std::nullopt;
+    }
     tinyxml2::XMLDocument exact(true, tinyxml2::PRESERVE_WHITESPACE);
     if (exact.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
         ENG_LOG_ERROR("PropertyList", "%.*s: malformed XML (%s)", static_cast<int>(nameForLog.size()),

@@ -124,6 +124,7 @@ TEST(PropertyList, MalformedFilesAreReportedNotLoaded) {
         {"baddate.plist", wrap("<dict><key>a</key><date>yesterday</date></dict>"), "bad date"},
         {"unknown.plist", wrap("<dict><key>a</key><thing/></dict>"), "unknown element"},
         {"empty.plist", "", "malformed XML"},
+        {"binary.plist", std::string("bplist00\xd1\x01\x02", 11), "binary property list"},
     };
     for (const auto& c : cases) {
         sdtest::LogCapture log;
