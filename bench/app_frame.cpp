@@ -18,7 +18,8 @@ void startDemo(eng::EngineDemo& demo) {
     eng::Director& director = eng::Director::getInstance();
     director.reset();
     if (!demo.applicationDidFinishLaunching()) std::abort();
-    for (int i = 0; i < 120; ++i) director.step(1.f / 60.f); // let the sparkles fill up
+    for (int i = 0; i < 120; ++i)
+        director.step(1.f / 60.f); // let the sparkles fill up
 }
 
 void BM_DemoFrameUpdate(benchmark::State& state) {
@@ -33,7 +34,8 @@ void BM_DemoFrameUpdate(benchmark::State& state) {
     }
     director.setFrameSize({384.f, 682.f});
     startDemo(demo);
-    for (auto _ : state) director.step(1.f / 60.f);
+    for (auto _ : state)
+        director.step(1.f / 60.f);
     director.reset();
 }
 BENCHMARK(BM_DemoFrameUpdate);

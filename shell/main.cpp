@@ -24,7 +24,8 @@ public:
         return m_game.getContextAttributes();
     }
     [[nodiscard]] bool applicationDidFinishLaunching() override {
-        if (eng::Application* app = eng::Application::getInstance()) m_platform.setWindow(app->getSDLWindow());
+        if (eng::Application* app = eng::Application::getInstance())
+            m_platform.setWindow(app->getSDLWindow());
         if (!m_game.applicationDidFinishLaunching()) return false;
         auto* keys = eng::EventListenerKeyboard::create();
         keys->onKeyPressed = [](eng::KeyCode key, eng::Event*) {
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
     plat::setQuitHandler({});
     plat::PlatformSide::install(nullptr);
     std::fputs(demo.describe().c_str(), stdout);
-    for (const std::string& path : app.getScreenshotsWritten()) std::printf("screenshot: %s\n", path.c_str());
+    for (const std::string& path : app.getScreenshotsWritten())
+        std::printf("screenshot: %s\n", path.c_str());
     std::printf("%s: %s after %lld frames\n", program.c_str(), status == 0 ? "finished" : "failed",
                 static_cast<long long>(app.getFrameIndex()));
     return status;

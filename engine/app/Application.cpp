@@ -70,10 +70,13 @@ Application::~Application() {
     if (s_instance == this) s_instance = nullptr;
 }
 
-Application* Application::getInstance() { return s_instance; }
+Application* Application::getInstance() {
+    return s_instance;
+}
 
 Size Application::windowSizeForScale(float scale) {
-    return Size{std::max(1.f, std::round(kDesignWidth * scale)), std::max(1.f, std::round(kDesignHeight * scale))};
+    return Size{std::max(1.f, std::round(kDesignWidth * scale)),
+                std::max(1.f, std::round(kDesignHeight * scale))};
 }
 
 double Application::getElapsedSeconds() const {
@@ -84,7 +87,8 @@ float Application::chooseWindowScale() const {
     if (m_options.windowScale) return *m_options.windowScale;
     if (m_options.headless) return kHeadlessDefaultScale;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return kHeadlessDefaultScale;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return kHeadlessDefaultScale;
     // Leave room for the title bar and panels; never larger than the design, in steps of 5 %.
     float fit = std::min({1.f, 0.92f * static_cast<float>(usable.h) / kDesignHeight,
                           0.92f * static_cast<float>(usable.w) / kDesignWidth});
@@ -117,7 +121,8 @@ int Application::run() {
 
     while (!m_quit) {
         SDL_Event event;
-        while (m_sdlStarted && SDL_PollEvent(&event)) handleEvent(event);
+        while (m_sdlStarted && SDL_PollEvent(&event))
+            handleEvent(event);
         if (m_quit) break;
         runFrame();
         if (shouldStop()) break;
@@ -148,7 +153,8 @@ bool Application::open() {
     FileUtils& files = FileUtils::getInstance();
     if (!m_options.resourcesDir.empty()) {
         if (!files.isDirectoryExist(m_options.resourcesDir)) {
-            ENG_LOG_ERROR(kTag, "open: the resource folder %s does not exist", m_options.resourcesDir.c_str());
+            ENG_LOG_ERROR(kTag, "open: the resource folder %s does not exist",
+                          m_options.resourcesDir.c_str());
             return false;
         }
         files.setResourceRoot(m_options.resourcesDir);
@@ -173,11 +179,13 @@ bool Application::open() {
 
     float scale = chooseWindowScale();
     Size size = windowSizeForScale(scale);
-    bool opened = m_options.headless ? openHeadless(static_cast<int>(size.width), static_cast<int>(size.height))
-                                     : openWindow(static_cast<int>(size.width), static_cast<int>(size.height));
+    bool opened = m_options.headless
+                      ? openHeadless(static_cast<int>(size.width), static_cast<int>(size.height))
+                      : openWindow(static_cast<int>(size.width), static_cast<int>(size.height));
     if (!opened) return false;
 
-    m_presentContext = std::make_unique<PresentHookContext>(*m_context, [this]() { takePendingScreenshots(); });
+    m_presentContext =
+        std::make_unique<PresentHookContext>(*m_context, [this]() { takePendingScreenshots(); });
     m_frameRenderer = std::make_unique<FrameRenderer>(*m_presentContext);
     Director& director = Director::getInstance();
     director.setSceneRenderer(m_frameRenderer.get());
@@ -224,7 +232,8 @@ bool Application::openWindow(int width, int height) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        ENG_LOG_ERROR(kTag, "open: no display (%s); run with --headless to play without a window", SDL_GetError());
+        ENG_LOG_ERROR(kTag, "open: no display (%s); run with --headless to play without a window",
+                      SDL_GetError());
         return false;
     }
     m_sdlStarted = true;
@@ -316,7 +325,8 @@ void Application::runFrame() {
     }
     // Nothing was shown (no scene yet, or the loop is stopped): the last frame is still there.
     takePendingScreenshots();
-    for (const auto& command : afterFrame) runScriptCommand(command);
+    for (const auto& command : afterFrame)
+        runScriptCommand(command);
     if (!m_displayStats && m_fpsOverlay) {
         Director::getInstance().setOverlayNode(nullptr);
         releaseAndClear(m_fpsOverlay);
@@ -350,9 +360,15 @@ void Application::runScriptCommand(const ScriptCommand& command) {
 
 void Application::runScriptAction(const ScriptCommand& command) {
     switch (command.action) {
-    case ScriptAction::Down: m_touches->down(command.finger, command.point); break;
-    case ScriptAction::Move: m_touches->move(command.finger, command.point); break;
-    case ScriptAction::Up: m_touches->up(command.finger, command.point); break;
+    case ScriptAction::Down:
+        m_touches->down(command.finger, command.point);
+        break;
+    case ScriptAction::Move:
+        m_touches->move(command.finger, command.point);
+        break;
+    case ScriptAction::Up:
+        m_touches->up(command.finger, command.point);
+        break;
     case ScriptAction::Key: {
         EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
         EventKeyboard press(command.key, true);
@@ -368,13 +384,19 @@ void Application::runScriptAction(const ScriptCommand& command) {
         if (m_answerHandler) {
             m_answerHandler(command.text);
         } else {
-            ENG_LOG_WARN(kTag, "%s:%d: nothing takes dialog answers; \"%s\" is dropped", m_options.scriptPath.c_str(),
-                         command.line, command.text.c_str());
+            ENG_LOG_WARN(kTag, "%s:%d: nothing takes dialog answers; \"%s\" is dropped",
+                         m_options.scriptPath.c_str(), command.line, command.text.c_str());
         }
         break;
-    case ScriptAction::Background: enterBackground(); break;
-    case ScriptAction::Foreground: enterForeground(); break;
-    case ScriptAction::Quit: quit(); break;
+    case ScriptAction::Background:
+        enterBackground();
+        break;
+    case ScriptAction::Foreground:
+        enterForeground();
+        break;
+    case ScriptAction::Quit:
+        quit();
+        break;
     }
 }
 
@@ -392,11 +414,17 @@ void Application::record(const ScriptCommand& command) {
     }
 }
 
-void Application::quit() { m_quit = true; }
+void Application::quit() {
+    m_quit = true;
+}
 
-void Application::setDisplayStats(bool shown) { m_displayStats = shown || m_options.showFps; }
+void Application::setDisplayStats(bool shown) {
+    m_displayStats = shown || m_options.showFps;
+}
 
-void Application::stopAnimation() { m_animating = false; }
+void Application::stopAnimation() {
+    m_animating = false;
+}
 
 void Application::startAnimation() {
     if (m_animating) return;
@@ -424,7 +452,9 @@ void Application::enterForeground() {
     m_delegate.applicationWillEnterForeground();
 }
 
-SDL_Window* Application::getSDLWindow() const { return m_window ? m_window->getWindow() : nullptr; }
+SDL_Window* Application::getSDLWindow() const {
+    return m_window ? m_window->getWindow() : nullptr;
+}
 
 void Application::setWindowTitle(const std::string& title) {
     m_title = title;
@@ -444,7 +474,8 @@ std::string Application::saveScreenshot(const std::string& name) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        ENG_LOG_ERROR(kTag, "saveScreenshot: cannot make the folder %s: %s", folder.c_str(), ec.message().c_str());
+        ENG_LOG_ERROR(kTag, "saveScreenshot: cannot make the folder %s: %s", folder.c_str(),
+                      ec.message().c_str());
         return {};
     }
     std::string fileName = name;
@@ -495,7 +526,8 @@ void Application::updateFpsOverlay() {
     const double workMs = m_fpsAccumulated * 1000.0 / m_fpsFrames;
     const uint32_t drawCalls = Renderer::getInstance().getLastFrameStats().drawCalls;
     char text[128];
-    std::snprintf(text, sizeof text, "%.1f fps  %.1f ms  work %.1f ms  %u draws", fps, 1000.0 / fps, workMs, drawCalls);
+    std::snprintf(text, sizeof text, "%.1f fps  %.1f ms  work %.1f ms  %u draws", fps, 1000.0 / fps, workMs,
+                  drawCalls);
     Director& director = Director::getInstance();
     if (!m_fpsOverlay) {
         if (Label* label = Label::createWithSystemFont("", "", 22.f)) {
@@ -520,13 +552,21 @@ void Application::updateFpsOverlay() {
 
 void Application::handleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT: quit(); break;
-    case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
-    case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+    case SDL_QUIT:
+        quit();
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        enterBackground();
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        enterForeground();
+        break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: updateFrameSize(); break;
+        case SDL_WINDOWEVENT_RESIZED:
+            updateFrameSize();
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
             m_ctrlKeys = 0; // its key-up goes to another window
@@ -534,25 +574,32 @@ void Application::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (!m_window || !(SDL_GetWindowFlags(m_window->getWindow()) & SDL_WINDOW_MINIMIZED)) enterForeground();
+            if (!m_window || !(SDL_GetWindowFlags(m_window->getWindow()) & SDL_WINDOW_MINIMIZED))
+                enterForeground();
             break;
-        case SDL_WINDOWEVENT_CLOSE: quit(); break;
-        default: break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit();
+            break;
+        default:
+            break;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     if (!m_input) return;
     const bool ctrl = m_ctrlKeys != 0 || (SDL_GetModState() & KMOD_CTRL) != 0;
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-            m_input->mouseDown(Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)}, ctrl);
+            m_input->mouseDown(Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)},
+                               ctrl);
         }
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID) {
-            m_input->mouseMove(Vec2{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}, ctrl);
+            m_input->mouseMove(Vec2{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)},
+                               ctrl);
         }
         break;
     case SDL_MOUSEBUTTONUP:
@@ -567,9 +614,12 @@ void Application::handleEvent(const SDL_Event& event) {
         Size points = m_window ? m_window->getWindowSize() : drawable;
         Vec2 normalized{event.tfinger.x, event.tfinger.y};
         Vec2 windowSize{points.width, points.height};
-        if (event.type == SDL_FINGERDOWN) m_input->fingerDown(event.tfinger.fingerId, normalized, windowSize);
-        else if (event.type == SDL_FINGERMOTION) m_input->fingerMove(event.tfinger.fingerId, normalized, windowSize);
-        else m_input->fingerUp(event.tfinger.fingerId, normalized, windowSize);
+        if (event.type == SDL_FINGERDOWN)
+            m_input->fingerDown(event.tfinger.fingerId, normalized, windowSize);
+        else if (event.type == SDL_FINGERMOTION)
+            m_input->fingerMove(event.tfinger.fingerId, normalized, windowSize);
+        else
+            m_input->fingerUp(event.tfinger.fingerId, normalized, windowSize);
         break;
     }
     case SDL_KEYDOWN:
@@ -598,7 +648,8 @@ void Application::handleEvent(const SDL_Event& event) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

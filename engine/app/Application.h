@@ -131,7 +131,7 @@ private:
 
     bool m_sdlStarted = false;
     std::unique_ptr<GLContext> m_context;
-    WindowGLContext* m_window = nullptr; // m_context when windowed
+    WindowGLContext* m_window = nullptr;         // m_context when windowed
     std::unique_ptr<GLContext> m_presentContext; // m_context, screenshots taken before present
     std::unique_ptr<FrameRenderer> m_frameRenderer;
     std::unique_ptr<TouchInput> m_touches;
@@ -158,7 +158,7 @@ private:
     std::function<void(const std::string&)> m_answerHandler;
     std::function<void()> m_frameHook;
 
-    unsigned m_ctrlKeys = 0; // bit 0 left Ctrl, bit 1 right Ctrl
+    unsigned m_ctrlKeys = 0;      // bit 0 left Ctrl, bit 1 right Ctrl
     Node* m_fpsOverlay = nullptr; // retained
     double m_fpsAccumulated = 0.0;
     int m_fpsFrames = 0;

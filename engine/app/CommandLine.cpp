@@ -64,16 +64,24 @@ bool parseInteger(const std::string& text, long long& out) {
 // Returns an error message, or "" when the value was stored.
 std::string storeValue(AppOptions& options, const OptionSpec& spec, const std::string& value) {
     const std::string name = spec.name;
-    auto bad = [&](const char* expected) { return name + ": expected " + expected + ", got \"" + value + "\""; };
+    auto bad = [&](const char* expected) {
+        return name + ": expected " + expected + ", got \"" + value + "\"";
+    };
     switch (spec.kind) {
-    case ValueKind::None: break;
+    case ValueKind::None:
+        break;
     case ValueKind::Text:
         if (value.empty()) return name + ": the value is empty";
-        if (name == "--script") options.scriptPath = value;
-        else if (name == "--record") options.recordPath = value;
-        else if (name == "--screenshot-dir") options.screenshotDir = value;
-        else if (name == "--data-dir") options.dataDir = value;
-        else if (name == "--resources") options.resourcesDir = value;
+        if (name == "--script")
+            options.scriptPath = value;
+        else if (name == "--record")
+            options.recordPath = value;
+        else if (name == "--screenshot-dir")
+            options.screenshotDir = value;
+        else if (name == "--data-dir")
+            options.dataDir = value;
+        else if (name == "--resources")
+            options.resourcesDir = value;
         break;
     case ValueKind::Seconds: {
         double seconds = 0;
@@ -137,9 +145,12 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                 result.error = name + " takes no value";
                 return result;
             }
-            if (name == "--headless") options.headless = true;
-            else if (name == "--fps") options.showFps = true;
-            else options.help = true;
+            if (name == "--headless")
+                options.headless = true;
+            else if (name == "--fps")
+                options.showFps = true;
+            else
+                options.help = true;
             continue;
         }
         if (!inlineValue) {
@@ -159,7 +170,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
 
 CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
     return parseCommandLine(args);
 }
 
@@ -168,8 +180,10 @@ std::string commandLineUsage(const std::string& programName) {
     for (const auto& spec : kOptions) {
         std::string left = std::string("  ") + spec.name;
         if (spec.kind != ValueKind::None) left += std::string(" ") + spec.valueName;
-        if (left.size() < 24) left.resize(24, ' ');
-        else left += "  ";
+        if (left.size() < 24)
+            left.resize(24, ' ');
+        else
+            left += "  ";
         text += left + spec.help + "\n";
     }
     text += "\nWithout a display, run with --headless --script FILE to play a script offscreen.\n";

@@ -20,7 +20,8 @@ void DesktopInput::setPixelRatio(float x, float y) {
 }
 
 Vec2 DesktopInput::toDesign(Vec2 windowPoint) const {
-    return Director::getInstance().convertFramePixelToDesign(Vec2{windowPoint.x * m_ratioX, windowPoint.y * m_ratioY});
+    return Director::getInstance().convertFramePixelToDesign(
+        Vec2{windowPoint.x * m_ratioX, windowPoint.y * m_ratioY});
 }
 
 Vec2 DesktopInput::mirrored(Vec2 designPoint) {
@@ -32,9 +33,12 @@ Vec2 DesktopInput::mirrored(Vec2 designPoint) {
 }
 
 void DesktopInput::send(ScriptAction action, int finger, Vec2 point) {
-    if (action == kDown) m_touches.down(finger, point);
-    else if (action == kMove) m_touches.move(finger, point);
-    else m_touches.up(finger, point);
+    if (action == kDown)
+        m_touches.down(finger, point);
+    else if (action == kMove)
+        m_touches.move(finger, point);
+    else
+        m_touches.up(finger, point);
     if (m_recorder) m_recorder(Record{action, finger, point, KeyCode::Other});
 }
 
@@ -85,7 +89,8 @@ int DesktopInput::freeFinger() const {
     for (;; ++finger) {
         bool taken = m_touches.isDown(finger) || (finger == kMouseFinger && m_mouseDown) ||
                      (finger == kMirrorFinger && m_mirrorActive);
-        for (const auto& [device, number] : m_deviceFingers) taken = taken || number == finger;
+        for (const auto& [device, number] : m_deviceFingers)
+            taken = taken || number == finger;
         if (!taken) return finger;
     }
 }

@@ -40,13 +40,17 @@ Texture2D* textureFrom(std::vector<uint8_t>& rgba, int size) {
     return texture;
 }
 
-Color4F pastel(float r, float g, float b, float a) { return Color4F{r / 255.f, g / 255.f, b / 255.f, a}; }
+Color4F pastel(float r, float g, float b, float a) {
+    return Color4F{r / 255.f, g / 255.f, b / 255.f, a};
+}
 
 } // namespace
 
 EngineDemo::EngineDemo() = default;
 
-EngineDemo::~EngineDemo() { releaseAndClear(m_dot); }
+EngineDemo::~EngineDemo() {
+    releaseAndClear(m_dot);
+}
 
 Texture2D* EngineDemo::makeHeartTexture(int size) {
     std::vector<uint8_t> rgba(size_t(size) * size_t(size) * 4, 0);
@@ -110,8 +114,9 @@ bool EngineDemo::applicationDidFinishLaunching() {
         title->setTextColor(Color4B{214, 92, 140, 255});
         title->setPosition(384.f, 1170.f);
         root->addChild(title, 5);
-        title->runAction(RepeatForever::create(Sequence::create(EaseSineInOut::create(ScaleTo::create(1.2f, 1.06f)),
-                                                                EaseSineInOut::create(ScaleTo::create(1.2f, 1.f)))));
+        title->runAction(
+            RepeatForever::create(Sequence::create(EaseSineInOut::create(ScaleTo::create(1.2f, 1.06f)),
+                                                   EaseSineInOut::create(ScaleTo::create(1.2f, 1.f)))));
     }
     if (Label* hint = Label::createWithSystemFont("tap, drag, or Ctrl-drag to pinch", "", 30.f)) {
         hint->setTextColor(Color4B{120, 96, 130, 255});
@@ -135,8 +140,9 @@ bool EngineDemo::applicationDidFinishLaunching() {
     m_pulser->setColor(Color3B{180, 140, 230});
     m_pulser->setPosition(560.f, 800.f);
     m_pulser->setScale(1.3f);
-    m_pulser->runAction(RepeatForever::create(Sequence::create(EaseSineInOut::create(ScaleBy::create(0.6f, 1.15f)),
-                                                               EaseSineInOut::create(ScaleBy::create(0.6f, 1.f / 1.15f)))));
+    m_pulser->runAction(
+        RepeatForever::create(Sequence::create(EaseSineInOut::create(ScaleBy::create(0.6f, 1.15f)),
+                                               EaseSineInOut::create(ScaleBy::create(0.6f, 1.f / 1.15f)))));
     m_pulser->runAction(RepeatForever::create(RotateBy::create(6.f, 360.f)));
     root->addChild(m_pulser, 2);
 
@@ -144,8 +150,9 @@ bool EngineDemo::applicationDidFinishLaunching() {
     m_glider->setColor(Color3B{250, 170, 120});
     m_glider->setPosition(140.f, 420.f);
     m_glider->setScale(0.8f);
-    m_glider->runAction(RepeatForever::create(Sequence::create(EaseSineInOut::create(MoveTo::create(2.f, {628.f, 420.f})),
-                                                               EaseSineInOut::create(MoveTo::create(2.f, {140.f, 420.f})))));
+    m_glider->runAction(
+        RepeatForever::create(Sequence::create(EaseSineInOut::create(MoveTo::create(2.f, {628.f, 420.f})),
+                                               EaseSineInOut::create(MoveTo::create(2.f, {140.f, 420.f})))));
     root->addChild(m_glider, 2);
 
     // Sparkles rising from the bottom for as long as the demo runs.
@@ -177,8 +184,10 @@ bool EngineDemo::applicationDidFinishLaunching() {
     touches->onTouchBegan = [](Touch* touch, Event*) { return touch->getId() == 0; };
     touches->onTouchEnded = [this](Touch* touch, Event*) {
         Vec2 from = touch->getStartLocation(), to = touch->getLocation();
-        if (std::hypot(to.x - from.x, to.y - from.y) <= kTapSlop) onTap(to);
-        else onDragEnd(from, to);
+        if (std::hypot(to.x - from.x, to.y - from.y) <= kTapSlop)
+            onTap(to);
+        else
+            onDragEnd(from, to);
     };
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, root);
 
@@ -263,11 +272,10 @@ void EngineDemo::onTap(Vec2 point) {
     m_root->addChild(burst, 4);
 
     m_hopper->stopAllActions();
-    m_hopper->runAction(Sequence::create(JumpTo::create(0.5f, point, 120.f, 1),
-                                         CallFunc::create([this]() {
-                                             m_hopper->runAction(RepeatForever::create(
-                                                 JumpBy::create(1.2f, Vec2{0.f, 0.f}, 90.f, 1)));
-                                         })));
+    m_hopper->runAction(Sequence::create(
+        JumpTo::create(0.5f, point, 120.f, 1), CallFunc::create([this]() {
+            m_hopper->runAction(RepeatForever::create(JumpBy::create(1.2f, Vec2{0.f, 0.f}, 90.f, 1)));
+        })));
     ENG_LOG_INFO(kTag, "tap at (%.0f, %.0f)", point.x, point.y);
     updateStatus();
 }

@@ -36,7 +36,7 @@ public:
         int backKeys = 0;
         int menuKeys = 0;
         int backgrounds = 0;
-        int sounds = 0; ///< tap sounds that played
+        int sounds = 0;           ///< tap sounds that played
         std::vector<Vec2> bursts; ///< where each tap's burst went off, design points
     };
     [[nodiscard]] const Stats& getStats() const { return m_stats; }

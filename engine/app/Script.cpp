@@ -20,8 +20,10 @@ constexpr int kMaxFinger = 31;
 constexpr float kCoordinateLimit = 100000.f;
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -61,7 +63,8 @@ std::string formatNumber(double value, int decimals) {
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     std::string s = buffer;
     if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
+        while (s.back() == '0')
+            s.pop_back();
         if (s.back() == '.') s.pop_back();
     }
     if (s == "-0") s = "0";
@@ -76,15 +79,24 @@ std::string formatPoint(float value) {
 
 const char* actionWord(ScriptAction action) {
     switch (action) {
-    case ScriptAction::Down: return "down";
-    case ScriptAction::Move: return "move";
-    case ScriptAction::Up: return "up";
-    case ScriptAction::Key: return "key";
-    case ScriptAction::Screenshot: return "screenshot";
-    case ScriptAction::Answer: return "answer";
-    case ScriptAction::Background: return "background";
-    case ScriptAction::Foreground: return "foreground";
-    case ScriptAction::Quit: return "quit";
+    case ScriptAction::Down:
+        return "down";
+    case ScriptAction::Move:
+        return "move";
+    case ScriptAction::Up:
+        return "up";
+    case ScriptAction::Key:
+        return "key";
+    case ScriptAction::Screenshot:
+        return "screenshot";
+    case ScriptAction::Answer:
+        return "answer";
+    case ScriptAction::Background:
+        return "background";
+    case ScriptAction::Foreground:
+        return "foreground";
+    case ScriptAction::Quit:
+        return "quit";
     }
     return "?";
 }
@@ -95,20 +107,24 @@ std::string parseWhen(std::string_view word, const ScriptTime& previous, ScriptT
     if (relative) word.remove_prefix(1);
     bool seconds = !word.empty() && word.back() == 's';
     if (seconds) word.remove_suffix(1);
-    if (word.empty() || word.front() == '-' || word.front() == '+') return "a time must be a frame (120) or seconds (2.5s)";
+    if (word.empty() || word.front() == '-' || word.front() == '+')
+        return "a time must be a frame (120) or seconds (2.5s)";
     if (seconds) {
         double value = 0;
         if (!toDouble(word, value) || value < 0) return "a time must be a frame (120) or seconds (2.5s)";
         double base = 0;
-        if (relative) base = previous.inFrames ? static_cast<double>(previous.frame) / Script::kFrameRate : previous.seconds;
+        if (relative)
+            base = previous.inFrames ? static_cast<double>(previous.frame) / Script::kFrameRate
+                                     : previous.seconds;
         out = ScriptTime::atSeconds(base + value);
     } else {
         int64_t value = 0;
         if (!toInteger(word, value) || value < 0) return "a time must be a frame (120) or seconds (2.5s)";
         int64_t base = 0;
         if (relative) {
-            base = previous.inFrames ? previous.frame
-                                     : static_cast<int64_t>(std::ceil(previous.seconds * Script::kFrameRate - 1e-9));
+            base = previous.inFrames
+                       ? previous.frame
+                       : static_cast<int64_t>(std::ceil(previous.seconds * Script::kFrameRate - 1e-9));
         }
         out = ScriptTime::atFrame(base + value);
     }
@@ -120,7 +136,8 @@ std::string parsePoint(std::string_view& rest, Vec2& out) {
     std::string_view xs = nextWord(rest);
     std::string_view ys = nextWord(rest);
     if (!toDouble(xs, x) || !toDouble(ys, y)) return "expected X Y in design points";
-    if (std::fabs(x) > kCoordinateLimit || std::fabs(y) > kCoordinateLimit) return "the point is far outside the screen";
+    if (std::fabs(x) > kCoordinateLimit || std::fabs(y) > kCoordinateLimit)
+        return "the point is far outside the screen";
     out = Vec2{static_cast<float>(x), static_cast<float>(y)};
     return {};
 }
@@ -130,16 +147,20 @@ std::string parseCommand(std::string_view rest, ScriptCommand base, std::vector<
     std::string_view word = nextWord(rest);
     ScriptCommand command = base;
     auto expectEnd = [&]() -> std::string {
-        return rest.empty() ? std::string{} : "unexpected \"" + std::string(rest) + "\" after " + std::string(word);
+        return rest.empty() ? std::string{}
+                            : "unexpected \"" + std::string(rest) + "\" after " + std::string(word);
     };
     if (word == "down" || word == "move" || word == "up") {
-        command.action = word == "down" ? ScriptAction::Down : word == "move" ? ScriptAction::Move : ScriptAction::Up;
+        command.action = word == "down"   ? ScriptAction::Down
+                         : word == "move" ? ScriptAction::Move
+                                          : ScriptAction::Up;
         int64_t finger = 0;
         if (!toInteger(nextWord(rest), finger) || finger < 0 || finger > kMaxFinger) {
             return std::string(word) + ": expected a finger number from 0 to " + std::to_string(kMaxFinger);
         }
         command.finger = static_cast<int>(finger);
-        if (std::string error = parsePoint(rest, command.point); !error.empty()) return std::string(word) + ": " + error;
+        if (std::string error = parsePoint(rest, command.point); !error.empty())
+            return std::string(word) + ": " + error;
         if (std::string error = expectEnd(); !error.empty()) return error;
         out.push_back(command);
     } else if (word == "tap") {
@@ -149,14 +170,19 @@ std::string parseCommand(std::string_view rest, ScriptCommand base, std::vector<
         out.push_back(command);
         ScriptCommand release = command;
         release.action = ScriptAction::Up;
-        if (release.when.inFrames) release.when.frame += 1;
-        else release.when.seconds += 1.0 / Script::kFrameRate;
+        if (release.when.inFrames)
+            release.when.frame += 1;
+        else
+            release.when.seconds += 1.0 / Script::kFrameRate;
         out.push_back(release);
     } else if (word == "key") {
         std::string_view key = nextWord(rest);
-        if (key == "back") command.key = KeyCode::Back;
-        else if (key == "menu") command.key = KeyCode::Menu;
-        else return "key: expected back or menu";
+        if (key == "back")
+            command.key = KeyCode::Back;
+        else if (key == "menu")
+            command.key = KeyCode::Menu;
+        else
+            return "key: expected back or menu";
         if (std::string error = expectEnd(); !error.empty()) return error;
         command.action = ScriptAction::Key;
         out.push_back(command);
@@ -176,7 +202,7 @@ std::string parseCommand(std::string_view rest, ScriptCommand base, std::vector<
         out.push_back(command);
     } else if (word == "background" || word == "foreground" || word == "quit") {
         if (std::string error = expectEnd(); !error.empty()) return error;
-        command.action = word == "background" ? ScriptAction::Background
+        command.action = word == "background"   ? ScriptAction::Background
                          : word == "foreground" ? ScriptAction::Foreground
                                                 : ScriptAction::Quit;
         out.push_back(command);
@@ -225,7 +251,8 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& so
             continue;
         }
         previous = base.when;
-        for (auto& command : commands) script.add(std::move(command));
+        for (auto& command : commands)
+            script.add(std::move(command));
     }
     if (errors > 0) {
         ENG_LOG_ERROR(kTag, "%s: %d bad line%s, the script is not played", sourceName.c_str(), errors,
@@ -253,16 +280,18 @@ std::optional<Script> Script::loadFile(const std::string& path) {
 void Script::add(ScriptCommand command) {
     // Stable: a command goes after every command that is not later than it.
     double t = command.when.approximateSeconds();
-    auto at = std::upper_bound(m_commands.begin(), m_commands.end(), t,
-                               [](double value, const ScriptCommand& c) { return value < c.when.approximateSeconds(); });
+    auto at =
+        std::upper_bound(m_commands.begin(), m_commands.end(), t, [](double value, const ScriptCommand& c) {
+            return value < c.when.approximateSeconds();
+        });
     m_commands.insert(at, std::move(command));
 }
 
 bool Script::isValidScreenshotName(std::string_view name) {
     if (name.empty() || name.size() > 128 || name.front() == '.') return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-               c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == '.';
     });
 }
 
@@ -278,26 +307,33 @@ std::string Script::formatCommand(const ScriptCommand& command) {
         line += ' ' + std::to_string(command.finger) + ' ' + formatPoint(command.point.x) + ' ' +
                 formatPoint(command.point.y);
         break;
-    case ScriptAction::Key: line += command.key == KeyCode::Menu ? " menu" : " back"; break;
+    case ScriptAction::Key:
+        line += command.key == KeyCode::Menu ? " menu" : " back";
+        break;
     case ScriptAction::Screenshot:
-    case ScriptAction::Answer: line += ' ' + command.text; break;
+    case ScriptAction::Answer:
+        line += ' ' + command.text;
+        break;
     case ScriptAction::Background:
     case ScriptAction::Foreground:
-    case ScriptAction::Quit: break;
+    case ScriptAction::Quit:
+        break;
     }
     return line;
 }
 
 std::string Script::toText() const {
     std::string text;
-    for (const auto& command : m_commands) text += formatCommand(command) + "\n";
+    for (const auto& command : m_commands)
+        text += formatCommand(command) + "\n";
     return text;
 }
 
 std::vector<ScriptCommand> ScriptPlayer::takeDue(int64_t frame, double seconds) {
     std::vector<ScriptCommand> due;
     const auto& commands = m_script.getCommands();
-    while (m_next < commands.size() && commands[m_next].when.isDue(frame, seconds)) due.push_back(commands[m_next++]);
+    while (m_next < commands.size() && commands[m_next].when.isDue(frame, seconds))
+        due.push_back(commands[m_next++]);
     return due;
 }
 

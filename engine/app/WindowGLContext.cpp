@@ -35,10 +35,11 @@ std::unique_ptr<WindowGLContext> WindowGLContext::create(const std::string& titl
     GLContextAttributes fallback = attributes;
     fallback.alpha = 0;
     fallback.depth = 16;
-    for (const GLContextAttributes* attempt : {&requested, static_cast<const GLContextAttributes*>(&fallback)}) {
+    for (const GLContextAttributes* attempt :
+         {&requested, static_cast<const GLContextAttributes*>(&fallback)}) {
         setAttributes(*attempt);
-        self->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          flags);
+        self->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, flags);
         if (!self->m_window) {
             ENG_LOG_WARN(kTag, "create: cannot open a %dx%d window: %s", width, height, SDL_GetError());
             continue;
@@ -83,7 +84,9 @@ bool WindowGLContext::makeCurrent() {
     return true;
 }
 
-void WindowGLContext::present() { SDL_GL_SwapWindow(m_window); }
+void WindowGLContext::present() {
+    SDL_GL_SwapWindow(m_window);
+}
 
 Size WindowGLContext::getDrawableSize() const {
     int w = 0, h = 0;
@@ -97,8 +100,12 @@ Size WindowGLContext::getWindowSize() const {
     return Size{static_cast<float>(w), static_cast<float>(h)};
 }
 
-void WindowGLContext::setTitle(const std::string& title) { SDL_SetWindowTitle(m_window, title.c_str()); }
+void WindowGLContext::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(m_window, title.c_str());
+}
 
-uint32_t WindowGLContext::getWindowId() const { return SDL_GetWindowID(m_window); }
+uint32_t WindowGLContext::getWindowId() const {
+    return SDL_GetWindowID(m_window);
+}
 
 } // namespace eng

@@ -17,8 +17,8 @@ public:
     /// Null (with a log line naming what failed) when no window or context can be had. When the
     /// display refuses the exact buffer sizes, a window without alpha and with 16-bit depth is
     /// tried before giving up.
-    [[nodiscard]] static std::unique_ptr<WindowGLContext> create(const std::string& title, int width, int height,
-                                                                 const GLContextAttributes& attributes);
+    [[nodiscard]] static std::unique_ptr<WindowGLContext>
+    create(const std::string& title, int width, int height, const GLContextAttributes& attributes);
     ~WindowGLContext() override;
     WindowGLContext(const WindowGLContext&) = delete;
     WindowGLContext& operator=(const WindowGLContext&) = delete;

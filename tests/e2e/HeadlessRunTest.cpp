@@ -39,7 +39,8 @@ RunResult runProgram(const sdtest::TempFolder& folder, const std::vector<std::st
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
+    for (auto& a : all)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -67,13 +68,15 @@ std::vector<std::string> linesStartingWith(const std::string& text, const std::s
 
 std::vector<std::string> problems(const std::string& err) {
     auto lines = linesStartingWith(err, "W/");
-    for (auto& line : linesStartingWith(err, "E/")) lines.push_back(line);
+    for (auto& line : linesStartingWith(err, "E/"))
+        lines.push_back(line);
     return lines;
 }
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
-    for (const auto& l : lines) text += l + "\n";
+    for (const auto& l : lines)
+        text += l + "\n";
     return text;
 }
 
@@ -99,7 +102,8 @@ TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
         const eng::Color4B first = image->getPixel(0, 0);
         bool varied = false;
         for (int y = 0; y < image->getHeight() && !varied; y += 7) {
-            for (int x = 0; x < image->getWidth() && !varied; x += 7) varied = !(image->getPixel(x, y) == first);
+            for (int x = 0; x < image->getWidth() && !varied; x += 7)
+                varied = !(image->getPixel(x, y) == first);
         }
         EXPECT_TRUE(varied) << path;
     }
@@ -115,8 +119,9 @@ TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
 
 TEST(HeadlessRunTest, SameScriptAndSeedGiveTheSamePictures) {
     sdtest::TempFolder folder;
-    const std::string script = folder.write("script.txt", "0.5s tap 384 700\n0.7s tap 200 300\n0.8s screenshot a\n"
-                                                          "1.5s screenshot b\n1.5s quit\n");
+    const std::string script =
+        folder.write("script.txt", "0.5s tap 384 700\n0.7s tap 200 300\n0.8s screenshot a\n"
+                                   "1.5s screenshot b\n1.5s quit\n");
     std::vector<std::string> pictures[2];
     for (int i = 0; i < 2; ++i) {
         const std::string shots = folder / ("shots" + std::to_string(i));

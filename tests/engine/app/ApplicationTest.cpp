@@ -51,7 +51,8 @@ public:
         auto keep = [this](EventTouch::Phase phase) {
             return [this, phase](const std::vector<Touch*>& list, Event*) {
                 for (Touch* t : list) {
-                    seen.push_back({Application::getInstance()->getFrameIndex(), phase, t->getId(), t->getLocation()});
+                    seen.push_back(
+                        {Application::getInstance()->getFrameIndex(), phase, t->getId(), t->getLocation()});
                 }
             };
         };
@@ -62,7 +63,9 @@ public:
         director.getEventDispatcher().addEventListenerWithFixedPriority(touches, 1);
 
         auto* keys = EventListenerKeyboard::create();
-        keys->onKeyPressed = [this](KeyCode k, Event*) { calls.push_back(k == KeyCode::Back ? "back" : "menu"); };
+        keys->onKeyPressed = [this](KeyCode k, Event*) {
+            calls.push_back(k == KeyCode::Back ? "back" : "menu");
+        };
         director.getEventDispatcher().addEventListenerWithFixedPriority(keys, 1);
 
         director.getScheduler().scheduleUpdate(this, 0, false, [this](float) {
@@ -199,7 +202,8 @@ TEST_F(ApplicationTest, ScriptAnswersGoToTheDialogHandler) {
     TestGame game;
     Application app(game, headless("3 answer Yes\n4 answer a longer | answer\n"));
     std::vector<std::pair<int64_t, std::string>> answers;
-    app.setDialogAnswerHandler([&](const std::string& text) { answers.emplace_back(app.getFrameIndex(), text); });
+    app.setDialogAnswerHandler(
+        [&](const std::string& text) { answers.emplace_back(app.getFrameIndex(), text); });
     ASSERT_EQ(app.run(), 0);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[0], std::make_pair(int64_t{3}, std::string("Yes")));
@@ -280,7 +284,8 @@ TEST_F(ApplicationTest, FpsOverlayShowsFrameTimeAndDrawCalls) {
     std::string shown;
     game.onUpdate = [&](int64_t frame) {
         if (frame != 39) return;
-        if (auto* label = dynamic_cast<Label*>(Director::getInstance().getOverlayNode())) shown = label->getString();
+        if (auto* label = dynamic_cast<Label*>(Director::getInstance().getOverlayNode()))
+            shown = label->getString();
     };
     Application app(game, options);
     ASSERT_EQ(app.run(), 0);
@@ -298,9 +303,9 @@ TEST_F(ApplicationTest, GameSwitchesTheOverlayUnlessTheCommandLineAsked) {
         bool shownAtFrame39;
     };
     const Case cases[] = {
-        {true, false, true, true},   // the game's "statistics off" does not beat --fps
-        {false, true, false, true},  // the game may show them itself
-        {false, true, true, false},  // and hide them again
+        {true, false, true, true},  // the game's "statistics off" does not beat --fps
+        {false, true, false, true}, // the game may show them itself
+        {false, true, true, false}, // and hide them again
         {false, false, false, false},
     };
     for (const auto& c : cases) {
@@ -322,7 +327,8 @@ TEST_F(ApplicationTest, GameSwitchesTheOverlayUnlessTheCommandLineAsked) {
 
 TEST_F(ApplicationTest, WhatTheScriptDoesIsNotRecorded) {
     TestGame game;
-    AppOptions options = headless("2 down 0 5 5\n3 up 0 5 5\n4 background\n6 foreground\n7 key back\n8 quit\n");
+    AppOptions options =
+        headless("2 down 0 5 5\n3 up 0 5 5\n4 background\n6 foreground\n7 key back\n8 quit\n");
     options.recordPath = m_folder / "rec.txt";
     Application app(game, options);
     ASSERT_EQ(app.run(), 0);
@@ -423,9 +429,10 @@ TEST_F(ApplicationTest, WindowSystemKeysFingersAndTheMirrorModifier) {
             SDL_Scancode code;
             int repeat;
         };
-        for (auto c : {KeyCase{SDL_SCANCODE_ESCAPE, 0}, KeyCase{SDL_SCANCODE_BACKSPACE, 0},
-                       KeyCase{SDL_SCANCODE_AC_BACK, 0}, KeyCase{SDL_SCANCODE_F1, 0}, KeyCase{SDL_SCANCODE_M, 0},
-                       KeyCase{SDL_SCANCODE_MENU, 0}, KeyCase{SDL_SCANCODE_A, 0}, KeyCase{SDL_SCANCODE_ESCAPE, 1}}) {
+        for (auto c :
+             {KeyCase{SDL_SCANCODE_ESCAPE, 0}, KeyCase{SDL_SCANCODE_BACKSPACE, 0},
+              KeyCase{SDL_SCANCODE_AC_BACK, 0}, KeyCase{SDL_SCANCODE_F1, 0}, KeyCase{SDL_SCANCODE_M, 0},
+              KeyCase{SDL_SCANCODE_MENU, 0}, KeyCase{SDL_SCANCODE_A, 0}, KeyCase{SDL_SCANCODE_ESCAPE, 1}}) {
             key(c.code, true, c.repeat);
             key(c.code, false, c.repeat);
         }
@@ -439,14 +446,12 @@ TEST_F(ApplicationTest, WindowSystemKeysFingersAndTheMirrorModifier) {
         finger(SDL_FINGERUP, 77, 0.25f, 0.5f);
     };
     ASSERT_EQ(app.run(), 0);
-    EXPECT_EQ(game.calls, (std::vector<std::string>{"launch", "back", "back", "back", "menu", "menu", "menu"}));
+    EXPECT_EQ(game.calls,
+              (std::vector<std::string>{"launch", "back", "back", "back", "menu", "menu", "menu"}));
     const std::vector<TouchSeen> expected = {
-        {1, EventTouch::Phase::Began, 0, {100, 1300}},
-        {1, EventTouch::Phase::Began, 1, {668, 63}},
-        {1, EventTouch::Phase::Ended, 1, {668, 63}},
-        {1, EventTouch::Phase::Ended, 0, {100, 1300}},
-        {1, EventTouch::Phase::Began, 0, {192, 681.5f}},
-        {1, EventTouch::Phase::Ended, 0, {192, 681.5f}},
+        {1, EventTouch::Phase::Began, 0, {100, 1300}},   {1, EventTouch::Phase::Began, 1, {668, 63}},
+        {1, EventTouch::Phase::Ended, 1, {668, 63}},     {1, EventTouch::Phase::Ended, 0, {100, 1300}},
+        {1, EventTouch::Phase::Began, 0, {192, 681.5f}}, {1, EventTouch::Phase::Ended, 0, {192, 681.5f}},
     };
     EXPECT_EQ(game.seen, expected);
 }

@@ -6,9 +6,10 @@ namespace eng {
 namespace {
 
 TEST(CommandLineTest, ReadsEveryOptionInBothForms) {
-    auto result = parseCommandLine({"--headless", "--script", "a.txt", "--record=rec.txt", "--screenshot-dir", "shots",
-                                    "--seconds", "2.5", "--frames=90", "--seed", "-7", "--phase", "8", "--data-dir",
-                                    "/tmp/d", "--resources=res", "--window-scale", "0.5", "--fps"});
+    auto result =
+        parseCommandLine({"--headless", "--script", "a.txt", "--record=rec.txt", "--screenshot-dir", "shots",
+                          "--seconds", "2.5", "--frames=90", "--seed", "-7", "--phase", "8", "--data-dir",
+                          "/tmp/d", "--resources=res", "--window-scale", "0.5", "--fps"});
     ASSERT_TRUE(result.ok()) << result.error;
     const AppOptions& o = result.options;
     EXPECT_TRUE(o.headless);
@@ -40,9 +41,9 @@ TEST(CommandLineTest, HelpInEitherSpelling) {
     EXPECT_TRUE(parseCommandLine({"--help"}).options.help);
     EXPECT_TRUE(parseCommandLine({"-h"}).options.help);
     std::string usage = commandLineUsage("sweetdays");
-    for (const char* name : {"--headless", "--script FILE", "--record FILE", "--screenshot-dir DIR", "--seconds S",
-                             "--frames N", "--seed N", "--data-dir DIR", "--resources DIR", "--fps", "--help",
-                             "--window-scale F", "--phase N"}) {
+    for (const char* name : {"--headless", "--script FILE", "--record FILE", "--screenshot-dir DIR",
+                             "--seconds S", "--frames N", "--seed N", "--data-dir DIR", "--resources DIR",
+                             "--fps", "--help", "--window-scale F", "--phase N"}) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     }
 }

@@ -31,7 +31,8 @@ protected:
         auto* listener = EventListenerTouchAllAtOnce::create();
         auto keep = [this](EventTouch::Phase phase) {
             return [this, phase](const std::vector<Touch*>& touches, Event*) {
-                for (Touch* t : touches) m_seen.push_back({phase, t->getId(), t->getLocation()});
+                for (Touch* t : touches)
+                    m_seen.push_back({phase, t->getId(), t->getLocation()});
             };
         };
         listener->onTouchesBegan = keep(EventTouch::Phase::Began);
@@ -122,7 +123,8 @@ TEST_F(DesktopInputTest, CancelAllEndsEveryHeldFingerAsCancelled) {
     m_input.fingerUp(3, {0.5f, 0.5f}, window);
     ASSERT_EQ(m_seen.size(), 6u);
     int cancelled = 0;
-    for (size_t i = 3; i < m_seen.size(); ++i) cancelled += m_seen[i].phase == Phase::Cancelled ? 1 : 0;
+    for (size_t i = 3; i < m_seen.size(); ++i)
+        cancelled += m_seen[i].phase == Phase::Cancelled ? 1 : 0;
     EXPECT_EQ(cancelled, 3);
     EXPECT_EQ(m_harness.touches().getActiveCount(), 0u);
     EXPECT_FALSE(m_input.isMouseDown());

@@ -144,9 +144,10 @@ TEST(ScriptTest, RefusesAScriptWithABadLineAndSaysWhere) {
 }
 
 TEST(ScriptTest, TextRoundTripsThroughTheParser) {
-    auto original = Script::parse("0 down 3 12.25 1000.125\n7 move 3 -4.5 0\n0.125s answer I said: 1 2 3\n"
-                                  "9 up 3 0 0\n2.5s screenshot end\n3s key menu\n3s background\n4s foreground\n5s quit\n",
-                                  "test");
+    auto original =
+        Script::parse("0 down 3 12.25 1000.125\n7 move 3 -4.5 0\n0.125s answer I said: 1 2 3\n"
+                      "9 up 3 0 0\n2.5s screenshot end\n3s key menu\n3s background\n4s foreground\n5s quit\n",
+                      "test");
     ASSERT_TRUE(original);
     auto again = Script::parse(original->toText(), "again");
     ASSERT_TRUE(again);
