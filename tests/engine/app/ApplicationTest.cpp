@@ -241,6 +241,16 @@ TEST_F(ApplicationTest, FailuresEndTheRunWithAFailureStatus) {
         EXPECT_EQ(app.run(), 1);
         EXPECT_TRUE(m_log.contains({"no-such-folder", "does not exist"}, LogLevel::Error));
     }
+    {
+        TestGame game;
+        AppOptions options = headless();
+        options.frames = 1;
+        options.recordPath = m_folder / "no-such-folder/rec.txt";
+        Application app(game, options);
+        EXPECT_EQ(app.run(), 1);
+        EXPECT_TRUE(game.calls.empty());
+        EXPECT_TRUE(m_log.contains({"cannot write the recording", "rec.txt"}, LogLevel::Error));
+    }
 }
 
 TEST_F(ApplicationTest, ScreenshotNamesCannotLeaveTheFolder) {
@@ -495,6 +505,7 @@ TEST_F(ApplicationTest, RecordedInputReplaysIdentically) {
         if (frame == 9) pushMouse(SDL_MOUSEBUTTONUP, 180, 120);
         if (frame == 12) pushKey(SDL_SCANCODE_ESCAPE);
         if (frame == 13) pushKey(SDL_SCANCODE_F1);
+        if (frame == 14) pushKey(SDL_SCANCODE_F12);
     };
     {
         Application app(first, options);
@@ -507,6 +518,10 @@ TEST_F(ApplicationTest, RecordedInputReplaysIdentically) {
     EXPECT_NE(text.find("down 0 100 1300"), std::string::npos) << text;
     EXPECT_NE(text.find("key back"), std::string::npos) << text;
     EXPECT_NE(text.find("quit"), std::string::npos) << text;
+    // F12 saved the frame it was pressed in and the recording asks for the same picture.
+    EXPECT_NE(text.find("screenshot shot-15"), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "shots/shot-15.png"));
+    std::filesystem::remove(m_folder / "shots/shot-15.png");
 
     TestGame second;
     AppOptions replay = headless();
@@ -515,6 +530,7 @@ TEST_F(ApplicationTest, RecordedInputReplaysIdentically) {
     {
         Application app(second, replay);
         ASSERT_EQ(app.run(), 0);
+        EXPECT_EQ(app.getScreenshotsWritten(), std::vector<std::string>{m_folder / "shots/shot-15.png"});
     }
     EXPECT_EQ(second.seen, first.seen);
     EXPECT_EQ(second.calls, first.calls);
