@@ -16,6 +16,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "framework/nodes/ZyLayer.h"
 #include "framework/nodes/ZySprite.h"
+#include "framework/utils/ZyUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -559,6 +560,31 @@ TEST_F(ZySpriteTest, ClipRectangleInParentSpace) {
         EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 25, 25), inParent ? kClear : kRed));
         EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 35, 35), kClear));
     }
+}
+
+// While a capture draws a tree away from its place on screen, a clipped layer reuses where its
+// clip was on screen, moved by the capture's offset.
+TEST_F(ZySpriteTest, ClipFollowsTheCaptureOffsetDuringACapture) {
+    eng::Node* root = eng::Node::create();
+    ZyLayer* layer = ZyLayer::create();
+    layer->setContentSize({64, 64});
+    layer->setClipArea({0, 0, 40, 40}, false);
+    layer->addChild(eng::LayerColor::create(kRed, 64, 64));
+    root->addChild(layer);
+    ASSERT_NE(eng::test::renderNode(*root, 64, 64), nullptr);
+    EXPECT_EQ(layer->getLastClipRect(), (Rect{0, 0, 40, 40}));
+
+    ZyUtils::s_captureInProgress = true;
+    ZyUtils::s_captureAtFrameSize = false;
+    ZyUtils::s_captureOffset = {10, 5};
+    eng::Image* frame = eng::test::renderNode(*root, 64, 64);
+    ZyUtils::s_captureInProgress = false;
+    ZyUtils::s_captureOffset = {};
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 45, 42), kRed));
+    EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 5, 20), kClear));
+    EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 20, 2), kClear));
+    EXPECT_EQ(layer->getLastClipRect(), (Rect{0, 0, 40, 40})); // the on-screen rectangle is kept
 }
 
 TEST_F(ZySpriteTest, GrayLookThroughTheGrayProgram) {
