@@ -267,3 +267,30 @@ TEST(SkeletonAnimationState, PlayingBackwardsPosesInReverseWithoutEvents) {
     p.step(1.f / 30.f);
     EXPECT_EQ(p.joined(), ""); // forward again: nothing to report until keys are reached
 }
+
+TEST(SkeletonAnimationState, HigherTracksLayerOverLowerOnes) {
+    struct Case {
+        MixBlend blend;
+        float bodyY, scaleX;
+    } cases[] = {
+        // walk at 0.5: y 10 + 2 = 12; jump at 0.5: y offset 20 (30), scale x 1.5; track alpha 0.5.
+        {MixBlend::Replace, 12.f + (30.f - 12.f) * 0.5f, 1.f + 0.5f * 0.5f},
+        // Add stacks on what the lower track posed this frame. (Scale is keyed by no lower track,
+        // so additive scale would pile up frame after frame; not checked.)
+        {MixBlend::Add, 12.f + 20.f * 0.5f, -1.f},
+    };
+    for (const Case& c : cases) {
+        Player p;
+        p.state->setAnimation(0, "walk", true);
+        TrackEntry* jump = p.state->setAnimation(1, "jump", false);
+        jump->setAlpha(0.5f);
+        jump->setMixBlend(c.blend);
+        p.step(0.25f, 2);
+        EXPECT_NEAR(p.bone("body").y, c.bodyY, 1e-3) << static_cast<int>(c.blend);
+        if (c.scaleX > 0.f) EXPECT_NEAR(p.bone("body").scaleX, c.scaleX, 1e-3);
+        // Clearing the upper track leaves the lower one in charge on the next frame.
+        p.state->clearTrack(1);
+        p.step(0.25f);
+        EXPECT_NEAR(p.bone("body").y, 10.f + 8.f * 0.75f / 2.f, 1e-3);
+    }
+}

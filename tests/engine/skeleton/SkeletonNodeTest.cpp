@@ -91,6 +91,7 @@ TEST(SkeletonNodeFiles, AnAtlasReadOnAWorkerGetsItsPictureOnTheMainThread) {
     const uint32_t references = texture->getReferenceCount();
     atlas.reset();
     EXPECT_EQ(texture->getReferenceCount(), references - 1);
+    TextureCache::getInstance().removeUnusedTextures();
 }
 
 TEST(SkeletonNodeDraw, DebugBonesDrawOverTheSkeleton) {

@@ -3,6 +3,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
@@ -206,5 +207,8 @@ TEST(Spineboy, HeadlessFramesLookRight) {
         EXPECT_EQ(outside, 0);
         EXPECT_GT(inside, insideArea / 5) << inside << " of " << insideArea;
         EXPECT_GT(node->getVertices().size(), 60u);
+        root->removeAllChildren();
+        pool.drain();
     }
+    TextureCache::getInstance().removeUnusedTextures();
 }
