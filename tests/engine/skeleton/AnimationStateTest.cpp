@@ -287,7 +287,9 @@ TEST(SkeletonAnimationState, HigherTracksLayerOverLowerOnes) {
         jump->setMixBlend(c.blend);
         p.step(0.25f, 2);
         EXPECT_NEAR(p.bone("body").y, c.bodyY, 1e-3) << static_cast<int>(c.blend);
-        if (c.scaleX > 0.f) EXPECT_NEAR(p.bone("body").scaleX, c.scaleX, 1e-3);
+        if (c.scaleX > 0.f) {
+            EXPECT_NEAR(p.bone("body").scaleX, c.scaleX, 1e-3);
+        }
         // Clearing the upper track leaves the lower one in charge on the next frame.
         p.state->clearTrack(1);
         p.step(0.25f);
