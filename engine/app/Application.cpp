@@ -36,6 +36,7 @@ constexpr const char* kTag = "Application";
 constexpr double kHeadlessFrameTime = 1.0 / 60.0;
 constexpr double kDefaultHeadlessSeconds = 10.0;
 constexpr float kHeadlessDefaultScale = 0.5f;
+constexpr const char* kIconFile = "appIcon.png"; // in the cooked resources
 
 Application* s_instance = nullptr;
 
@@ -246,6 +247,10 @@ bool Application::openWindow(int width, int height) {
     if (!window) return false;
     m_window = window.get();
     m_context = std::move(window);
+    if (FileUtils::getInstance().isFileExist(kIconFile)) {
+        Image* icon = Image::create();
+        if (icon && icon->initWithImageFile(kIconFile)) m_window->setIcon(*icon);
+    }
     return true;
 }
 

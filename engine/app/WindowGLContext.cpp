@@ -1,8 +1,12 @@
 #include "engine/app/WindowGLContext.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
 
 #include <SDL.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace eng {
 
@@ -102,6 +106,28 @@ Size WindowGLContext::getWindowSize() const {
 
 void WindowGLContext::setTitle(const std::string& title) {
     SDL_SetWindowTitle(m_window, title.c_str());
+}
+
+void WindowGLContext::setIcon(const Image& image) {
+    if (image.isEmpty()) return;
+    std::vector<uint8_t> pixels(image.getData(), image.getData() + image.getDataLen());
+    if (image.hasPremultipliedAlpha()) {
+        // The desktop expects straight alpha.
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            unsigned a = pixels[i + 3];
+            if (a == 0 || a == 255) continue;
+            for (size_t c = 0; c < 3; ++c)
+                pixels[i + c] = static_cast<uint8_t>(std::min(255u, (pixels[i + c] * 255u + a / 2) / a));
+        }
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.data(), image.getWidth(), image.getHeight(), 32, image.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        ENG_LOG_WARN(kTag, "setIcon: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(m_window, surface); // SDL copies the pixels
+    SDL_FreeSurface(surface);
 }
 
 uint32_t WindowGLContext::getWindowId() const {

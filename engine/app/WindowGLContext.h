@@ -10,6 +10,8 @@ struct SDL_Window;
 
 namespace eng {
 
+class Image;
+
 /// A resizable SDL window with a GL ES 2.0 context (RGBA8, depth 24, stencil 8 unless the game asks
 /// otherwise) and vsync where the driver offers it. SDL's video subsystem must be up.
 class WindowGLContext final : public GLContext {
@@ -30,6 +32,8 @@ public:
     /// The window's size in window points (differs from the drawable on high-density screens).
     [[nodiscard]] Size getWindowSize() const;
     void setTitle(const std::string& title);
+    /// The picture the desktop shows for the window (rows top-down; premultiplied or not).
+    void setIcon(const Image& image);
     [[nodiscard]] bool hasVsync() const { return m_vsync; }
     [[nodiscard]] SDL_Window* getWindow() const { return m_window; }
     [[nodiscard]] uint32_t getWindowId() const;
