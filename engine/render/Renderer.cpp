@@ -222,40 +222,30 @@ void Renderer::runQueue(uint32_t queueIndex) {
         case Kind::Quads:
         case Kind::Triangles: {
             bool same = m_batchCount > 0 && m_batchTexture == c.texture && m_batchState == c.state &&
-                        m_batchBlend == c.blend && m_batchVertices.size() + c.vertexCount <= kMaxBatchVertices;
+                        m_batchBlend == c.blend && batchVertexCount() + c.vertexCount <= kMaxBatchVertices;
             if (!same) {
                 flushBatch();
                 m_batchTexture = c.texture;
                 m_batchState = c.state;
                 m_batchBlend = c.blend;
             }
-            const Vertex* src = m_runVertices->data() + c.vertexStart;
-            if (c.kind == Kind::Quads) {
-                // A command's quads may exceed one draw call: split on quad boundaries.
-                uint32_t done = 0;
-                while (done < c.vertexCount) {
-                    size_t room = (kMaxBatchVertices - m_batchVertices.size()) / 4 * 4;
-                    if (room == 0) {
-                        flushBatch();
-                        m_batchTexture = c.texture;
-                        m_batchState = c.state;
-                        m_batchBlend = c.blend;
-                        continue;
-                    }
-                    uint32_t take = std::min<uint32_t>(c.vertexCount - done, uint32_t(room));
-                    auto base = uint16_t(m_batchVertices.size());
-                    m_batchVertices.insert(m_batchVertices.end(), src + done, src + done + take);
-                    for (uint32_t q = 0; q < take; q += 4) {
-                        auto b = uint16_t(base + q);
-                        const uint16_t six[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3),
-                                                 uint16_t(b + 2)};
-                        m_batchIndices.insert(m_batchIndices.end(), six, six + 6);
-                    }
-                    ++m_batchCount;
+            if (c.kind == Kind::Quads && c.vertexCount > kMaxBatchVertices) {
+                // More quads than one draw call holds: split on quad boundaries.
+                for (uint32_t done = 0; done < c.vertexCount;) {
+                    uint32_t take = std::min<uint32_t>(c.vertexCount - done, uint32_t(kMaxBatchVertices));
+                    flushBatch();
+                    m_batchTexture = c.texture;
+                    m_batchState = c.state;
+                    m_batchBlend = c.blend;
+                    appendQuads(c.vertexStart + done, take);
                     done += take;
                 }
+            } else if (c.kind == Kind::Quads) {
+                appendQuads(c.vertexStart, c.vertexCount);
             } else {
+                assembleBatch();
                 auto base = uint16_t(m_batchVertices.size());
+                const Vertex* src = m_runVertices->data() + c.vertexStart;
                 m_batchVertices.insert(m_batchVertices.end(), src, src + c.vertexCount);
                 const uint16_t* idx = m_runIndices->data() + c.indexStart;
                 for (uint32_t k = 0; k < c.indexCount; ++k) m_batchIndices.push_back(uint16_t(base + idx[k]));
@@ -275,10 +265,71 @@ void Renderer::runQueue(uint32_t queueIndex) {
     }
 }
 
+size_t Renderer::batchVertexCount() const {
+    return m_batchDirect ? m_directCount : m_batchVertices.size();
+}
+
+void Renderer::appendQuads(uint32_t start, uint32_t count) {
+    // Quads queued one after another are drawn straight from the queue's vertices with the
+    // shared quad indices; anything else is copied into the batch's own arrays.
+    if (m_batchCount == 0) {
+        m_batchDirect = true;
+        m_directStart = start;
+        m_directCount = count;
+    } else if (m_batchDirect && m_directStart + m_directCount == start) {
+        m_directCount += count;
+    } else {
+        assembleBatch();
+        auto base = uint16_t(m_batchVertices.size());
+        const Vertex* src = m_runVertices->data() + start;
+        m_batchVertices.insert(m_batchVertices.end(), src, src + count);
+        for (uint32_t q = 0; q < count; q += 4) {
+            auto b = uint16_t(base + q);
+            const uint16_t six[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3),
+                                     uint16_t(b + 2)};
+            m_batchIndices.insert(m_batchIndices.end(), six, six + 6);
+        }
+    }
+    ++m_batchCount;
+}
+
+void Renderer::assembleBatch() {
+    if (!m_batchDirect) return;
+    m_batchDirect = false;
+    m_batchVertices.clear();
+    m_batchIndices.clear();
+    if (m_directCount == 0) return;
+    const Vertex* src = m_runVertices->data() + m_directStart;
+    m_batchVertices.assign(src, src + m_directCount);
+    m_batchIndices.assign(quadIndices().begin(), quadIndices().begin() + ptrdiff_t(m_directCount / 4 * 6));
+    m_directCount = 0;
+}
+
+const std::vector<uint16_t>& Renderer::quadIndices() {
+    static const std::vector<uint16_t> indices = [] {
+        std::vector<uint16_t> v;
+        v.reserve(kMaxBatchVertices / 4 * 6);
+        for (uint32_t q = 0; q + 4 <= kMaxBatchVertices; q += 4) {
+            auto b = uint16_t(q);
+            for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3), uint16_t(b + 2)})
+                v.push_back(i);
+        }
+        return v;
+    }();
+    return indices;
+}
+
 void Renderer::flushBatch() {
     if (m_batchCount == 0) return;
     m_batchCount = 0;
-    if (m_suppressDraw || m_batchIndices.empty()) {
+    const bool direct = m_batchDirect;
+    m_batchDirect = false;
+    const Vertex* vertices = direct ? m_runVertices->data() + m_directStart : m_batchVertices.data();
+    const size_t vertexCount = direct ? m_directCount : m_batchVertices.size();
+    const uint16_t* indices = direct ? quadIndices().data() : m_batchIndices.data();
+    const size_t indexCount = direct ? m_directCount / 4 * 6 : m_batchIndices.size();
+    m_directCount = 0;
+    if (m_suppressDraw || indexCount == 0) {
         m_batchVertices.clear();
         m_batchIndices.clear();
         return;
@@ -299,22 +350,23 @@ void Renderer::flushBatch() {
     }
     bindTexture(0, m_batchTexture);
     setBlend(m_batchBlend);
-
-    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_batchVertices.size() * sizeof(Vertex)), m_batchVertices.data(),
-                 GL_STREAM_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, color)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_batchIndices.size() * sizeof(uint16_t)),
-                 m_batchIndices.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, GLsizei(m_batchIndices.size()), GL_UNSIGNED_SHORT, nullptr);
+    drawIndexed(vertices, indices, indexCount);
     ++m_stats.drawCalls;
-    m_stats.vertices += uint32_t(m_batchVertices.size());
+    m_stats.vertices += uint32_t(vertexCount);
     m_batchVertices.clear();
     m_batchIndices.clear();
+}
+
+void Renderer::drawIndexed(const Vertex* vertices, const uint16_t* indices, size_t indexCount) {
+    // Client-side arrays: the driver copies them into its own upload buffer, which it recycles,
+    // where a buffer object resized every batch would be reallocated (and page-faulted) each time.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    const auto* base = reinterpret_cast<const uint8_t*>(vertices);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, color));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
 }
 
 void Renderer::ensureGL() {
@@ -525,12 +577,11 @@ void Renderer::drawVertices(const Program& program, const Mat4& mvp, const Textu
     if (!texture) texture = Texture2D::getWhiteTexture();
     bindTexture(0, texture ? texture->getName() : 0);
     setBlend(blend);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, color)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const auto* base = reinterpret_cast<const uint8_t*>(vertices);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, color));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
     glDrawArrays(GLenum(mode), 0, GLsizei(count));
     ++m_stats.drawCalls;
     m_stats.vertices += uint32_t(count);

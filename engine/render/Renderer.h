@@ -161,6 +161,11 @@ private:
     void pushCommand(const Command& command);
     void runQueue(uint32_t queueIndex);
     void flushBatch();
+    [[nodiscard]] size_t batchVertexCount() const;
+    void appendQuads(uint32_t start, uint32_t count);
+    void assembleBatch();
+    void drawIndexed(const Vertex* vertices, const uint16_t* indices, size_t indexCount);
+    static const std::vector<uint16_t>& quadIndices();
     void applyView();
     void applyStencilContentFunc();
     void ensureGL();
@@ -185,6 +190,9 @@ private:
 
     // The batch being built while running.
     uint32_t m_batchCount = 0;
+    bool m_batchDirect = false; // the batch is m_directCount queue vertices from m_directStart
+    uint32_t m_directStart = 0;
+    uint32_t m_directCount = 0;
     uint32_t m_batchTexture = 0;
     const ProgramState* m_batchState = nullptr;
     BlendFunc m_batchBlend;

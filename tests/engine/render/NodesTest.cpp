@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, ClippingTest,
                                            ClipCase{"above_half", 0.5f, false, true, false, false},
                                            ClipCase{"above_0_2", 0.2f, false, true, true, false},
                                            ClipCase{"inverted_above_half", 0.5f, true, false, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(NodesTest, NestedClippingShowsTheIntersection) {
     auto box = [](float x, float w) {
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"TB_50", {0.5f, 1.f}, {0.f, 1.f}, 50.f, {{0, 7}, {39, 4}}, {{0, 3}, {39, 0}}},
                       BarCase{"full", {0.f, 0.5f}, {1.f, 0.f}, 100.f, {{0, 0}, {39, 7}}, {}},
                       BarCase{"empty", {0.f, 0.5f}, {1.f, 0.f}, 0.f, {}, {{0, 0}, {39, 7}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(NodesTest, ProgressTimerClampsPercentage) {
     ProgressTimer* bar = ProgressTimer::create(Sprite::createWithTexture(paintedTexture(4, 4, [](int, int) { return kRed; })));

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{"keepOnly", BlendFunc::keepOnly(), {0, 0, 128, 128}},
                       BlendCase{"replace", BlendFunc::disable(), {128, 0, 0, 128}},
                       BlendCase{"additive", BlendFunc::additive(), {64, 0, 255, 255}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct EquationCase {
     const char* name;
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Equations, BlendEquationTest,
                                            EquationCase{"subtract", BlendEquation::Subtract, {0, 0, 10, 0}},
                                            EquationCase{"reverseSubtract", BlendEquation::ReverseSubtract,
                                                         {140, 40, 0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RendererTest, ScissorLimitsDrawingToTheBoxInPointsOfTheView) {
     // Frame 64×64 pixels for a 32×32 design: one point is two pixels.
