@@ -385,6 +385,14 @@ TEST(Resources, LayoutsHoldTheNodesAndAnimationsTheGameLooksUp) {
           {"button2", sprite}, {"button3", sprite}, {"text1", text}, {"text2", text}, {"text3", text}},
          {"aniFlash", "aniShow", "aniClose"}},
         {"game/json/infoDialog.json", {{"like_us", sprite}, {"contact_us", sprite}, {"rate_us", sprite}}, {}},
+        {"game/json/05_ui001.json",
+         {{"frame001", sprite}, {"frame002", sprite}, {"frame003", sprite}, {"girl", sprite}, {"boy", sprite},
+          {"grade", text}, {"heart", sprite}},
+         {}},
+        {"game/json/04_map003.json", {{"kiss", sprite}, {"star", sprite}, {"levelUp", sprite}}, {"light"}},
+        {"game/json/08_photoPrame001.json",
+         {{"heart", sprite}, {"phoneFrame", sprite}, {"no", sprite}, {"yes", sprite}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
@@ -399,6 +407,18 @@ TEST(Resources, LayoutsHoldTheNodesAndAnimationsTheGameLooksUp) {
             EXPECT_NE(std::find(info.animationNames.begin(), info.animationNames.end(), a), info.animationNames.end())
                 << "no animation " << a;
     }
+}
+
+TEST(Resources, LevelUpPicturesSitBesideTheKissPicture) {
+    for (const char* name : {"level1.png", "level2.png", "kiss.png"}) {
+        const PngInfo png = decodePng(resourcesDir() / "game/11_ui/level" / name);
+        EXPECT_TRUE(png.ok) << name << ": " << png.error;
+    }
+    for (const char* name : {"game/11_ui/map/heart001.png", "game/11_ui/map/levelTips.png", "game/11_ui/level/number.png"})
+        EXPECT_TRUE(decodePng(resourcesDir() / name).ok) << name;
+    const PngInfo digits = decodePng(resourcesDir() / "game/11_ui/level/number.png");
+    EXPECT_EQ(digits.width, 600u) << "ten cells of 60";
+    EXPECT_EQ(digits.height, 70u);
 }
 
 TEST(Resources, LoadingLayoutLoopsItsAnimation) {
