@@ -8,6 +8,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "framework/utils/ZyUtils.h"
 
+#include <memory>
+
 namespace {
 constexpr const char* kTag = "ZyUtils";
 
@@ -171,11 +173,29 @@ void ZySprite::loadSpriteTexture(bool async) {
         return;
     }
     if (async) {
-        // The extra reference keeps the sprite alive until the texture cache calls back.
+        // The extra reference keeps the sprite alive until the texture cache calls back. Should
+        // the request be cancelled instead, its callbacks are dropped uncalled and the holder
+        // gives the reference back, so the sprite does not live forever.
         retain();
+        struct ExtraReference {
+            ZySprite* sprite = nullptr;
+            bool handedOver = false;
+            ~ExtraReference() {
+                if (sprite && !handedOver) sprite->release();
+            }
+        };
+        auto extra = std::make_shared<ExtraReference>();
+        extra->sprite = this;
         eng::TextureCache::getInstance().addImageAsync(
-            m_spriteFileName, [this](eng::Texture2D* texture) { asyncLoadCallback(texture, true); },
-            [this](const std::string&) { asyncLoadFailCallback(); });
+            m_spriteFileName,
+            [extra](eng::Texture2D* texture) {
+                extra->handedOver = true;
+                extra->sprite->asyncLoadCallback(texture, true);
+            },
+            [extra](const std::string&) {
+                extra->handedOver = true;
+                extra->sprite->asyncLoadFailCallback();
+            });
         return;
     }
     asyncLoadCallback(eng::TextureCache::getInstance().addImage(m_spriteFileName), false);

@@ -194,6 +194,28 @@ TEST_F(ZySpriteTest, BackgroundLoadKeepsTheSpriteAliveUntilTheCallback) {
     sprite->release();
 }
 
+TEST_F(ZySpriteTest, CancelledBackgroundLoadGivesTheReferenceBack) {
+    writePicture("pics/a.png", 8, 6, kRed);
+    ZySprite* sprite = ZySprite::spriteWithoutLoad("pics/a.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->retain();
+    m_harness.stepFrames(1);
+    const uint32_t held = sprite->getReferenceCount();
+    sprite->loadSpriteTexture(true);
+    EXPECT_EQ(sprite->getReferenceCount(), held + 1);
+    eng::TextureCache::getInstance().unbindImageAsync("pics/a.png");
+    // The picture still lands in the cache; only the callbacks are dropped.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!cached("pics/a.png") && std::chrono::steady_clock::now() < deadline) {
+        m_harness.stepFrames(1);
+        std::this_thread::yield();
+    }
+    ASSERT_NE(cached("pics/a.png"), nullptr);
+    EXPECT_EQ(sprite->getReferenceCount(), held);
+    EXPECT_EQ(sprite->getContentSize(), (Size{2, 2})); // no callback: the placeholder stays
+    sprite->release();
+}
+
 TEST_F(ZySpriteTest, FailedBackgroundLoadLeavesThePlaceholder) {
     ZySprite* sprite = ZySprite::spriteWithoutLoad("pics/missing.png");
     ASSERT_NE(sprite, nullptr);
