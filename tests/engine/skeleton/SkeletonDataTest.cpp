@@ -275,3 +275,44 @@ TEST(SkeletonJsonReader, ReadsCurvesIncludingAZeroBezier) {
     EXPECT_FLOAT_EQ(rotate->curves.apply(1, 0.99f), 0.f);
     EXPECT_FLOAT_EQ(rotate->curves.apply(2, 0.3f), 0.3f);
 }
+
+TEST(SkeletonAttachments, MeshUVsMapThroughRotatedAndTrimmedRegions) {
+    const char* text = "\np.png\nsize: 100, 100\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                       "turned\n  rotate: true\n  xy: 10, 20\n  size: 6, 4\n  orig: 10, 8\n  offset: 1, 2\n  index: -1\n"
+                       "upright\n  rotate: false\n  xy: 10, 20\n  size: 6, 4\n  orig: 10, 8\n  offset: 1, 2\n  index: -1\n"
+                       "whole\n  rotate: true\n  xy: 30, 40\n  size: 12, 8\n  orig: 12, 8\n  offset: 0, 0\n  index: -1\n";
+    auto atlas = Atlas::createFromText(text, "", nullptr, "uv.atlas");
+    ASSERT_NE(atlas, nullptr);
+    // The packed 6 x 4 part sits 1 from the left and 2 from the bottom of the 10 x 8 picture, so
+    // its top-left corner is the picture's (0.1, 0.25) and its bottom-right (0.7, 0.75).
+    MeshAttachment mesh("m");
+    mesh.regionUVs = {0.1f, 0.25f, 0.7f, 0.75f};
+    mesh.setRegion(atlas->findRegion("upright"));
+    EXPECT_NEAR(mesh.uvs[0], 0.10f, 1e-6);
+    EXPECT_NEAR(mesh.uvs[1], 0.20f, 1e-6);
+    EXPECT_NEAR(mesh.uvs[2], 0.16f, 1e-6);
+    EXPECT_NEAR(mesh.uvs[3], 0.24f, 1e-6);
+    // Turned a quarter counter-clockwise: the picture's top runs down the page's left edge, its
+    // left side along the page's bottom edge.
+    mesh.setRegion(atlas->findRegion("turned"));
+    EXPECT_NEAR(mesh.uvs[0], 0.10f, 1e-6);
+    EXPECT_NEAR(mesh.uvs[1], 0.26f, 1e-6);
+    EXPECT_NEAR(mesh.uvs[2], 0.14f, 1e-6);
+    EXPECT_NEAR(mesh.uvs[3], 0.20f, 1e-6);
+
+    // A mesh over a whole region agrees with a region attachment on the same picture, corner by
+    // corner (bottom-left, top-left, top-right, bottom-right).
+    RegionAttachment quad("q");
+    quad.width = 12.f;
+    quad.height = 8.f;
+    quad.setRegion(atlas->findRegion("whole"));
+    mesh.regionUVs = {0.f, 1.f, 0.f, 0.f, 1.f, 0.f, 1.f, 1.f};
+    mesh.setRegion(atlas->findRegion("whole"));
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(mesh.uvs[i], quad.getUVs()[i], 1e-6) << i;
+    // The quad keeps the picture's shape: 12 wide and 8 high around the bone.
+    const float* offsets = quad.getOffsets();
+    EXPECT_FLOAT_EQ(offsets[0], -6.f);
+    EXPECT_FLOAT_EQ(offsets[1], -4.f);
+    EXPECT_FLOAT_EQ(offsets[4], 6.f);
+    EXPECT_FLOAT_EQ(offsets[5], 4.f);
+}
