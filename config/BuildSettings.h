@@ -17,4 +17,7 @@ inline constexpr const char* kEmailFeedback = "feedback@sweetdays.example|Sweet 
 inline constexpr const char* kEmailShare =
     "|Look at my Sweet Days look!|I made this in Sweet Days. Play it too: %s|";
 
+/// Disables ads for the whole run when set (test builds); off in the shipped build.
+inline constexpr bool DEBUG_NO_ADS = false;
+
 } // namespace build

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/SoundTemplate.h"
+#include "engine/math/Size.h"
 #include "framework/utils/NxAudioControllerT.h"
 
 /// The game-wide services every phase reaches by name: the sound controller over the sound-key
@@ -14,4 +15,12 @@ public:
 
     /// Registers every "Common:" key's files, so shared sounds never stall their first play.
     static void loadCommonEffect();
+
+    // Platform actions (Common_platform.cpp)
+    /// The banner of the common table's ad unit, at the platform's placement codes.
+    static void showAds();
+    /// The banner's size in design units.
+    [[nodiscard]] static eng::Size getAdsSize();
+    /// An interstitial at `location` ("1" play or launch, "2" return, "3" leaving a date).
+    static void showChartBoost(int location, bool force = false, bool force2 = false);
 };
