@@ -235,11 +235,22 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
                 alpha = alphaMix;
                 break;
             case TrackEntry::Mode::Hold:
-            default:
                 // The new entry keys this too and mixes from the old value: keep it whole.
                 timelineBlend = MixBlend::Setup;
                 alpha = alphaHold;
                 break;
+            case TrackEntry::Mode::HoldMix:
+            default: {
+                // Held for an entry that is itself mixing out to one that does not key this:
+                // let go as that mix progresses, so the value reaches the setup pose with it.
+                timelineBlend = MixBlend::Setup;
+                const TrackEntry* holdMix = t < from->m_holdMix.size() ? from->m_holdMix[t] : nullptr;
+                const float fade = holdMix && holdMix->m_mixDuration > 0.f
+                                       ? std::max(0.f, 1.f - holdMix->m_mixTime / holdMix->m_mixDuration)
+                                       : 1.f;
+                alpha = alphaHold * fade;
+                break;
+            }
             }
             MixDirection direction = MixDirection::Out;
             if (timeline.getKind() == TimelineKind::Attachment) {
@@ -456,6 +467,7 @@ void AnimationState::computeModes(TrackEntry* entry) {
     const TrackEntry* to = entry->m_mixingTo;
     const auto& timelines = entry->m_animation->getTimelines();
     entry->m_modes.assign(timelines.size(), TrackEntry::Mode::First);
+    entry->m_holdMix.assign(timelines.size(), nullptr);
     for (size_t i = 0; i < timelines.size(); ++i) {
         const Timeline& timeline = *timelines[i];
         const uint64_t id = timeline.getPropertyId();
@@ -469,8 +481,18 @@ void AnimationState::computeModes(TrackEntry* entry) {
         else if (!to || kind == TimelineKind::Attachment || kind == TimelineKind::DrawOrder || kind == TimelineKind::Event ||
                  !to->m_animation->hasTimeline(id))
             entry->m_modes[i] = TrackEntry::Mode::First;
-        else
+        else {
             entry->m_modes[i] = TrackEntry::Mode::Hold;
+            // Further up the chain, the first entry that does not key it and is mixing in.
+            for (const TrackEntry* next = to->m_mixingTo; next; next = next->m_mixingTo) {
+                if (next->m_animation->hasTimeline(id)) continue;
+                if (next->m_mixDuration > 0.f) {
+                    entry->m_modes[i] = TrackEntry::Mode::HoldMix;
+                    entry->m_holdMix[i] = next;
+                }
+                break;
+            }
+        }
     }
 }
 

@@ -94,7 +94,7 @@ public:
 
 private:
     friend class AnimationState;
-    enum class Mode : uint8_t { Subsequent, First, Hold };
+    enum class Mode : uint8_t { Subsequent, First, Hold, HoldMix };
 
     const Animation* m_animation = nullptr;
     int m_trackIndex = 0;
@@ -109,6 +109,8 @@ private:
     TrackEntry* m_mixingFrom = nullptr;
     TrackEntry* m_mixingTo = nullptr;
     std::vector<Mode> m_modes;
+    /// For HoldMix timelines: the newer entry whose mix in fades the hold out.
+    std::vector<const TrackEntry*> m_holdMix;
     AnimationStateListener m_listener;
     void* m_userData = nullptr;
 };

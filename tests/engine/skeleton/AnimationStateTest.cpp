@@ -296,3 +296,26 @@ TEST(SkeletonAnimationState, HigherTracksLayerOverLowerOnes) {
         EXPECT_NEAR(p.bone("body").y, 10.f + 8.f * 0.75f / 2.f, 1e-3);
     }
 }
+
+TEST(SkeletonAnimationState, InterruptingAMixLetsHeldValuesGoWithoutAJump) {
+    // jump (body translate) -> walk (also translate) -> blink (no bone keys): as blink mixes in,
+    // body y must travel smoothly back to the setup pose.
+    Player p;
+    p.state->setAnimation(0, "jump", false);
+    p.step(1.f / 60.f, 40); // body y ~ 10 + 40 * 0.67
+    TrackEntry* walk = p.state->setAnimation(0, "walk", true);
+    walk->setMixDuration(1.f);
+    p.step(1.f / 60.f, 12);
+    TrackEntry* blink = p.state->setAnimation(0, "blink", true);
+    blink->setMixDuration(0.5f);
+    float previous = p.bone("body").y;
+    float largestStep = 0.f;
+    for (int i = 0; i < 60; ++i) {
+        p.step(1.f / 60.f);
+        largestStep = std::max(largestStep, std::fabs(p.bone("body").y - previous));
+        previous = p.bone("body").y;
+    }
+    EXPECT_NEAR(p.bone("body").y, 10.f, 1e-3);
+    EXPECT_LT(largestStep, 2.f); // about 36 units over 30 frames, without a leap at the end
+    EXPECT_EQ(blink->getMixingFrom(), nullptr);
+}
