@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <ctime>
@@ -283,6 +284,11 @@ void BM_EngineSprites(benchmark::State& state) {
     double cpu = 0.0;
     auto start = Clock::now();
     for (auto _ : state) cpu += engine.drawFrame();
+    // SD_BENCH_SCREENSHOT=path keeps the last frame for a look.
+    if (const char* shot = std::getenv("SD_BENCH_SCREENSHOT")) {
+        AutoreleasePool pool;
+        if (Image* image = engine.frame->captureFrame()) (void)image->saveToFile(shot);
+    }
     setCounters(state, g_engine, seconds(start, Clock::now()), cpu,
                 Renderer::getInstance().getLastFrameStats().drawCalls, double(kSprites) * kSpriteSize * kSpriteSize);
 }

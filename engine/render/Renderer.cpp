@@ -605,6 +605,8 @@ Image* Renderer::readPixels(int x, int y, int width, int height) {
     return image;
 }
 
+void Renderer::finish() { glFinish(); }
+
 void Renderer::forgetBindings() {
     m_currentProgram = 0;
     std::fill(std::begin(m_boundTexture), std::end(m_boundTexture), 0xFFFFFFFFu);

@@ -119,6 +119,9 @@ public:
     /// (autoreleased) with rows top-down. Null when the rectangle is empty.
     [[nodiscard]] Image* readPixels(int x, int y, int width, int height);
 
+    /// Waits until GL has finished everything issued so far (benchmarks, exact timing).
+    void finish();
+
     /// Forgets every GL object and cached state (the context was destroyed or changed).
     void resetGLState();
     /// Forgets which texture and program are bound: code outside the renderer changed or deleted
