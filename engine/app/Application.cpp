@@ -643,6 +643,11 @@ void Application::handleEvent(const SDL_Event& event) {
         } else if (code == SDL_SCANCODE_F1 || code == SDL_SCANCODE_M || code == SDL_SCANCODE_MENU ||
                    code == SDL_SCANCODE_APPLICATION) {
             m_input->key(KeyCode::Menu, pressed);
+        } else if (pressed && m_window &&
+                   (code == SDL_SCANCODE_F11 ||
+                    ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+                     (event.key.keysym.mod & KMOD_ALT) != 0))) {
+            m_window->toggleFullscreen();
         } else if (code == SDL_SCANCODE_F12 && pressed) {
             std::string name = "shot-" + std::to_string(m_frame);
             requestScreenshot(name);

@@ -64,6 +64,8 @@ std::unique_ptr<WindowGLContext> WindowGLContext::create(const std::string& titl
         return nullptr;
     }
     if (!self->makeCurrent()) return nullptr;
+    // Small enough for any screen, large enough that the picture never collapses.
+    SDL_SetWindowMinimumSize(self->m_window, 160, 284);
     // Adaptive vsync first (tears instead of stalling when a frame is late), then plain vsync.
     self->m_vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     int stencil = 0, depth = 0;
@@ -102,6 +104,16 @@ Size WindowGLContext::getWindowSize() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
     return Size{static_cast<float>(w), static_cast<float>(h)};
+}
+
+void WindowGLContext::toggleFullscreen() {
+    if (SDL_SetWindowFullscreen(m_window, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        ENG_LOG_WARN(kTag, "toggleFullscreen: %s", SDL_GetError());
+    }
+}
+
+bool WindowGLContext::isFullscreen() const {
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void WindowGLContext::setTitle(const std::string& title) {

@@ -34,6 +34,9 @@ public:
     void setTitle(const std::string& title);
     /// The picture the desktop shows for the window (rows top-down; premultiplied or not).
     void setIcon(const Image& image);
+    /// Switches between the window and the whole screen (the desktop's resolution).
+    void toggleFullscreen();
+    [[nodiscard]] bool isFullscreen() const;
     [[nodiscard]] bool hasVsync() const { return m_vsync; }
     [[nodiscard]] SDL_Window* getWindow() const { return m_window; }
     [[nodiscard]] uint32_t getWindowId() const;

@@ -466,6 +466,25 @@ TEST_F(ApplicationTest, WindowSystemKeysFingersAndTheMirrorModifier) {
     EXPECT_EQ(game.seen, expected);
 }
 
+TEST_F(ApplicationTest, F11AndAltEnterToggleTheWholeScreen) {
+    TestGame game;
+    AppOptions options;
+    options.windowScale = 0.25f;
+    options.frames = 4;
+    Application app(game, options);
+    std::vector<bool> fullscreen;
+    game.onUpdate = [&](int64_t frame) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = frame == 2 ? SDL_SCANCODE_RETURN : SDL_SCANCODE_F11;
+        e.key.keysym.mod = frame == 2 ? KMOD_LALT : KMOD_NONE;
+        if (frame < 3) app.handleEvent(e);
+        fullscreen.push_back((SDL_GetWindowFlags(app.getSDLWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0);
+    };
+    ASSERT_EQ(app.run(), 0);
+    EXPECT_EQ(fullscreen, (std::vector<bool>{true, false, true, true}));
+}
+
 // Mouse input injected as window-system events is written to a script; playing that script gives
 // the game the same touches on the same frames.
 TEST_F(ApplicationTest, RecordedInputReplaysIdentically) {
