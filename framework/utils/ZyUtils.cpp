@@ -228,7 +228,10 @@ void ZyUtils::copyFile(const std::string& from, const std::string& to) {
     eng::FileUtils& files = eng::FileUtils::getInstance();
     std::optional<std::vector<uint8_t>> data = files.getDataFromFile(from);
     if (!data) {
+        // The target is being replaced: an old picture left there would pass for the new one.
         ENG_LOG_DEBUG(kTag, "%s: %s", "copyFile", ("cannot read " + from).c_str());
+        if (files.isFileExist(to) && !files.removeFile(to))
+            ENG_LOG_DEBUG(kTag, "%s: %s", "copyFile", ("cannot remove " + to).c_str());
         return;
     }
     if (!files.writeDataToFile(*data, to)) ENG_LOG_DEBUG(kTag, "%s: %s", "copyFile", ("cannot write " + to).c_str());

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -243,9 +244,11 @@ TEST(ZyUtilsFiles, CopyFileReplacesTheTarget) {
     const std::string to = folder.write("to.bin", "old contents that are longer");
     ZyUtils::copyFile(from, to);
     EXPECT_EQ(sdtest::TempFolder::read(to), std::string("\x01\x00\x02zz", 5));
-    // A missing source leaves the target alone.
+    // A missing source leaves no stale target behind.
     ZyUtils::copyFile(folder / "missing.bin", to);
-    EXPECT_EQ(sdtest::TempFolder::read(to), std::string("\x01\x00\x02zz", 5));
+    EXPECT_FALSE(std::filesystem::exists(to));
+    ZyUtils::copyFile(folder / "missing.bin", folder / "never.bin");
+    EXPECT_FALSE(std::filesystem::exists(folder / "never.bin"));
 }
 
 TEST(ZyUtilsFiles, SystemTimeHasFourteenDigits) {
