@@ -56,9 +56,13 @@ public:
     /// The list form for keys given one by one and ended by a null.
     template <typename... More> void clearAllExcept(const char* first, More... more) {
         std::vector<std::string> keys;
-        bool ended = first == nullptr;
-        if (!ended) keys.emplace_back(first);
-        ((ended = ended || more == nullptr, ended ? void() : keys.emplace_back(more)), ...);
+        bool ended = false;
+        auto take = [&](const char* key) {
+            ended = ended || key == nullptr;
+            if (!ended) keys.emplace_back(key);
+        };
+        take(first);
+        (take(more), ...);
         clearAllExcept(keys);
     }
 

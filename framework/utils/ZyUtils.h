@@ -172,7 +172,11 @@ public:
     template <typename... More> static void stopAllEffectExcept(int first, More... more) {
         std::vector<int> ids{first};
         bool ended = false;
-        ((ended = ended || static_cast<int>(more) == 0, ended ? void() : ids.push_back(static_cast<int>(more))), ...);
+        auto take = [&](int id) {
+            ended = ended || id == 0;
+            if (!ended) ids.push_back(id);
+        };
+        (take(static_cast<int>(more)), ...);
         stopAllEffectExcept(ids);
     }
     [[nodiscard]] static bool isEffectPlaying(int id);
@@ -188,9 +192,13 @@ public:
     /// nothing.
     template <typename... More> static void clearAllEffectExcept(const char* first, More... more) {
         std::vector<std::string> paths;
-        bool ended = first == nullptr;
-        if (!ended) paths.emplace_back(first);
-        ((ended = ended || more == nullptr, ended ? void() : paths.emplace_back(more)), ...);
+        bool ended = false;
+        auto take = [&](const char* path) {
+            ended = ended || path == nullptr;
+            if (!ended) paths.emplace_back(path);
+        };
+        take(first);
+        (take(more), ...);
         clearAllEffectExcept(paths);
     }
     static void clearEffect();
