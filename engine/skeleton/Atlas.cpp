@@ -36,6 +36,7 @@ bool parseInt(std::string_view s, int& out) {
     double value = 0;
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || ptr != s.data() + s.size() || s.empty()) return false;
+    if (!(value > -1e9) || value > 1e9) return false; // NaN or beyond any picture size
     out = static_cast<int>(value);
     return true;
 }

@@ -48,8 +48,15 @@ float getFloat(const object& o, std::string_view key, float fallback) {
     return static_cast<float>(d);
 }
 
+/// Whole numbers from floats, clamped so absurd values stay defined (and get rejected later).
+int toInt(float value) {
+    if (!(value > -1e9f)) return value != value ? 0 : -1000000000; // NaN or very negative
+    if (value > 1e9f) return 1000000000;
+    return static_cast<int>(value);
+}
+
 int getInt(const object& o, std::string_view key, int fallback) {
-    return static_cast<int>(getFloat(o, key, static_cast<float>(fallback)));
+    return toInt(getFloat(o, key, static_cast<float>(fallback)));
 }
 
 bool getBool(const object& o, std::string_view key, bool fallback) {
@@ -433,12 +440,12 @@ private:
         size_t i = 0;
         for (size_t vertex = 0; vertex < verticesLength / 2; ++vertex) {
             if (i >= values.size()) fail(where + ": weighted vertices are truncated");
-            const int count = static_cast<int>(values[i++]);
+            const int count = toInt(values[i++]);
             if (count < 0 || i + static_cast<size_t>(count) * 4 > values.size())
                 fail(where + ": weighted vertices are truncated");
             attachment.bones.push_back(count);
             for (int k = 0; k < count; ++k) {
-                const int bone = static_cast<int>(values[i]);
+                const int bone = toInt(values[i]);
                 if (bone < 0 || static_cast<size_t>(bone) >= boneCount) fail(where + ": vertex bound to a bone that does not exist");
                 attachment.bones.push_back(bone);
                 attachment.vertices.push_back(values[i + 1] * m_scale);
@@ -494,13 +501,13 @@ private:
             const size_t vertexCount = mesh->regionUVs.size() / 2;
             if (vertexCount > 65536) fail(where + ": more than 65536 vertices");
             for (float t : readFloats(*triangles, where + " triangles")) {
-                if (t < 0.f || static_cast<size_t>(t) >= vertexCount) fail(where + ": triangle index out of range");
+                if (!(t >= 0.f) || t >= static_cast<float>(vertexCount)) fail(where + ": triangle index out of range");
                 mesh->triangles.push_back(static_cast<uint16_t>(t));
             }
             if (mesh->triangles.size() % 3 != 0) fail(where + ": triangle list is not a multiple of three");
-            mesh->hullLength = getInt(o, "hull", 0) * 2;
+            mesh->hullLength = std::clamp(getInt(o, "hull", 0), 0, static_cast<int>(vertexCount)) * 2;
             if (auto edges = arrayField(o, "edges")) {
-                for (float v : readFloats(*edges, where + " edges")) mesh->edges.push_back(static_cast<int>(v));
+                for (float v : readFloats(*edges, where + " edges")) mesh->edges.push_back(toInt(v));
             }
             mesh->updateUVs();
             m_loader.configureAttachment(*mesh);
