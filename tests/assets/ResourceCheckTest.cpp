@@ -390,6 +390,12 @@ TEST(Resources, LayoutsHoldTheNodesAndAnimationsTheGameLooksUp) {
           {"grade", text}, {"heart", sprite}},
          {}},
         {"game/json/04_map003.json", {{"kiss", sprite}, {"star", sprite}, {"levelUp", sprite}}, {"light"}},
+        {"game/json/07_story001.json",
+         {{"inbetweening001", sprite}, {"inbetweening002", sprite}, {"inbetweening003", sprite}, {"girl", sprite},
+          {"girl002", sprite}, {"bg_002", sprite}, {"bg002", sprite}, {"ani_boy", "NxSpineObjectData"},
+          {"skip", sprite}},
+         {"boyWalk"}},
+        {"game/json/07_story002.json", {{"dialogue", sprite}, {"kevin", sprite}, {"mira", sprite}}, {}},
         {"game/json/08_photoPrame001.json",
          {{"heart", sprite}, {"phoneFrame", sprite}, {"no", sprite}, {"yes", sprite}},
          {}},
@@ -419,6 +425,22 @@ TEST(Resources, LevelUpPicturesSitBesideTheKissPicture) {
     const PngInfo digits = decodePng(resourcesDir() / "game/11_ui/level/number.png");
     EXPECT_EQ(digits.width, 600u) << "ten cells of 60";
     EXPECT_EQ(digits.height, 70u);
+}
+
+// The story swaps the line picture by number inside the dialogue picture's folder.
+TEST(Resources, StoryLinePicturesAndTheBoySkeleton) {
+    for (const char* line : {"001", "001_001", "002", "003", "004", "005", "006", "007", "008", "009", "010"}) {
+        const PngInfo png = decodePng(resourcesDir() / "game/11_ui/story" / (std::string(line) + ".png"));
+        EXPECT_TRUE(png.ok) << line << ": " << png.error;
+    }
+    const fs::path boy = resourcesDir() / "game/spine/boy/boy";
+    auto atlas = eng::skel::Atlas::createFromFile(boy.string() + ".atlas", nullptr);
+    ASSERT_NE(atlas, nullptr);
+    eng::skel::AtlasAttachmentLoader loader(*atlas);
+    eng::skel::SkeletonJson reader(loader);
+    auto data = reader.readSkeletonDataFile(boy.string() + ".json");
+    ASSERT_NE(data, nullptr) << reader.getError();
+    for (const char* name : {"aniWalk", "aniIdle"}) EXPECT_NE(data->findAnimation(name), nullptr) << name;
 }
 
 TEST(Resources, LoadingLayoutLoopsItsAnimation) {
