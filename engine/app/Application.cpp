@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace eng {
 
@@ -124,6 +125,7 @@ int Application::run() {
         SDL_Event event;
         while (m_sdlStarted && SDL_PollEvent(&event))
             handleEvent(event);
+        settleFocusChange();
         if (m_quit) break;
         runFrame();
         if (shouldStop()) break;
@@ -461,6 +463,16 @@ SDL_Window* Application::getSDLWindow() const {
     return m_window ? m_window->getWindow() : nullptr;
 }
 
+void Application::settleFocusChange() {
+    FocusChange change = std::exchange(m_focusChange, FocusChange::None);
+    if (change == FocusChange::Lost) {
+        enterBackground();
+    } else if (change == FocusChange::Gained) {
+        if (!m_window || !(SDL_GetWindowFlags(m_window->getWindow()) & SDL_WINDOW_MINIMIZED))
+            enterForeground();
+    }
+}
+
 void Application::setWindowTitle(const std::string& title) {
     m_title = title;
     if (m_window) m_window->setTitle(title);
@@ -573,14 +585,23 @@ void Application::handleEvent(const SDL_Event& event) {
             updateFrameSize();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            m_ctrlKeys = 0; // its key-up goes to another window
+            m_ctrlKeys = 0;
+            m_focusChange = FocusChange::None;
             enterBackground();
             break;
         case SDL_WINDOWEVENT_RESTORED:
+            m_focusChange = FocusChange::None;
+            enterForeground();
+            break;
+        // Focus moves are settled once per batch of events: a dialog of our own over the window
+        // takes the focus and gives it back before the loop looks again, which is no trip to
+        // the background.
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_ctrlKeys = 0; // its key-up goes to another window
+            m_focusChange = FocusChange::Lost;
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (!m_window || !(SDL_GetWindowFlags(m_window->getWindow()) & SDL_WINDOW_MINIMIZED))
-                enterForeground();
+            m_focusChange = FocusChange::Gained;
             break;
         case SDL_WINDOWEVENT_CLOSE:
             quit();

@@ -102,7 +102,8 @@ public:
     /// while the game is in the background (the platform side delivers its answers here).
     void setFrameHook(std::function<void()> hook) { m_frameHook = std::move(hook); }
 
-    /// One window-system event, as the loop handles it (tests inject events here).
+    /// One window-system event, as the loop handles it (tests inject events here). Focus changes
+    /// take effect when the loop has read every waiting event.
     void handleEvent(const SDL_Event& event);
 
     /// The window size for a design size at `scale` (rounded, at least 1 pixel).
@@ -122,6 +123,7 @@ private:
     void updateFrameSize();
     void updateFpsOverlay();
     void takePendingScreenshots();
+    void settleFocusChange();
     bool shouldStop() const;
     float chooseWindowScale() const;
 
@@ -158,6 +160,8 @@ private:
     std::function<void(const std::string&)> m_answerHandler;
     std::function<void()> m_frameHook;
 
+    enum class FocusChange { None, Lost, Gained };
+    FocusChange m_focusChange = FocusChange::None;
     unsigned m_ctrlKeys = 0;      // bit 0 left Ctrl, bit 1 right Ctrl
     Node* m_fpsOverlay = nullptr; // retained
     double m_fpsAccumulated = 0.0;

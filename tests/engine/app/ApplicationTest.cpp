@@ -466,6 +466,41 @@ TEST_F(ApplicationTest, WindowSystemKeysFingersAndTheMirrorModifier) {
     EXPECT_EQ(game.seen, expected);
 }
 
+// Losing the focus is a trip to the background, unless it comes back before the loop looks again
+// (a dialog of the game's own over the window).
+TEST_F(ApplicationTest, FocusMovesAreSettledPerBatchOfEvents) {
+    TestGame game;
+    AppOptions options;
+    options.windowScale = 0.25f;
+    options.frames = 8;
+    Application app(game, options);
+    auto focus = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    app.setFrameHook([&]() {
+        switch (app.getFrameIndex()) {
+        case 1: // after this frame: lost and back at once
+            focus(SDL_WINDOWEVENT_FOCUS_LOST);
+            focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+            break;
+        case 3:
+            focus(SDL_WINDOWEVENT_FOCUS_LOST);
+            break;
+        case 5:
+            focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+            break;
+        default:
+            break;
+        }
+    });
+    ASSERT_EQ(app.run(), 0);
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"launch", "background", "foreground"}));
+    EXPECT_EQ(game.updates, 8 - 2); // frames 4 and 5 were in the background
+}
+
 TEST_F(ApplicationTest, F11AndAltEnterToggleTheWholeScreen) {
     TestGame game;
     AppOptions options;
