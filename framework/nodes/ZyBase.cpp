@@ -51,7 +51,9 @@ int ZyBase::globalMovingTouchId = -1;
 
 // ZyTouchEvent ----------------------------------------------------------------------------------
 
-bool ZyTouchEvent::isClick() const { return base && base->isClick(); }
+bool ZyTouchEvent::isClick() const {
+    return base && base->isClick();
+}
 
 void ZyTouchEvent::setIsClick(bool click) {
     if (base) base->setIsClick(click);
@@ -66,7 +68,8 @@ bool ZyTouchEvent::isDragOutRight(float a, float b, float c) const {
 }
 
 bool ZyTouchEvent::isDragOutLeftRight(float a, float b, float c) const {
-    return std::fabs(movedFromStart.x) > c && maxMoved.y < b && ratio(movedFromStart.x, movedFromStart.y) > a / b;
+    return std::fabs(movedFromStart.x) > c && maxMoved.y < b &&
+           ratio(movedFromStart.x, movedFromStart.y) > a / b;
 }
 
 bool ZyTouchEvent::isDragOutUp(float a, float b, float c) const {
@@ -78,7 +81,8 @@ bool ZyTouchEvent::isDragOutDown(float a, float b, float c) const {
 }
 
 bool ZyTouchEvent::isDragOutUpDown(float a, float b, float c) const {
-    return std::fabs(movedFromStart.y) > c && maxMoved.x < b && ratio(movedFromStart.y, movedFromStart.x) > a / b;
+    return std::fabs(movedFromStart.y) > c && maxMoved.x < b &&
+           ratio(movedFromStart.y, movedFromStart.x) > a / b;
 }
 
 bool ZyTouchEvent::isDragOut(float a, float b, float c) const {
@@ -92,7 +96,9 @@ int ZyBase::nodeZyInstanceType(eng::Node* node) {
     return base ? base->zyInstanceKind() : kInstanceNone;
 }
 
-ZyBase* ZyBase::convertToZyBase(eng::Node* node) { return node ? dynamic_cast<ZyBase*>(node) : nullptr; }
+ZyBase* ZyBase::convertToZyBase(eng::Node* node) {
+    return node ? dynamic_cast<ZyBase*>(node) : nullptr;
+}
 
 ZyBase::ZyBase() = default;
 
@@ -111,7 +117,9 @@ ZyBase::~ZyBase() {
     }
 }
 
-int ZyBase::getZyInstanceType() { return nodeZyInstanceType(nodeInstance()); }
+int ZyBase::getZyInstanceType() {
+    return nodeZyInstanceType(nodeInstance());
+}
 
 // Events ----------------------------------------------------------------------------------------
 
@@ -151,7 +159,9 @@ void ZyBase::doEventTouchCancelled(eng::Node* node, ZyTouchEvent* event) {
     if (m_onTouchCancelled) m_onTouchCancelled(node, event);
 }
 
-void ZyBase::doOnEnter() { autoAddTouchEventListener(); }
+void ZyBase::doOnEnter() {
+    autoAddTouchEventListener();
+}
 
 void ZyBase::doOnExit() {
     if (!m_autoRegister) return;
@@ -161,7 +171,9 @@ void ZyBase::doOnExit() {
 
 // Callbacks and capabilities --------------------------------------------------------------------
 
-void ZyBase::setOnTouchAble(ZyTouchAbleCallback callback) { m_onTouchAble = std::move(callback); }
+void ZyBase::setOnTouchAble(ZyTouchAbleCallback callback) {
+    m_onTouchAble = std::move(callback);
+}
 
 void ZyBase::setOnWillMoveTo(ZyTouchAbleCallback callback) {
     m_onWillMoveTo = std::move(callback);
@@ -188,9 +200,15 @@ void ZyBase::setOnDoubleClick(ZyTouchCallback callback) {
     setClickAble(m_onClick || m_onDoubleClick);
 }
 
-void ZyBase::setOnTouchEnded(ZyTouchCallback callback) { m_onTouchEnded = std::move(callback); }
-void ZyBase::setOnTouchCancelled(ZyTouchCallback callback) { m_onTouchCancelled = std::move(callback); }
-void ZyBase::setOnSelected(ZySelectedCallback callback) { m_onSelected = std::move(callback); }
+void ZyBase::setOnTouchEnded(ZyTouchCallback callback) {
+    m_onTouchEnded = std::move(callback);
+}
+void ZyBase::setOnTouchCancelled(ZyTouchCallback callback) {
+    m_onTouchCancelled = std::move(callback);
+}
+void ZyBase::setOnSelected(ZySelectedCallback callback) {
+    m_onSelected = std::move(callback);
+}
 
 void ZyBase::setClickAble(bool on) {
     m_clickAble = on;
@@ -254,7 +272,9 @@ void ZyBase::setCustomizeTouchRect(const eng::Rect& rect, bool inNodeSpace) {
     m_customTouchRectOn = true;
 }
 
-void ZyBase::cancelCustomizeTouchRect() { m_customTouchRectOn = false; }
+void ZyBase::cancelCustomizeTouchRect() {
+    m_customTouchRectOn = false;
+}
 
 void ZyBase::setEnabled(bool enabled, bool recursive) {
     m_enabled = enabled;
@@ -337,14 +357,18 @@ void ZyBase::setSelectedSpriteSuffix(const std::string& suffix, const std::strin
     m_selectedFlag = flag;
 }
 
-void ZyBase::setSelectedFileName(const std::string& file) { setSelectedSpriteSuffix("|", file, false); }
+void ZyBase::setSelectedFileName(const std::string& file) {
+    setSelectedSpriteSuffix("|", file, false);
+}
 
 void ZyBase::setDisabledSpriteSuffix(const std::string& suffix, const std::string& file) {
     m_disabledSuffix = suffix;
     m_disabledFile = file;
 }
 
-void ZyBase::setDisabledFileName(const std::string& file) { setDisabledSpriteSuffix("|", file); }
+void ZyBase::setDisabledFileName(const std::string& file) {
+    setDisabledSpriteSuffix("|", file);
+}
 
 // Listeners -------------------------------------------------------------------------------------
 
@@ -428,7 +452,9 @@ eng::Vec2 ZyBase::toParentSpace(eng::Vec2 world) const {
     return parent ? parent->convertToNodeSpace(world) : m_previousParent;
 }
 
-bool ZyBase::nodeAndAncestorsVisible() { return ZyUtils::isVisibleInParent(nodeInstance()); }
+bool ZyBase::nodeAndAncestorsVisible() {
+    return ZyUtils::isVisibleInParent(nodeInstance());
+}
 
 bool ZyBase::containsTouchLocation(eng::Touch* touch) {
     eng::Node* node = nodeInstance();
@@ -459,7 +485,8 @@ bool ZyBase::touchBegan(eng::Touch* touch, eng::Event* /*event*/) {
     eng::Node* node = nodeInstance();
     if (!(m_moveAble || m_clickAble) || !m_enabled) return false;
     if (!m_invisibleTouchAble && !nodeAndAncestorsVisible()) return false;
-    if (!(globalMovingTouchId == -1 || globalMovingTouchId == touch->getId() || !m_touchOneNodeOnce)) return false;
+    if (!(globalMovingTouchId == -1 || globalMovingTouchId == touch->getId() || !m_touchOneNodeOnce))
+        return false;
     if (m_touching || m_multiTouchUsed) return false;
     if (!containsTouchLocation(touch)) return false;
 
@@ -520,10 +547,14 @@ void ZyBase::touchMoved(eng::Touch* touch, eng::Event* /*event*/) {
             const eng::Vec2 delta = world - m_previousWorld;
             bool horizontal = m_horizontalDirection;
             bool vertical = m_verticalDirection;
-            if (delta.x > kTurnThreshold) horizontal = true;
-            else if (delta.x < -kTurnThreshold) horizontal = false;
-            if (delta.y > kTurnThreshold) vertical = true;
-            else if (delta.y < -kTurnThreshold) vertical = false;
+            if (delta.x > kTurnThreshold)
+                horizontal = true;
+            else if (delta.x < -kTurnThreshold)
+                horizontal = false;
+            if (delta.y > kTurnThreshold)
+                vertical = true;
+            else if (delta.y < -kTurnThreshold)
+                vertical = false;
             if (!m_firstMove && (horizontal != m_horizontalDirection || vertical != m_verticalDirection))
                 m_turnWorld = m_previousWorld;
             m_horizontalDirection = horizontal;
@@ -532,12 +563,15 @@ void ZyBase::touchMoved(eng::Touch* touch, eng::Event* /*event*/) {
 
             if (m_horizontalMove || m_verticalMove) {
                 eng::Vec2 position = m_relativeMove ? node->getPosition() : m_positionAtStart;
-                const eng::Vec2 step = m_relativeMove ? parentPoint - m_previousParent : parentPoint - m_startParent;
+                const eng::Vec2 step =
+                    m_relativeMove ? parentPoint - m_previousParent : parentPoint - m_startParent;
                 if (m_horizontalMove) position.x += step.x;
                 if (m_verticalMove) position.y += step.y;
                 if (m_moveAbleRect.size.width != 0.f || m_moveAbleRect.size.height != 0.f) {
-                    position.x = std::max(m_moveAbleRect.getMinX(), std::min(position.x, m_moveAbleRect.getMaxX()));
-                    position.y = std::max(m_moveAbleRect.getMinY(), std::min(position.y, m_moveAbleRect.getMaxY()));
+                    position.x =
+                        std::max(m_moveAbleRect.getMinX(), std::min(position.x, m_moveAbleRect.getMaxX()));
+                    position.y =
+                        std::max(m_moveAbleRect.getMinY(), std::min(position.y, m_moveAbleRect.getMaxY()));
                 }
                 zyEvent.point = position;
                 const bool accepted = doEventWillMoveTo(node, &zyEvent);
@@ -642,8 +676,10 @@ void ZyBase::touchesMoved(const std::vector<eng::Touch*>& touches, eng::Event* /
             const double factor = 1.0 + 2.0 * (distance - m_previousDistance) / winWidth;
             auto zoomed = [&](float scale) {
                 float next = static_cast<float>(scale * factor);
-                if (std::fabs(next) < m_zoomMinScale) next = std::copysign(m_zoomMinScale, next);
-                else if (std::fabs(next) > m_zoomMaxScale) next = std::copysign(m_zoomMaxScale, next);
+                if (std::fabs(next) < m_zoomMinScale)
+                    next = std::copysign(m_zoomMinScale, next);
+                else if (std::fabs(next) > m_zoomMaxScale)
+                    next = std::copysign(m_zoomMaxScale, next);
                 return next;
             };
             const float sx = node->getScaleX();
@@ -657,13 +693,18 @@ void ZyBase::touchesMoved(const std::vector<eng::Touch*>& touches, eng::Event* /
         // Two fingers on one spot have no direction; keep the last angle until they part.
         if (m_rotateAble && (d.x != 0.f || d.y != 0.f)) {
             double angle = std::atan(std::fabs(d.y) / std::fabs(d.x)) * 57.29578;
-            if (d.y > 0 && d.x < 0) angle = 180.0 - angle;
-            else if (d.y < 0 && d.x < 0) angle = 180.0 + angle;
-            else if (d.y < 0 && d.x > 0) angle = 360.0 - angle;
+            if (d.y > 0 && d.x < 0)
+                angle = 180.0 - angle;
+            else if (d.y < 0 && d.x < 0)
+                angle = 180.0 + angle;
+            else if (d.y < 0 && d.x > 0)
+                angle = 360.0 - angle;
             if (m_previousAngle != 0.0) {
                 double rotation = node->getRotation() - (angle - m_previousAngle);
-                if (rotation > 360.0) rotation -= 360.0;
-                else if (rotation < 0.0) rotation += 360.0;
+                if (rotation > 360.0)
+                    rotation -= 360.0;
+                else if (rotation < 0.0)
+                    rotation += 360.0;
                 node->setRotation(static_cast<float>(rotation));
             }
             m_previousAngle = angle;

@@ -192,7 +192,8 @@ public:
     [[nodiscard]] virtual bool isGrayEnabled() const { return m_grayEnabled; }
 
     /// Picture variants by file-name suffix; a suffix starting with "|" names `file` itself.
-    virtual void loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& file, bool async) = 0;
+    virtual void loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& file,
+                                            bool async) = 0;
     virtual void loadSpriteTextureRemoveSuffix(const std::string& suffix, bool async) = 0;
 
     // Callbacks ------------------------------------------------------------------------------

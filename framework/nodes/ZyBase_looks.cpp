@@ -4,8 +4,8 @@
 #include "engine/render/Program.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerGradient.h"
-#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -100,8 +100,10 @@ void ZyBase::copyProperties(ZyBase* source, ZyBase* target, bool withCallbacks) 
         target->m_effectColorEnabled = source->m_effectColorEnabled;
         target->m_effectOpacityEnabled = source->m_effectOpacityEnabled;
     }
-    if (source->m_customTouchRectOn) target->setCustomizeTouchRect(source->m_customTouchRect, source->m_customTouchRectInNode);
-    if (source->m_selectedSuffix) target->setSelectedSpriteSuffix(*source->m_selectedSuffix, source->m_selectedFile, false);
+    if (source->m_customTouchRectOn)
+        target->setCustomizeTouchRect(source->m_customTouchRect, source->m_customTouchRectInNode);
+    if (source->m_selectedSuffix)
+        target->setSelectedSpriteSuffix(*source->m_selectedSuffix, source->m_selectedFile, false);
     target->setIsSelected(source->m_selected);
     if (withCallbacks) {
         target->setZoomAble(source->m_zoomAble, source->m_pivotBetweenFingers);
@@ -139,7 +141,8 @@ void ZyBase::cloneSubNodes(eng::Node* from, eng::Node* to, bool withCallbacks, b
             if (g) g->setContentSize(gradient->getContentSize());
             copy = g;
         } else if (auto* nine = dynamic_cast<eng::Scale9Sprite*>(child)) {
-            eng::Scale9Sprite* s = eng::Scale9Sprite::createWithTexture(nine->getTexture(), nine->getCapInsets());
+            eng::Scale9Sprite* s =
+                eng::Scale9Sprite::createWithTexture(nine->getTexture(), nine->getCapInsets());
             if (s) {
                 s->setPreferredSize(nine->getPreferredSize());
                 s->setScale9Enabled(nine->isScale9Enabled());
@@ -147,7 +150,8 @@ void ZyBase::cloneSubNodes(eng::Node* from, eng::Node* to, bool withCallbacks, b
             copy = s;
         } else if (auto* layer = dynamic_cast<eng::LayerColor*>(child)) {
             const eng::Size& size = layer->getContentSize();
-            copy = eng::LayerColor::create(eng::Color4B(layer->getColor(), layer->getOpacity()), size.width, size.height);
+            copy = eng::LayerColor::create(eng::Color4B(layer->getColor(), layer->getOpacity()), size.width,
+                                           size.height);
         }
         if (!copy) continue;
         copy->setPosition(child->getPosition());

@@ -12,16 +12,22 @@ constexpr float kNoEdgeMin = 99999.f;
 constexpr float kNoEdgeMax = -99999.f;
 } // namespace
 
-ZyLayer* ZyLayer::create() { return eng::createAutoreleased<ZyLayer>(); }
+ZyLayer* ZyLayer::create() {
+    return eng::createAutoreleased<ZyLayer>();
+}
 
 ZyLayer::ZyLayer() {
     m_cascadeColorEnabled = true;
     m_cascadeOpacityEnabled = true;
 }
 
-ZyLayer::~ZyLayer() { eng::releaseAndClear(m_protectedNode); }
+ZyLayer::~ZyLayer() {
+    eng::releaseAndClear(m_protectedNode);
+}
 
-bool ZyLayer::init() { return eng::Layer::init(); }
+bool ZyLayer::init() {
+    return eng::Layer::init();
+}
 
 // Pictures ----------------------------------------------------------------------------------------
 
@@ -57,7 +63,8 @@ void ZyLayer::loadSpriteTextureRemoveSuffix(const std::string& suffix, bool asyn
 
 // Geometry ----------------------------------------------------------------------------------------
 
-void ZyLayer::initContentRectInWorldEdge(float& /*minX*/, float& /*minY*/, float& /*maxX*/, float& /*maxY*/) {}
+void ZyLayer::initContentRectInWorldEdge(float& /*minX*/, float& /*minY*/, float& /*maxX*/, float& /*maxY*/) {
+}
 
 eng::Rect ZyLayer::getContentRectInWorld() {
     if (!m_children.empty()) {
@@ -77,13 +84,21 @@ eng::Rect ZyLayer::getContentRectInWorld() {
     return getSelfRectInWorld();
 }
 
-eng::Rect ZyLayer::getContentRectInNode() { return getWorldToNodeTransform().apply(getContentRectInWorld()); }
+eng::Rect ZyLayer::getContentRectInNode() {
+    return getWorldToNodeTransform().apply(getContentRectInWorld());
+}
 
-eng::Size ZyLayer::getContentScaleSize() { return getContentRectInWorld().size; }
+eng::Size ZyLayer::getContentScaleSize() {
+    return getContentRectInWorld().size;
+}
 
-eng::Rect ZyLayer::getSelfRectInNode() const { return {0.f, 0.f, m_contentSize.width, m_contentSize.height}; }
+eng::Rect ZyLayer::getSelfRectInNode() const {
+    return {0.f, 0.f, m_contentSize.width, m_contentSize.height};
+}
 
-eng::Rect ZyLayer::getSelfRectInWorld() const { return getNodeToWorldTransform().apply(getSelfRectInNode()); }
+eng::Rect ZyLayer::getSelfRectInWorld() const {
+    return getNodeToWorldTransform().apply(getSelfRectInNode());
+}
 
 // Clipping ----------------------------------------------------------------------------------------
 
@@ -133,10 +148,12 @@ void ZyLayer::visitContent(eng::Renderer& renderer, uint32_t flags) {
         m_children[i]->visit(renderer, m_worldTransform, flags);
     draw(renderer, m_worldTransform, flags);
     if (m_protectedNode) m_protectedNode->visit(renderer, m_worldTransform, flags);
-    for (; i < m_children.size(); ++i) m_children[i]->visit(renderer, m_worldTransform, flags);
+    for (; i < m_children.size(); ++i)
+        m_children[i]->visit(renderer, m_worldTransform, flags);
 }
 
-void ZyLayer::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform, uint32_t parentFlags) {
+void ZyLayer::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform,
+                    uint32_t parentFlags) {
     if (!m_visible) return;
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     if (!m_clipEnabled) {
@@ -199,7 +216,8 @@ void ZyLayer::cleanup() {
 
 void ZyLayer::updateDisplayedOpacity(uint8_t parentOpacity) {
     eng::Layer::updateDisplayedOpacity(parentOpacity);
-    if (m_protectedNode && m_cascadeOpacityEnabled) m_protectedNode->updateDisplayedOpacity(m_displayedOpacity);
+    if (m_protectedNode && m_cascadeOpacityEnabled)
+        m_protectedNode->updateDisplayedOpacity(m_displayedOpacity);
 }
 
 void ZyLayer::updateDisplayedColor(const eng::Color3B& parentColor) {
@@ -214,7 +232,8 @@ void ZyLayer::setCascadeOpacityEnabled(bool enabled) {
 
 void ZyLayer::setCascadeColorEnabled(bool enabled) {
     eng::Layer::setCascadeColorEnabled(enabled);
-    if (m_protectedNode) m_protectedNode->updateDisplayedColor(enabled ? m_displayedColor : eng::Color3B::white());
+    if (m_protectedNode)
+        m_protectedNode->updateDisplayedColor(enabled ? m_displayedColor : eng::Color3B::white());
 }
 
 // Cloning -----------------------------------------------------------------------------------------
@@ -225,7 +244,8 @@ ZyLayer* ZyLayer::clone(bool withCallbacks, bool cloneOtherChildren) {
     copy->setContentSize(m_contentSize);
     copy->setIgnoreAnchorPointForPosition(m_ignoreAnchorPointForPosition);
     copyProperties(this, copy, withCallbacks);
-    if (m_protectedNode) cloneSubNodes(m_protectedNode, copy->getProtectedNode(), withCallbacks, cloneOtherChildren);
+    if (m_protectedNode)
+        cloneSubNodes(m_protectedNode, copy->getProtectedNode(), withCallbacks, cloneOtherChildren);
     cloneSubNodes(this, copy, withCallbacks, cloneOtherChildren);
     return copy;
 }

@@ -16,7 +16,8 @@ constexpr const char* kTag = "ZyUtils";
 /// Turns the image loader's premultiply switch off for one load and back afterwards.
 class StraightAlphaScope final {
 public:
-    explicit StraightAlphaScope(bool active) : m_active(active), m_previous(eng::Image::isPremultiplyOnLoad()) {
+    explicit StraightAlphaScope(bool active)
+        : m_active(active), m_previous(eng::Image::isPremultiplyOnLoad()) {
         if (m_active) eng::Image::setPremultiplyOnLoad(false);
     }
     ~StraightAlphaScope() {
@@ -70,7 +71,9 @@ ZySprite* ZySprite::create(const std::string& file, bool premultiply) {
     return makeSprite([&](ZySprite& s) { return s.initWithFile(file, premultiply); });
 }
 
-ZySprite* ZySprite::spriteWithFile(const std::string& file) { return create(file, true); }
+ZySprite* ZySprite::spriteWithFile(const std::string& file) {
+    return create(file, true);
+}
 
 ZySprite* ZySprite::createWithSpriteFrame(eng::SpriteFrame* frame) {
     return makeSprite([&](ZySprite& s) { return s.initWithSpriteFrame(frame); });
@@ -113,11 +116,15 @@ ZySprite::ZySprite() {
     m_cascadeOpacityEnabled = true;
 }
 
-ZySprite::~ZySprite() { eng::releaseAndClear(m_protectedNode); }
+ZySprite::~ZySprite() {
+    eng::releaseAndClear(m_protectedNode);
+}
 
 // Loading -----------------------------------------------------------------------------------------
 
-bool ZySprite::initWithFile(const std::string& file) { return initWithFile(file, true); }
+bool ZySprite::initWithFile(const std::string& file) {
+    return initWithFile(file, true);
+}
 
 bool ZySprite::initWithFile(const std::string& file, bool premultiply) {
     m_spriteLoaded = true;
@@ -167,7 +174,8 @@ void ZySprite::loadSpriteTexture(bool async) {
     if (m_fromSpriteFrame) {
         const LookKeeper look(*this);
         if (!initWithSpriteFrameName(m_spriteFileName)) {
-            ENG_LOG_DEBUG(kTag, "%s: %s", "loadSpriteTexture", ("cannot show frame " + m_spriteFileName).c_str());
+            ENG_LOG_DEBUG(kTag, "%s: %s", "loadSpriteTexture",
+                          ("cannot show frame " + m_spriteFileName).c_str());
         }
         look.restore(*this);
         return;
@@ -213,7 +221,9 @@ void ZySprite::asyncLoadCallback(eng::Texture2D* texture, bool releaseAfter) {
     if (releaseAfter) release(); // may be the last reference: nothing after this
 }
 
-void ZySprite::asyncLoadFailCallback() { release(); }
+void ZySprite::asyncLoadFailCallback() {
+    release();
+}
 
 void ZySprite::unloadSpriteTexture() {
     if (!m_spriteLoaded) return;
@@ -252,9 +262,13 @@ eng::Size ZySprite::getContentScaleSize() {
     return {m_contentSize.width * m_scaleX, m_contentSize.height * m_scaleY};
 }
 
-eng::Rect ZySprite::getContentRectInNode() { return {0.f, 0.f, m_contentSize.width, m_contentSize.height}; }
+eng::Rect ZySprite::getContentRectInNode() {
+    return {0.f, 0.f, m_contentSize.width, m_contentSize.height};
+}
 
-eng::Rect ZySprite::getContentRectInWorld() { return getNodeToWorldTransform().apply(getContentRectInNode()); }
+eng::Rect ZySprite::getContentRectInWorld() {
+    return getNodeToWorldTransform().apply(getContentRectInNode());
+}
 
 void ZySprite::setEnabled(bool enabled, bool recursive) {
     ZyBase::setEnabled(enabled, recursive);
@@ -312,7 +326,8 @@ void ZySprite::cleanup() {
     if (m_protectedNode) m_protectedNode->cleanup();
 }
 
-void ZySprite::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform, uint32_t parentFlags) {
+void ZySprite::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform,
+                     uint32_t parentFlags) {
     if (!m_protectedNode) {
         eng::Sprite::visit(renderer, parentTransform, parentFlags);
         return;
@@ -325,12 +340,14 @@ void ZySprite::visit(eng::Renderer& renderer, const eng::AffineTransform& parent
         m_children[i]->visit(renderer, m_worldTransform, flags);
     draw(renderer, m_worldTransform, flags);
     m_protectedNode->visit(renderer, m_worldTransform, flags);
-    for (; i < m_children.size(); ++i) m_children[i]->visit(renderer, m_worldTransform, flags);
+    for (; i < m_children.size(); ++i)
+        m_children[i]->visit(renderer, m_worldTransform, flags);
 }
 
 void ZySprite::updateDisplayedOpacity(uint8_t parentOpacity) {
     eng::Sprite::updateDisplayedOpacity(parentOpacity);
-    if (m_protectedNode && m_cascadeOpacityEnabled) m_protectedNode->updateDisplayedOpacity(m_displayedOpacity);
+    if (m_protectedNode && m_cascadeOpacityEnabled)
+        m_protectedNode->updateDisplayedOpacity(m_displayedOpacity);
 }
 
 void ZySprite::updateDisplayedColor(const eng::Color3B& parentColor) {
@@ -345,7 +362,8 @@ void ZySprite::setCascadeOpacityEnabled(bool enabled) {
 
 void ZySprite::setCascadeColorEnabled(bool enabled) {
     eng::Sprite::setCascadeColorEnabled(enabled);
-    if (m_protectedNode) m_protectedNode->updateDisplayedColor(enabled ? m_displayedColor : eng::Color3B::white());
+    if (m_protectedNode)
+        m_protectedNode->updateDisplayedColor(enabled ? m_displayedColor : eng::Color3B::white());
 }
 
 // Cloning -----------------------------------------------------------------------------------------
@@ -367,7 +385,8 @@ ZySprite* ZySprite::clone(bool withCallbacks, bool cloneOtherChildren) {
     copy->setBlendFunc(getBlendFunc());
     copy->setFlippedX(isFlippedX());
     copy->setFlippedY(isFlippedY());
-    if (m_protectedNode) cloneSubNodes(m_protectedNode, copy->getProtectedNode(), withCallbacks, cloneOtherChildren);
+    if (m_protectedNode)
+        cloneSubNodes(m_protectedNode, copy->getProtectedNode(), withCallbacks, cloneOtherChildren);
     cloneSubNodes(this, copy, withCallbacks, cloneOtherChildren);
     return copy;
 }

@@ -26,7 +26,7 @@ public:
 
     [[nodiscard]] static ZySprite* create();
     /// Null (logged by the texture cache) when the picture cannot be loaded.
-    [[nodiscard]] static ZySprite* create(const std::string& file, bool premultiply);
+    [[nodiscard]] static ZySprite* create(const std::string& file, bool premultiply = true);
     [[nodiscard]] static ZySprite* spriteWithFile(const std::string& file);
     [[nodiscard]] static ZySprite* createWithSpriteFrame(eng::SpriteFrame* frame);
     /// The frame from the sprite-frame cache; the name becomes the sprite file name.
@@ -93,7 +93,8 @@ public:
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;
     void cleanup() override;
-    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform, uint32_t parentFlags) override;
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform,
+               uint32_t parentFlags) override;
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
     void updateDisplayedColor(const eng::Color3B& parentColor) override;
     void setCascadeOpacityEnabled(bool enabled) override;

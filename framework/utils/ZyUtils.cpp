@@ -41,9 +41,13 @@ eng::Vec2 ZyUtils::s_captureOffset;
 
 // Time, chance and rate limits ----------------------------------------------------------------
 
-int64_t ZyUtils::millisecond() { return eng::Clock::current().wallMilliseconds(); }
+int64_t ZyUtils::millisecond() {
+    return eng::Clock::current().wallMilliseconds();
+}
 
-void ZyUtils::randomize() { srand48(static_cast<long>(millisecond() / 1000)); }
+void ZyUtils::randomize() {
+    srand48(static_cast<long>(millisecond() / 1000));
+}
 
 int ZyUtils::randomInt(int n) {
     if (n == 0) return 0;
@@ -68,7 +72,9 @@ void ZyUtils::delayExecute(float delay, std::function<void(float)> fn) {
 
 // Text ----------------------------------------------------------------------------------------
 
-void ZyUtils::stringAddInt(std::string& text, int n, int width) { text += formatInt(widthFormat(width).c_str(), n); }
+void ZyUtils::stringAddInt(std::string& text, int n, int width) {
+    text += formatInt(widthFormat(width).c_str(), n);
+}
 
 std::string ZyUtils::stringAddInt(const char* text, int n, int width) {
     std::string out = text ? text : "";
@@ -95,7 +101,8 @@ void ZyUtils::replaceAll(std::string& text, const std::string& from, const std::
     if (to.find(from) != std::string::npos) {
         // Restarting from the front would find the replacement again and never end: replace each
         // original occurrence once instead.
-        ENG_LOG_DEBUG(kTag, "%s: %s", "replaceAll", "replacement contains the searched text; replacing once each");
+        ENG_LOG_DEBUG(kTag, "%s: %s", "replaceAll",
+                      "replacement contains the searched text; replacing once each");
         size_t at = text.find(from);
         while (at != std::string::npos) {
             text.replace(at, from.size(), to);
@@ -130,14 +137,17 @@ bool ZyUtils::startWith(const char* text, const char* prefix) {
 }
 
 bool ZyUtils::endWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool ZyUtils::endWith(const char* text, const char* suffix) {
     return endWith(std::string(text ? text : ""), std::string(suffix ? suffix : ""));
 }
 
-bool ZyUtils::equals(const std::string& text, const std::string& other) { return text == other; }
+bool ZyUtils::equals(const std::string& text, const std::string& other) {
+    return text == other;
+}
 
 bool ZyUtils::equals(const char* text, const char* other) {
     return std::strcmp(text ? text : "", other ? other : "") == 0;
@@ -202,7 +212,8 @@ std::string ZyUtils::removeFileSuffix(const std::string& name, const std::string
     return out;
 }
 
-std::string ZyUtils::addFileSuffix(const std::string& name, const std::string& suffix, const std::string& extra) {
+std::string ZyUtils::addFileSuffix(const std::string& name, const std::string& suffix,
+                                   const std::string& extra) {
     std::string out = removeFileSuffix(name, suffix);
     const size_t dot = out.rfind('.');
     if (dot == std::string::npos) return out;
@@ -234,7 +245,8 @@ void ZyUtils::copyFile(const std::string& from, const std::string& to) {
             ENG_LOG_DEBUG(kTag, "%s: %s", "copyFile", ("cannot remove " + to).c_str());
         return;
     }
-    if (!files.writeDataToFile(*data, to)) ENG_LOG_DEBUG(kTag, "%s: %s", "copyFile", ("cannot write " + to).c_str());
+    if (!files.writeDataToFile(*data, to))
+        ENG_LOG_DEBUG(kTag, "%s: %s", "copyFile", ("cannot write " + to).c_str());
 }
 
 std::string ZyUtils::getSystemYMDHMS() {
@@ -248,7 +260,9 @@ std::string ZyUtils::getSystemYMDHMS() {
 
 // Angles ------------------------------------------------------------------------------------------
 
-float ZyUtils::radianToDegree(float radians) { return radians * 57.29578f; }
+float ZyUtils::radianToDegree(float radians) {
+    return radians * 57.29578f;
+}
 
 float ZyUtils::twoPointRadian(const eng::Vec2& a, const eng::Vec2& b) {
     const float dx = a.x - b.x;

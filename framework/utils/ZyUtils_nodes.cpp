@@ -53,7 +53,8 @@ eng::Vec2 ZyUtils::getNodeToWorldScale(eng::Node* node) {
 
 float ZyUtils::getNodeToWorldRotation(eng::Node* node) {
     float rotation = 0.f;
-    for (eng::Node* n = node; n; n = n->getParent()) rotation += n->getRotationSkewX();
+    for (eng::Node* n = node; n; n = n->getParent())
+        rotation += n->getRotationSkewX();
     return rotation;
 }
 
@@ -66,8 +67,9 @@ eng::Vec2 ZyUtils::getNodeToWorldRotationXY(eng::Node* node) {
     return rotation;
 }
 
-eng::ParticleSystem* ZyUtils::playParticle(const std::string& file, eng::Node* parent, int zOrder, bool autoRemove,
-                                           bool atCentre, const eng::Vec2& position, float scale, float rotation) {
+eng::ParticleSystem* ZyUtils::playParticle(const std::string& file, eng::Node* parent, int zOrder,
+                                           bool autoRemove, bool atCentre, const eng::Vec2& position,
+                                           float scale, float rotation) {
     if (!parent) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "playParticle", ("no parent for " + file).c_str());
         return nullptr;
@@ -96,7 +98,8 @@ eng::ParticleSystem* ZyUtils::playParticle(const std::string& file, eng::Node* p
 
 void ZyUtils::clearCcpArray(std::vector<eng::Vec2*>* list) {
     if (!list) return;
-    for (eng::Vec2* point : *list) delete point;
+    for (eng::Vec2* point : *list)
+        delete point;
     list->clear();
 }
 
@@ -126,7 +129,15 @@ float ZyUtils::design2RuntimeY(float v, int alignment) {
     return scaled + originY;
 }
 
-float ZyUtils::design2RuntimeW(float v) { return v * eng::Director::getInstance().getScaleX(); }
-float ZyUtils::design2RuntimeH(float v) { return v * eng::Director::getInstance().getScaleY(); }
-float ZyUtils::runtime2DesignW(float v) { return v / eng::Director::getInstance().getScaleX(); }
-float ZyUtils::runtime2DesignH(float v) { return v / eng::Director::getInstance().getScaleY(); }
+float ZyUtils::design2RuntimeW(float v) {
+    return v * eng::Director::getInstance().getScaleX();
+}
+float ZyUtils::design2RuntimeH(float v) {
+    return v * eng::Director::getInstance().getScaleY();
+}
+float ZyUtils::runtime2DesignW(float v) {
+    return v / eng::Director::getInstance().getScaleX();
+}
+float ZyUtils::runtime2DesignH(float v) {
+    return v / eng::Director::getInstance().getScaleY();
+}

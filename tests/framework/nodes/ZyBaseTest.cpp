@@ -30,7 +30,8 @@ struct Recorder {
             return true;
         });
         if (click) base.setOnClick([this](eng::Node*, ZyTouchEvent*) { events.push_back("click"); });
-        if (doubleClick) base.setOnDoubleClick([this](eng::Node*, ZyTouchEvent*) { events.push_back("dbl"); });
+        if (doubleClick)
+            base.setOnDoubleClick([this](eng::Node*, ZyTouchEvent*) { events.push_back("dbl"); });
         if (move) {
             base.setOnWillMoveTo([this](eng::Node*, ZyTouchEvent*) {
                 events.push_back("will");
@@ -47,7 +48,8 @@ struct Recorder {
     }
     [[nodiscard]] std::string joined() const {
         std::string out;
-        for (const auto& e : events) out += (out.empty() ? "" : ",") + e;
+        for (const auto& e : events)
+            out += (out.empty() ? "" : ",") + e;
         return out;
     }
     [[nodiscard]] int count(const std::string& name) const {
@@ -113,7 +115,7 @@ TEST_F(ZyBaseTest, DoubleClickNeedsTheCallbackAndAGapOfAtMostTheSpeed) {
         const char* expected;
     };
     const Case cases[] = {
-        {250, true, "click,dbl"}, {251, true, "click,click"}, {0, true, "click,dbl"},
+        {250, true, "click,dbl"},    {251, true, "click,click"},   {0, true, "click,dbl"},
         {100, false, "click,click"}, {1000, false, "click,click"},
     };
     for (const Case& c : cases) {
@@ -121,7 +123,8 @@ TEST_F(ZyBaseTest, DoubleClickNeedsTheCallbackAndAGapOfAtMostTheSpeed) {
         ZyLayer* box = addBox({0, 0, 100, 100});
         Recorder rec;
         box->setOnClick([&](eng::Node*, ZyTouchEvent*) { rec.events.push_back("click"); });
-        if (c.withDoubleClick) box->setOnDoubleClick([&](eng::Node*, ZyTouchEvent*) { rec.events.push_back("dbl"); });
+        if (c.withDoubleClick)
+            box->setOnDoubleClick([&](eng::Node*, ZyTouchEvent*) { rec.events.push_back("dbl"); });
         m_harness.touchDown(0, {50, 50});
         m_harness.touchUp(0, {50, 50});
         m_harness.clock().advance(c.gapMs / 1000.0);
@@ -145,7 +148,10 @@ TEST_F(ZyBaseTest, CallbackOrderAndClickMoveEndedExclusivity) {
         {"tap on a draggable", false, true, {}, "able,moveEnded,ended"},
         {"tap on both", true, true, {}, "able,click,ended"},
         {"small wiggle on both", true, true, {{55, 52}}, "able,will,moving,click,ended"},
-        {"drag on both", true, true, {{70, 50}, {90, 50}, {110, 50}},
+        {"drag on both",
+         true,
+         true,
+         {{70, 50}, {90, 50}, {110, 50}},
          "able,will,moving,will,moving,will,moving,moveEnded,ended"},
         {"drag on a button", true, false, {{70, 50}, {90, 50}}, "able,ended"},
         {"drag on a draggable", false, true, {{50, 80}}, "able,will,moving,moveEnded,ended"},
@@ -221,7 +227,8 @@ TEST_F(ZyBaseTest, MoveAbleRectangleClampsTheDrag) {
     box->setOnMoving([&](eng::Node* n, ZyTouchEvent*) { seen.push_back(n->getPosition()); });
     m_harness.touchDown(0, {150, 200});
     const Vec2 path[] = {{180, 260}, {400, 700}, {-300, 220}, {0, -500}, {10, -370}};
-    for (Vec2 p : path) m_harness.touchMove(0, p);
+    for (Vec2 p : path)
+        m_harness.touchMove(0, p);
     m_harness.touchUp(0, {10, -370});
     ASSERT_EQ(seen.size(), 5u);
     for (Vec2 p : seen) {
@@ -590,7 +597,9 @@ TEST_F(ZyBaseTest, SwallowingAndPriorities) {
         SCOPED_TRACE(c.name);
         std::string clicked;
         auto note = [&](const char* who) {
-            return [&clicked, who](eng::Node*, ZyTouchEvent*) { clicked += (clicked.empty() ? "" : ",") + std::string(who); };
+            return [&clicked, who](eng::Node*, ZyTouchEvent*) {
+                clicked += (clicked.empty() ? "" : ",") + std::string(who);
+            };
         };
         ZyLayer* back = ZyLayer::create();
         back->setContentSize({100, 100});
@@ -613,8 +622,9 @@ TEST_F(ZyBaseTest, DisabledOrHiddenObjectsTakeNoTouch) {
         bool enabled, visible, parentVisible, invisibleTouchAble, clicks;
     };
     const Case cases[] = {
-        {true, true, true, false, true},   {false, true, true, false, false}, {true, false, true, false, false},
-        {true, true, false, false, false}, {true, false, true, true, true},   {true, true, false, true, true},
+        {true, true, true, false, true},   {false, true, true, false, false},
+        {true, false, true, false, false}, {true, true, false, false, false},
+        {true, false, true, true, true},   {true, true, false, true, true},
         {false, false, true, true, false},
     };
     for (const Case& c : cases) {
@@ -659,8 +669,8 @@ TEST_F(ZyBaseTest, CustomisedTouchRectangle) {
         bool clicks;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, true, {105, 105}, true},    {{0, 0, 10, 10}, true, {150, 150}, false},
-        {{0, 0, 10, 10}, true, {110, 110}, true},    // edges count as inside
+        {{0, 0, 10, 10}, true, {105, 105}, true},      {{0, 0, 10, 10}, true, {150, 150}, false},
+        {{0, 0, 10, 10}, true, {110, 110}, true}, // edges count as inside
         {{300, 300, 50, 50}, false, {320, 320}, true}, {{300, 300, 50, 50}, false, {150, 150}, false},
     };
     for (const Case& c : cases) {
@@ -764,14 +774,14 @@ TEST(ZyTouchEventTest, DragOutTests) {
         bool left, right, leftRight, up, down, upDown;
     };
     const Case cases[] = {
-        {{-10, 0}, {10, 0}, 20, 50, 2, true, false, true, false, false, false},   // straight left
-        {{10, 4}, {10, 4}, 20, 50, 2, false, true, true, false, false, false},    // 10/4 > 0.4
-        {{-10, 30}, {10, 30}, 20, 50, 2, false, false, false, true, false, true},   // steep: up, not left
-        {{-10, 5}, {60, 60}, 20, 50, 2, false, false, false, false, false, false},  // wandered on both axes
-        {{-1, 0}, {1, 0}, 20, 50, 2, false, false, false, false, false, false},     // not far enough
-        {{0, 20}, {0, 20}, 30, 50, 10, false, false, false, true, false, true},     // straight up
-        {{3, -20}, {3, 20}, 30, 50, 10, false, false, false, false, true, true},    // 20/3 > 0.6
-        {{40, 20}, {40, 20}, 30, 50, 10, false, true, true, false, false, false},   // 20/40 < 0.6: sideways
+        {{-10, 0}, {10, 0}, 20, 50, 2, true, false, true, false, false, false},    // straight left
+        {{10, 4}, {10, 4}, 20, 50, 2, false, true, true, false, false, false},     // 10/4 > 0.4
+        {{-10, 30}, {10, 30}, 20, 50, 2, false, false, false, true, false, true},  // steep: up, not left
+        {{-10, 5}, {60, 60}, 20, 50, 2, false, false, false, false, false, false}, // wandered on both axes
+        {{-1, 0}, {1, 0}, 20, 50, 2, false, false, false, false, false, false},    // not far enough
+        {{0, 20}, {0, 20}, 30, 50, 10, false, false, false, true, false, true},    // straight up
+        {{3, -20}, {3, 20}, 30, 50, 10, false, false, false, false, true, true},   // 20/3 > 0.6
+        {{40, 20}, {40, 20}, 30, 50, 10, false, true, true, false, false, false},  // 20/40 < 0.6: sideways
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.moved.x << "," << c.moved.y);

@@ -31,8 +31,8 @@ using eng::Rect;
 using eng::Size;
 using eng::Vec2;
 
-constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kYellow{255, 255, 0, 255},
-    kClear{0, 0, 0, 0};
+constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kYellow{255, 255, 0, 255}, kClear{0, 0, 0, 0};
 
 /// Pictures written to a temporary folder that is put in front of the search paths, with the
 /// placeholder "base/none.png" (2 × 2) among them.
@@ -76,7 +76,8 @@ protected:
     }
 
     eng::Texture2D* cached(const std::string& name) {
-        return eng::TextureCache::getInstance().getTextureForKey(eng::FileUtils::getInstance().fullPathForFilename(name));
+        return eng::TextureCache::getInstance().getTextureForKey(
+            eng::FileUtils::getInstance().fullPathForFilename(name));
     }
 
     sdtest::TempFolder m_folder;
@@ -180,7 +181,7 @@ TEST_F(ZySpriteTest, BackgroundLoadKeepsTheSpriteAliveUntilTheCallback) {
     ZySprite* sprite = ZySprite::spriteWithoutLoad("pics/a.png");
     ASSERT_NE(sprite, nullptr);
     m_scene->addChild(sprite);
-    sprite->retain(); // the test's own hold, to watch the count
+    sprite->retain();        // the test's own hold, to watch the count
     m_harness.stepFrames(1); // the creation's autorelease is over
     const uint32_t held = sprite->getReferenceCount();
     sprite->loadSpriteTexture(true);
@@ -443,7 +444,8 @@ TEST_F(ZySpriteTest, CloneCopiesPictureTouchPropertiesAndChildren) {
 TEST_F(ZySpriteTest, CloneSubNodesCopiesPlainKindsWithTheirPlacement) {
     writePicture("pics/nine.png", 12, 12, kRed);
     eng::Node* from = eng::Node::create();
-    eng::LayerGradient* gradient = eng::LayerGradient::create(Color4B{1, 2, 3, 40}, Color4B{4, 5, 6, 50}, {1, 0});
+    eng::LayerGradient* gradient =
+        eng::LayerGradient::create(Color4B{1, 2, 3, 40}, Color4B{4, 5, 6, 50}, {1, 0});
     gradient->setContentSize({30, 20});
     gradient->setRotationSkewX(10.f);
     gradient->setRotationSkewY(20.f);
@@ -512,7 +514,8 @@ TEST_F(ZySpriteTest, ProtectedNodeDrawsRightAfterTheOwner) {
 
     eng::Image* frame = eng::test::renderNode(*root, 64, 64);
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 2, 2), kYellow)) << eng::test::str(eng::test::pixelAt(*frame, 2, 2));
+    EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 2, 2), kYellow))
+        << eng::test::str(eng::test::pixelAt(*frame, 2, 2));
     EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 7, 7), kBlue));
     EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 15, 15), kRed));
     EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 25, 25), kGreen));
@@ -532,7 +535,8 @@ TEST_F(ZySpriteTest, ClippedLayersDrawOnlyWhereTheirRectanglesOverlap) {
     };
     const Case cases[] = {
         {"one clip", false, {{{10, 10}, true}, {{30, 30}, true}, {{50, 50}, false}, {{45, 10}, false}}},
-        {"nested clips", true,
+        {"nested clips",
+         true,
          {{{30, 30}, true}, {{10, 10}, false}, {{50, 50}, false}, {{30, 10}, false}, {{10, 30}, false}}},
     };
     for (const Case& c : cases) {
@@ -560,7 +564,8 @@ TEST_F(ZySpriteTest, ClippedLayersDrawOnlyWhereTheirRectanglesOverlap) {
         ASSERT_NE(frame, nullptr);
         for (const auto& [p, red] : c.probes) {
             const Color4B px = eng::test::pixelAt(*frame, int(p.x), int(p.y));
-            EXPECT_TRUE(eng::test::near(px, red ? kRed : kClear)) << p.x << "," << p.y << " " << eng::test::str(px);
+            EXPECT_TRUE(eng::test::near(px, red ? kRed : kClear))
+                << p.x << "," << p.y << " " << eng::test::str(px);
         }
         EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 60, 60), kBlue));
     }
@@ -628,7 +633,8 @@ TEST_F(ZySpriteTest, GrayLookThroughTheGrayProgram) {
     eng::Image* frame = eng::test::renderNode(*root, 64, 64);
     ASSERT_NE(frame, nullptr);
     const Color4B grey{76, 76, 76, 255}; // the luminance of pure red
-    EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 8, 8), grey, 3)) << eng::test::str(eng::test::pixelAt(*frame, 8, 8));
+    EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 8, 8), grey, 3))
+        << eng::test::str(eng::test::pixelAt(*frame, 8, 8));
     EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 28, 8), grey, 3));
 
     sprite->setGrayEnabled(false, true);

@@ -32,7 +32,8 @@ TEST(ZyUtilsTime, MillisecondReadsTheEngineClock) {
 TEST(ZyUtilsTime, CanClickMeasuresFromTheLastAcceptedCall) {
     eng::VirtualClock clock(5'000'000);
     eng::ScopedClock guard(clock);
-    const std::string key = "test:canClick:" + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+    const std::string key =
+        "test:canClick:" + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
     struct Step {
         int64_t atMs;
         bool expected;
@@ -58,7 +59,8 @@ TEST(ZyUtilsTime, RandomIntStaysInRangeAndFollowsTheSeed) {
         first.push_back(v);
     }
     srand48(42);
-    for (int i = 0; i < 200; ++i) EXPECT_EQ(ZyUtils::randomInt(7), first[static_cast<size_t>(i)]);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(ZyUtils::randomInt(7), first[static_cast<size_t>(i)]);
     EXPECT_NE(std::count(first.begin(), first.end(), first[0]), 200); // not a constant
 }
 
@@ -97,8 +99,8 @@ TEST(ZyUtilsText, StringAddIntWidths) {
         int n, width;
         const char* expected;
     };
-    const Case cases[] = {{5, 3, "item005"}, {5, 0, "item5"},        {5, 10, "item         5"},
-                          {123, 2, "item123"}, {7, 1, "item7"},        {-4, 3, "item-04"}};
+    const Case cases[] = {{5, 3, "item005"},   {5, 0, "item5"}, {5, 10, "item         5"},
+                          {123, 2, "item123"}, {7, 1, "item7"}, {-4, 3, "item-04"}};
     for (const Case& c : cases) {
         std::string text = "item";
         ZyUtils::stringAddInt(text, c.n, c.width);
@@ -143,11 +145,8 @@ TEST(ZyUtilsText, Split) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"a,,b,", ",", {"a", "b"}},
-        {",a", ",", {"", "a"}},
-        {"a b;c", " ;", {"a", "b", "c"}},
-        {"abc", ",", {"abc"}},
-        {"a,b", ",", {"a", "b"}},
+        {"a,,b,", ",", {"a", "b"}}, {",a", ",", {"", "a"}},   {"a b;c", " ;", {"a", "b", "c"}},
+        {"abc", ",", {"abc"}},      {"a,b", ",", {"a", "b"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> out{"kept"};
@@ -209,7 +208,8 @@ TEST(ZyUtilsFiles, FileNamesAndSuffixes) {
     EXPECT_EQ(ZyUtils::createFileName("num_", 7, 2), "num_07.png");
     EXPECT_EQ(ZyUtils::createFileName("item", 12, 3, ".jpg"), "item012.jpg");
     EXPECT_EQ(ZyUtils::createFileName("a", 5, 0, ""), "a5");
-    EXPECT_EQ(ZyUtils::createFileName("a", 1, 1, ".averyveryverylongextension"), "a1.averyveryveryl"); // 15 characters kept
+    EXPECT_EQ(ZyUtils::createFileName("a", 1, 1, ".averyveryverylongextension"),
+              "a1.averyveryveryl"); // 15 characters kept
 
     struct Case {
         const char* name;
@@ -219,8 +219,8 @@ TEST(ZyUtilsFiles, FileNamesAndSuffixes) {
     };
     const Case cases[] = {
         {"game/btn.png", "_s", "game/btn.png", "game/btn_s.png"},
-        {"game/btn_s.png", "_s", "game/btn.png", "game/btn_s.png"}, // never doubled
-        {"game/btn", "_s", "game/btn", "game/btn"},                  // no ".": nothing added
+        {"game/btn_s.png", "_s", "game/btn.png", "game/btn_s.png"},     // never doubled
+        {"game/btn", "_s", "game/btn", "game/btn"},                     // no ".": nothing added
         {"game_s/btn.png", "_s", "game_s/btn.png", "game_s/btn_s.png"}, // a "/" after it
         {"a.b_s", "_s", "a.b", "a_s.b"}, // the "." before the suffix: cut to the end
         {"x_s_s.png", "_s", "x_s.png", "x_s_s.png"},
@@ -274,8 +274,8 @@ TEST(ZyUtilsAngles, TwoPointRadianAndItsNormalForm) {
         float expected;
     };
     const Case cases[] = {
-        {{0, 1}, pi / 2},  {{-1, 0}, pi},      {{0, -1}, 3 * pi / 2}, {{1, -1}, 7 * pi / 4}, {{0, 0}, pi},
-        {{1, 0}, 0.f},     {{1, 1}, pi / 4},   {{-1, 1}, 3 * pi / 4}, {{-1, -1}, 5 * pi / 4},
+        {{0, 1}, pi / 2}, {{-1, 0}, pi},    {{0, -1}, 3 * pi / 2}, {{1, -1}, 7 * pi / 4},  {{0, 0}, pi},
+        {{1, 0}, 0.f},    {{1, 1}, pi / 4}, {{-1, 1}, 3 * pi / 4}, {{-1, -1}, 5 * pi / 4},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(ZyUtils::twoPointRadianNormal(c.a, {0, 0}), c.expected, 1e-5) << c.a.x << "," << c.a.y;
@@ -288,8 +288,9 @@ TEST(ZyUtilsAngles, SubDegree) {
         float a, b, expected;
     };
     const Case cases[] = {{350, 10, 20}, {10, 350, 20}, {90, 90, 0}, {0, 180, 180}, {180, 0, 180},
-                          {30, 100, 70}, {100, 30, 70}, {359, 0, 1},   {0, 359, 1}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(ZyUtils::subDegree(c.a, c.b), c.expected) << c.a << " " << c.b;
+                          {30, 100, 70}, {100, 30, 70}, {359, 0, 1}, {0, 359, 1}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(ZyUtils::subDegree(c.a, c.b), c.expected) << c.a << " " << c.b;
 }
 
 TEST(ZyUtilsNodes, TreeSearchesAndWorldValues) {
