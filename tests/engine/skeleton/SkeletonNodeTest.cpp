@@ -114,3 +114,40 @@ TEST(SkeletonNodeDraw, DebugBonesDrawOverTheSkeleton) {
     EXPECT_TRUE(test::near(test::pixelAt(*frame, 60, 35), Color4B{0, 0, 0, 0})) << test::str(test::pixelAt(*frame, 60, 35));
     EXPECT_TRUE(test::near(test::pixelAt(*frame, 50, 30), Color4B{60, 60, 255, 255}, 3)) << test::str(test::pixelAt(*frame, 50, 30));
 }
+
+TEST(SkeletonNodeFiles, DataReadOnAWorkerDrawsOnTheMainThread) {
+    ASSERT_NE(test::headlessContext(), nullptr);
+    AutoreleasePool pool;
+    // As the layout preloader does: atlas, loader and skeleton data made on a worker thread.
+    std::unique_ptr<skel::Atlas> atlas;
+    std::unique_ptr<skel::AtlasAttachmentLoader> loader;
+    std::unique_ptr<skel::SkeletonData> data;
+    std::thread worker([&] {
+        atlas = skel::Atlas::createFromFile(skeltest::kSpineboyDir + "spineboy-pma.atlas", &skel::Atlas::defaultTextureLoader());
+        if (!atlas) return;
+        loader = std::make_unique<skel::AtlasAttachmentLoader>(*atlas);
+        skel::SkeletonJson reader(*loader);
+        data = reader.readSkeletonDataFile(skeltest::kSpineboyDir + "spineboy-ess.json");
+    });
+    worker.join();
+    ASSERT_NE(data, nullptr);
+    Node* root = Node::create();
+    SkeletonNode* node = SkeletonNode::createWithData(data.get());
+    node->setScale(0.25f);
+    node->setPosition(50.f, 5.f);
+    root->addChild(node);
+    node->setAnimation(0, "idle", true);
+    node->update(0.2f);
+    Image* frame = test::renderNode(*root, 100, 200);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(atlas->getPages()[0]->texture, nullptr); // fetched at the first draw
+    EXPECT_TRUE(atlas->getPages()[0]->texture->hasPremultipliedAlpha());
+    int drawn = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 100; ++x) drawn += test::pixelAt(*frame, x, y).a > 0 ? 1 : 0;
+    EXPECT_GT(drawn, 1500); // a quarter-size boy: about 110 x 180 points of bounds, partly filled
+    root->removeAllChildren();
+    pool.drain();
+    atlas.reset();
+    TextureCache::getInstance().removeUnusedTextures();
+}
