@@ -606,4 +606,17 @@ TEST_F(SoundTest, KeysWithoutFilesPlayNothingAndWarnOnce) {
     EXPECT_EQ(log.count(eng::LogLevel::Debug), 0u) << "unknown keys are silent";
 }
 
+TEST_F(SoundTest, CorruptFilesAreReportedAndPlayNothing) {
+    m_dir.write("sound/button.mp3", "not a sound at all");
+    m_dir.write("sound/close.mp3", sineWav(1.0).substr(0, 30)); // cut inside the header
+    LogCapture log;
+    EXPECT_EQ(Common::sound.play("Common:button"), -1);
+    EXPECT_EQ(Common::sound.play("Common:close"), -1);
+    EXPECT_TRUE(log.contains({"addEffect", "sound/button.mp3"}));
+    EXPECT_TRUE(log.contains({"addEffect", "sound/close.mp3"}));
+    EXPECT_FALSE(Common::sound.isPlaying("Common:button"));
+    EXPECT_EQ(ZyUtils::playBackgroundMusic("sound/button.mp3"), -1);
+    EXPECT_GT(Common::sound.play("Common:popup"), 0) << "the good files still play";
+}
+
 } // namespace
