@@ -105,6 +105,17 @@ def collect(assets):
         out = desc["output"]
         jobs.append(("sheet", [out + ".plist", out + ".png"], [p] + frames, {}))
 
+    captions_dir = os.path.join(assets, "captions")
+    voices_file = os.path.join(assets, "sounds", "voices.json")
+    for p in _walk(captions_dir, ".captions.json"):
+        desc = _load(p)
+        voices = _load(voices_file) if os.path.exists(voices_file) else {}
+        for out, card in sorted(desc["cards"].items()):
+            # Only the voice line a card shows goes into its key, so editing one voice line redoes one card.
+            used = {card["voice"]: voices[card["voice"]]} if card.get("voice") in voices else {}
+            style = {k: v for k, v in desc.items() if k != "cards"}
+            jobs.append(("caption", [out], [p, desc["font"]], {"desc": style, "card": card, "voices": used}))
+
     outputs = {}
     for job in jobs:
         for rel in job[1]:

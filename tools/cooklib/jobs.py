@@ -29,6 +29,7 @@ _CODE = {
     "skeleton": ("jobs.py", "spine.py", "tools.py", "pngio.py"),
     "bmfont": ("jobs.py", "bmfont.py", "tools.py", "pngio.py"),
     "sheet": ("jobs.py", "sheet.py", "spine.py", "tables.py", "tools.py", "pngio.py"),
+    "caption": ("jobs.py", "captions.py", "bmfont.py", "tools.py"),
 }
 
 
@@ -150,8 +151,13 @@ def _sheet(tmp, inputs, params):
     sheet.cook(tmp, inputs, params)
 
 
+def _caption(tmp, inputs, params):
+    from . import captions
+    captions.cook(tmp, inputs, params)
+
+
 _RUNNERS = {
     "svg": _svg, "blank": _blank, "copy": _copy, "layout": _layout, "voice": _voice,
     "effect": _effect, "music": _music, "xmltable": _xmltable, "particle": _particle,
-    "skeleton": _skeleton, "bmfont": _bmfont, "sheet": _sheet,
+    "skeleton": _skeleton, "bmfont": _bmfont, "sheet": _sheet, "caption": _caption,
 }

@@ -15,7 +15,7 @@ TOOLS = os.path.dirname(HERE)
 sys.dont_write_bytecode = True
 sys.path.insert(0, TOOLS)
 
-from cooklib import audio, bmfont, jobs, layout, pngio, spine, tables  # noqa: E402
+from cooklib import audio, bmfont, captions, jobs, layout, pngio, spine, tables  # noqa: E402
 
 
 class LayoutWriterTest(unittest.TestCase):
@@ -209,6 +209,36 @@ class BitmapFontTest(unittest.TestCase):
             self.assertLessEqual(c["y"] + c["height"], page_h)
         with self.assertRaises(bmfont.FontError):
             font.advance(0x4E2D)
+
+
+class CaptionTest(unittest.TestCase):
+    TTF = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
+
+    @unittest.skipUnless(os.path.exists(TTF), "DejaVu fonts not installed")
+    def test_wrap_keeps_every_word_and_fits_the_width(self):
+        font = bmfont.TrueType(self.TTF)
+        # Monospace at 2048 units: every character advances 1233 units, 19.27 px at 32 px.
+        text = "one two three four five six seven eight nine ten eleven"
+        lines = captions.wrap(text, font, 32, 200)
+        self.assertEqual(" ".join(lines), text)
+        for line in lines:
+            self.assertLessEqual(len(line) * 1233 * 32 / 2048, 200)
+        self.assertEqual(captions.wrap("unbreakablewordthatistoolong", font, 32, 50), ["unbreakablewordthatistoolong"])
+
+    def test_card_text_from_the_voice_table(self):
+        voices = {"sound/a.mp3": {"text": "It rains, and the sun comes out."}}
+        cases = [
+            ({"voice": "sound/a.mp3"}, "It rains, and the sun comes out."),
+            ({"voice": "sound/a.mp3", "part": [0, 2]}, "It rains,"),
+            ({"voice": "sound/a.mp3", "part": [1, 2]}, "and the sun comes out."),
+            ({"text": "Own words"}, "Own words"),
+        ]
+        for card, want in cases:
+            with self.subTest(card=card):
+                self.assertEqual(captions.card_text({}, card, voices), want)
+        for bad in ({"voice": "sound/missing.mp3"}, {"voice": "sound/a.mp3", "part": [0, 3]}):
+            with self.subTest(bad=bad), self.assertRaises(ValueError):
+                captions.card_text({}, bad, voices)
 
 
 class IncrementalCookTest(unittest.TestCase):
