@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "TestHarness.h"
 
+#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/Scheduler.h"
 #include "engine/events/Touch.h"
@@ -753,6 +754,38 @@ TEST_F(ZyBaseTest, AutoRegisterOffKeepsListenersAway) {
     EXPECT_EQ(clicks, 1);
     m_harness.tap({50, 50});
     EXPECT_EQ(clicks, 1);
+}
+
+// A node registered by hand with a fixed priority has no scene-graph owner for the dispatcher to
+// clean up after; destroying it must still take its listener and its held finger with it.
+TEST_F(ZyBaseTest, DestroyedNodeLeavesNoListenerOrHeldFingerBehind) {
+    eng::EventDispatcher& dispatcher = eng::Director::getInstance().getEventDispatcher();
+    const size_t listenersBefore = dispatcher.getListenerCount();
+    ZyLayer* box = ZyLayer::create();
+    box->setContentSize({100, 100});
+    box->setAutoRegisterTouchEventListener(false, false);
+    box->setTouchPriority(-5);
+    int clicks = 0;
+    box->setOnClick([&](eng::Node*, ZyTouchEvent*) { ++clicks; });
+    m_scene->addChild(box);
+    box->addTouchEventListener(true, true);
+    EXPECT_EQ(dispatcher.getListenerCount(), listenersBefore + 2);
+    m_harness.touchDown(0, {50, 50});
+    EXPECT_EQ(ZyBase::globalMovingTouchId, 0);
+    box->removeFromParent(); // auto register is off: nothing is reset on leaving
+    m_harness.stepFrames(1); // the last reference goes with the frame's autorelease drain
+    EXPECT_EQ(dispatcher.getListenerCount(), listenersBefore);
+    EXPECT_EQ(ZyBase::globalMovingTouchId, -1);
+    m_harness.touchUp(0, {50, 50});
+    m_harness.tap({50, 50}); // nothing left to call
+    EXPECT_EQ(clicks, 0);
+
+    // Another object can be taken at once.
+    ZyLayer* other = addBox({0, 0, 100, 100});
+    Recorder rec;
+    rec.attach(*other, true, false);
+    m_harness.tap({50, 50});
+    EXPECT_EQ(rec.joined(), "able,click,ended");
 }
 
 TEST_F(ZyBaseTest, InstanceKinds) {
