@@ -324,7 +324,8 @@ public:
     /// The play button's interstitial: never on the very first play after installation, at most
     /// once per run, refused (false) within 3 s of the last press.
     static bool showChartboostOnPlayButton(bool force, bool force2, bool force3, int every);
-    /// Forgets the cached answers, counters and flags (a new process, for tests).
+    /// Forgets the cached answers, counters, flags and the pending callback (a new process, for
+    /// tests); `installPlatformEntryPoints` installs again afterwards.
     static void resetPlatformState();
 
     /// The platform's folder for temporary files, ending with "/".

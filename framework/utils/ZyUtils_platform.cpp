@@ -410,9 +410,4 @@ bool ZyUtils::showChartboostOnPlayButton(bool /*force*/, bool force2, bool force
     return true;
 }
 
-void ZyUtils::resetPlatformState() {
-    BridgeState& s = state();
-    const bool installed = s.entryPointsInstalled;
-    s = BridgeState();
-    s.entryPointsInstalled = installed;
-}
+void ZyUtils::resetPlatformState() { state() = BridgeState(); }
