@@ -537,6 +537,18 @@ TEST(Resources, ParticleFilesReadWithTheGameReader) {
     EXPECT_GT(particles, 0);
 }
 
+// Every particle effect the phases play by name.
+TEST(Resources, NamedParticleEffectsExist) {
+    const char* const names[] = {
+        "dressup_001", "dressup_002", "dressup_003", "makeup_004", "makeup_star01", "makeup_star02",
+        "makeup_star03", "makeup_star04", "map_001", "map_002", "map_003", "map_004", "map_005", "show_001",
+        "show_002", "show_004", "show_005", "show_006", "show_007", "show_008_01", "show_008_02", "show_010",
+        "show_012", "show_013", "show_014", "spa_001", "spa_002", "spa_003", "spa_004", "spa_005",
+        "spa_shower", "spa_water_001", "welcome_play"};
+    for (const char* name : names)
+        EXPECT_TRUE(exists(std::string("particles/") + name + ".plist")) << name;
+}
+
 TEST(Resources, SkeletonsReadWithTheGameRuntime) {
     const auto atlases = filesWithExtension(".atlas");
     ASSERT_FALSE(atlases.empty());
