@@ -572,7 +572,9 @@ void Renderer::drawVertices(const Program& program, const Mat4& mvp, const Textu
     if (!vertices || count == 0) return;
     ensureGL();
     flushBatch();
-    useProgram(program, mvp, 0);
+    useProgram(program, m_view.projection, m_projectionSerial);
+    program.setUniform(program.getProjectionLocation(), mvp);
+    program.setUniform(program.getMVPLocation(), mvp);
     program.m_projectionSerial = 0; // the next queued draw sets the view's projection again
     if (!texture) texture = Texture2D::getWhiteTexture();
     bindTexture(0, texture ? texture->getName() : 0);
