@@ -169,7 +169,11 @@ void RenderTexture::clearNow(const Color4F& color) {
 
 void RenderTexture::visitNode(Node* node) {
     if (!node) return;
-    if (!m_begun) ENG_LOG_WARN(kTag, "%s: %s", "visitNode", "drawing outside begin/end goes to the current view");
+    static int s_warnings = 0;
+    if (!m_begun && s_warnings < 3) {
+        ++s_warnings; // a per-frame mistake must not flood the log
+        ENG_LOG_WARN(kTag, "%s: %s", "visitNode", "drawing outside begin/end goes to the current view");
+    }
     node->visit(Renderer::getInstance(), AffineTransform::identity(), kVisitTransformDirty);
 }
 

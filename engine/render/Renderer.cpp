@@ -142,6 +142,10 @@ void Renderer::addScissorInPoints(float globalZ, bool enabled, const Rect& point
     });
 }
 
+void Renderer::addViewport(float globalZ, const Rect& pixels, bool restore) {
+    addCustom(globalZ, [this, pixels, restore] { setViewport(restore ? m_view.viewport : pixels); });
+}
+
 bool Renderer::hasQueuedCommands() const {
     for (const auto& q : m_queues)
         if (!q.commands.empty()) return true;
@@ -449,6 +453,11 @@ void Renderer::applyView() {
     glViewport(roundToInt(m_view.viewport.origin.x), roundToInt(m_view.viewport.origin.y),
                roundToInt(m_view.viewport.size.width), roundToInt(m_view.viewport.size.height));
     ++m_projectionSerial;
+}
+
+void Renderer::setViewport(const Rect& pixels) {
+    glViewport(roundToInt(pixels.origin.x), roundToInt(pixels.origin.y), roundToInt(pixels.size.width),
+               roundToInt(pixels.size.height));
 }
 
 Rect Renderer::pointsToPixels(const Rect& points) const {

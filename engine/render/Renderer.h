@@ -58,6 +58,9 @@ public:
     void addBlendEquation(float globalZ, BlendEquation equation);
     /// Scissor box in points of the current view; `enabled` false switches the test off.
     void addScissorInPoints(float globalZ, bool enabled, const Rect& points);
+    /// Moves the viewport (pixels of the current framebuffer) keeping the projection, so the
+    /// view's points land in the new rectangle; `restore` true returns to the view's own viewport.
+    void addViewport(float globalZ, const Rect& pixels, bool restore = false);
 
     // Running -------------------------------------------------------------------------------
     /// Runs and clears everything queued. Safe to call in the middle of a frame ("draw at once").
@@ -82,6 +85,8 @@ public:
     void setView(uint32_t framebuffer, const Rect& viewportPixels, const Size& points);
     [[nodiscard]] uint32_t getFramebuffer() const { return m_view.framebuffer; }
     [[nodiscard]] const Rect& getViewport() const { return m_view.viewport; }
+    /// Sets the GL viewport only (the projection stays): for effects that squeeze the view.
+    void setViewport(const Rect& pixels);
     [[nodiscard]] const Size& getViewPoints() const { return m_view.points; }
     [[nodiscard]] const Mat4& getProjection() const { return m_view.projection; }
     /// A point of the current view to framebuffer pixels.

@@ -163,6 +163,31 @@ TEST_F(RendererTest, ScissorLimitsDrawingToTheBoxInPointsOfTheView) {
     EXPECT_FALSE(Renderer::getInstance().isScissorEnabled());
 }
 
+TEST_F(RendererTest, ViewportCommandSqueezesTheViewUntilRestored) {
+    struct Viewport : Node {
+        Rect box;
+        bool restore = false;
+        void draw(Renderer& r, const AffineTransform&, uint32_t) override { r.addViewport(0.f, box, restore); }
+    };
+    Node* root = Node::create();
+    auto* squeeze = new Viewport();
+    squeeze->box = Rect(0.f, 0.f, 8.f, 8.f);
+    auto* restore = new Viewport();
+    restore->restore = true;
+    root->addChild(squeeze);
+    root->addChild(LayerColor::create({0, 255, 0, 255}, 16.f, 16.f)); // the whole view, squeezed
+    root->addChild(restore);
+    Sprite* marker = spriteAt(solidTexture({255, 0, 0, 255}), 12.f, 12.f, 4.f, 4.f);
+    root->addChild(marker);
+    squeeze->release();
+    restore->release();
+    Image* frame = test::renderNode(*root, 16, 16);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(near(pixelAt(*frame, 7, 7), {0, 255, 0, 255})) << str(pixelAt(*frame, 7, 7));
+    EXPECT_EQ(pixelAt(*frame, 9, 9).a, 0) << str(pixelAt(*frame, 9, 9));
+    EXPECT_TRUE(near(pixelAt(*frame, 14, 14), {255, 0, 0, 255})) << "not restored: " << str(pixelAt(*frame, 14, 14));
+}
+
 TEST_F(RendererTest, BatchesNeighboursWithTheSameStateAndCountsDrawCalls) {
     Texture2D* a = solidTexture({255, 0, 0, 255});
     Texture2D* b = solidTexture({0, 0, 255, 255});
