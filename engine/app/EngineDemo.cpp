@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <utility>
 
 namespace eng {
 
@@ -183,36 +184,38 @@ bool EngineDemo::applicationDidFinishLaunching() {
     auto* touches = EventListenerTouchOneByOne::create();
     touches->onTouchBegan = [](Touch* touch, Event*) { return touch->getId() == 0; };
     touches->onTouchEnded = [this](Touch* touch, Event*) {
+        // The first finger of a pinch is neither a tap nor a drag.
+        if (std::exchange(m_pinchedThisTouch, false)) return;
         Vec2 from = touch->getStartLocation(), to = touch->getLocation();
         if (std::hypot(to.x - from.x, to.y - from.y) <= kTapSlop)
             onTap(to);
         else
             onDragEnd(from, to);
     };
+    touches->onTouchCancelled = [this](Touch*, Event*) { m_pinchedThisTouch = false; };
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, root);
 
+    // Fingers arrive one event at a time: the two held fingers are kept between events.
     auto* pinch = EventListenerTouchAllAtOnce::create();
-    auto measure = [](const std::vector<Touch*>& list, float& distance, float& angle) {
-        Touch* a = nullptr;
-        Touch* b = nullptr;
+    pinch->onTouchesBegan = [this](const std::vector<Touch*>& list, Event*) {
         for (Touch* t : list) {
-            if (t->getId() == 0) a = t;
-            if (t->getId() == 1) b = t;
+            if (t->getId() == 0 || t->getId() == 1) m_pinchFingers[t->getId()] = t;
         }
-        if (!a || !b) return false;
-        Vec2 d = b->getLocation() - a->getLocation();
-        distance = std::hypot(d.x, d.y);
-        angle = std::atan2(d.y, d.x) * 180.f / std::numbers::pi_v<float>;
-        return distance > 1.f;
     };
-    pinch->onTouchesMoved = [this, measure](const std::vector<Touch*>& list, Event*) {
-        float distance = 0.f, angle = 0.f;
-        if (!measure(list, distance, angle)) return;
+    pinch->onTouchesMoved = [this](const std::vector<Touch*>&, Event*) {
+        Touch* a = m_pinchFingers[0];
+        Touch* b = m_pinchFingers[1];
+        if (!a || !b) return;
+        const Vec2 d = b->getLocation() - a->getLocation();
+        const float distance = std::hypot(d.x, d.y);
+        const float angle = std::atan2(d.y, d.x) * 180.f / std::numbers::pi_v<float>;
+        if (distance <= 1.f) return;
         if (m_pinchStartDistance <= 0.f) {
             m_pinchStartDistance = distance;
             m_pinchStartAngle = angle;
             m_pinchStartScale = m_pulser->getScale();
             m_pinchStartRotation = m_pulser->getRotation();
+            m_pinchedThisTouch = true;
             ++m_stats.pinches;
             updateStatus();
             return;
@@ -221,7 +224,12 @@ bool EngineDemo::applicationDidFinishLaunching() {
         // Clockwise rotation follows the fingers turning clockwise (angles grow anticlockwise).
         m_pulser->setRotation(m_pinchStartRotation - (angle - m_pinchStartAngle));
     };
-    pinch->onTouchesEnded = [this](const std::vector<Touch*>&, Event*) { m_pinchStartDistance = 0.f; };
+    pinch->onTouchesEnded = [this](const std::vector<Touch*>& list, Event*) {
+        for (Touch* t : list) {
+            if (t->getId() == 0 || t->getId() == 1) m_pinchFingers[t->getId()] = nullptr;
+        }
+        m_pinchStartDistance = 0.f;
+    };
     pinch->onTouchesCancelled = pinch->onTouchesEnded;
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(pinch, m_pulser);
 

@@ -13,6 +13,7 @@ class Node;
 class ParticleSystem;
 class Sprite;
 class Texture2D;
+class Touch;
 
 /// The engine's own show piece, which the program runs until the game takes over: three hearts
 /// moving with actions (a hop, a pulse and turn, an eased glide), a title and a status label, and
@@ -64,6 +65,8 @@ private:
     Node* m_background = nullptr;
     int m_palette = 0;
     int m_music = -1;
+    Touch* m_pinchFingers[2] = {nullptr, nullptr}; // held by the touch input while down
+    bool m_pinchedThisTouch = false;
     float m_pinchStartDistance = 0.f;
     float m_pinchStartAngle = 0.f;
     float m_pinchStartScale = 1.f;
