@@ -470,8 +470,7 @@ Skeleton::Skeleton(SkeletonData& data) : m_data(data) {
         m_transformConstraints.push_back(std::move(c));
     }
     for (const auto& pc : data.pathConstraints) {
-        auto c = std::make_unique<PathConstraint>(
-            PathConstraint{*pc, bonesOf(pc->bones), m_slots[pc->target->index].get()});
+        auto c = std::make_unique<PathConstraint>(*pc, bonesOf(pc->bones), m_slots[pc->target->index].get());
         c->position = pc->position;
         c->spacing = pc->spacing;
         c->rotateMix = pc->rotateMix;
@@ -525,6 +524,12 @@ void Skeleton::updateCache() {
                      (!tc->data.skinRequired || inSkin(m_skin->constraints, static_cast<ConstraintData*>(&tc->data)));
         if (tc->active) constraints.push_back({tc->data.order, {UpdateStep::Kind::Transform, tc.get()}});
     }
+    for (auto& pc : m_pathConstraints) {
+        pc->active = pc->target->getBone().active &&
+                     std::all_of(pc->bones.begin(), pc->bones.end(), [](Bone* b) { return b->active; }) &&
+                     (!pc->data.skinRequired || inSkin(m_skin->constraints, static_cast<ConstraintData*>(&pc->data)));
+        if (pc->active) constraints.push_back({pc->data.order, {UpdateStep::Kind::Path, pc.get()}});
+    }
     std::stable_sort(constraints.begin(), constraints.end(), [](const Pending& l, const Pending& r) { return l.order < r.order; });
 
     for (const Pending& pending : constraints) {
@@ -536,6 +541,32 @@ void Skeleton::updateCache() {
             m_updateOrder.push_back(pending.step);
             sortReset(first->m_children);
             ik->bones.back()->sorted = true;
+        } else if (pending.step.kind == UpdateStep::Kind::Path) {
+            auto* pc = static_cast<PathConstraint*>(pending.step.item);
+            // The path's vertices must be posed first: its slot's bone, or the bones it is bound to.
+            const int slotIndex = pc->target->getData().index;
+            auto sortPathBones = [&](const Skin* skin) {
+                if (!skin) return;
+                skin->forEachAttachment([&](int index, const std::string&, Attachment* attachment) {
+                    if (index != slotIndex || attachment->getType() != AttachmentType::Path) return;
+                    const auto* path = static_cast<const PathAttachment*>(attachment);
+                    if (!path->isWeighted()) {
+                        sortBone(&pc->target->getBone());
+                        return;
+                    }
+                    for (size_t i = 0; i < path->bones.size();) {
+                        const int n = path->bones[i++];
+                        for (int k = 0; k < n && i < path->bones.size(); ++k) sortBone(m_bones[path->bones[i++]].get());
+                    }
+                });
+            };
+            sortPathBones(m_skin);
+            if (m_data.defaultSkin != m_skin) sortPathBones(m_data.defaultSkin);
+            sortBone(&pc->target->getBone());
+            for (Bone* bone : pc->bones) sortBone(bone);
+            m_updateOrder.push_back(pending.step);
+            for (Bone* bone : pc->bones) sortReset(bone->m_children);
+            for (Bone* bone : pc->bones) bone->sorted = true;
         } else {
             auto* tc = static_cast<TransformConstraint*>(pending.step.item);
             sortBone(tc->target);
@@ -564,6 +595,7 @@ void Skeleton::updateWorldTransform() {
         case UpdateStep::Kind::Bone: static_cast<Bone*>(step.item)->updateWorldTransform(); break;
         case UpdateStep::Kind::Ik: static_cast<IkConstraint*>(step.item)->apply(); break;
         case UpdateStep::Kind::Transform: static_cast<TransformConstraint*>(step.item)->apply(); break;
+        case UpdateStep::Kind::Path: static_cast<PathConstraint*>(step.item)->apply(); break;
         }
     }
 }

@@ -110,14 +110,23 @@ struct TransformConstraint {
     void apply();
 };
 
-/// The animated values of a path constraint. They are read and keyed, but bones are not yet
-/// moved along paths (no content of ours uses them).
+/// Places bones one after another along the path attachment shown by the target slot, turning
+/// them to follow it (tangent, chain or chain with scale), each by its mix.
 struct PathConstraint {
+    PathConstraint(PathConstraintData& constraintData, std::vector<Bone*> constrained, Slot* targetSlot)
+        : data(constraintData), bones(std::move(constrained)), target(targetSlot) {}
     PathConstraintData& data;
     std::vector<Bone*> bones;
     Slot* target = nullptr;
     float position = 0.f, spacing = 0.f, rotateMix = 1.f, translateMix = 1.f;
     bool active = true;
+    void apply();
+
+private:
+    /// x, y, direction (radians) at each cumulative distance in `m_spaces`.
+    void computePositions(const PathAttachment& path, size_t count, bool tangents, bool percentPosition,
+                          bool percentSpacing);
+    std::vector<float> m_spaces, m_lengths, m_positions, m_world, m_curveLengths, m_samplePoints;
 };
 
 /// A posed instance of skeleton data: bones, slots, draw order and the current skin.
@@ -183,7 +192,7 @@ public:
 
 private:
     struct UpdateStep {
-        enum class Kind { Bone, Ik, Transform } kind;
+        enum class Kind { Bone, Ik, Transform, Path } kind;
         void* item;
     };
     void sortBone(Bone* bone);

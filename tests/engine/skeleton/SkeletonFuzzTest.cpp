@@ -50,14 +50,25 @@ TEST(SkeletonFuzz, HostileNumbersInRealFilesNeverCrash) {
     const float hostile[] = {-1.f, 0.f, 1e30f, -1e30f, 65536.f, 3.5f, 2.f, 17.f, 1e9f, -7.f};
     std::mt19937 random(20261223);
     int loaded = 0, rejected = 0;
-    for (const char* file : {"spineboy-ess.json", "spineboy-pro.json"}) {
-        const std::string original = readText(skeltest::kSpineboyDir + file);
+    // A small rig with a path constraint and a weighted path, which the real files lack.
+    const std::string pathRig = R"({"bones":[{"name":"root"},{"name":"b1","parent":"root","length":50},
+        {"name":"b2","parent":"b1","x":50,"length":50},{"name":"b3","parent":"root","x":5}],
+        "slots":[{"name":"path","bone":"root","attachment":"p"}],
+        "skins":[{"name":"default","attachments":{"path":{"p":{"type":"path","closed":true,"vertexCount":6,
+          "vertices":[1,0,0,-10,1, 1,0,0,0,1, 2,0,0,10,0.5,3,0,10,0.5, 1,3,0,290,1, 1,3,0,300,1, 1,3,0,310,1],
+          "lengths":[300,600]}}}}],
+        "path":[{"name":"follow","bones":["b1","b2"],"target":"path","rotateMode":"chainScale","spacingMode":"percent",
+          "spacing":0.1,"position":0.2}],
+        "animations":{"go":{"path":{"follow":{"position":[{"position":0},{"time":1,"position":1}],
+          "mix":[{"rotateMix":0.5}]}},"bones":{"b3":{"translate":[{"x":1},{"time":1,"x":20}]}}}}})";
+    for (const char* file : {"spineboy-ess.json", "spineboy-pro.json", "path"}) {
+        const std::string original = std::string(file) == "path" ? pathRig : readText(skeltest::kSpineboyDir + file);
         ASSERT_FALSE(original.empty());
         std::vector<std::pair<size_t, size_t>> numbers; // position, length
         const std::regex number(R"(-?\d+(\.\d+)?([eE][-+]?\d+)?)");
         for (auto it = std::sregex_iterator(original.begin(), original.end(), number); it != std::sregex_iterator(); ++it)
             numbers.emplace_back(static_cast<size_t>(it->position()), static_cast<size_t>(it->length()));
-        ASSERT_GT(numbers.size(), 100u);
+        ASSERT_GT(numbers.size(), 30u);
         for (int round = 0; round < 150; ++round) {
             std::string text = original;
             // Replace from the back so earlier positions stay valid.

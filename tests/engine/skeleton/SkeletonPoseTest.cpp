@@ -215,3 +215,46 @@ TEST(SkeletonPose, TransformConstraintsPullTowardTheTarget) {
     EXPECT_NEAR(follower.worldY, 10.f + 3.f * std::sin(1.0471976f), 1e-3);
     EXPECT_NEAR(follower.getWorldScaleX(), 1.f, 1e-4);
 }
+
+TEST(SkeletonPose, PathConstraintsLayBonesAlongThePath) {
+    // A straight path up the y axis, 300 long, and a quarter circle of radius 100 (Bézier).
+    const char* straight = R"("vertexCount":6,"vertices":[0,-10, 0,0, 0,10, 0,290, 0,300, 0,310],"lengths":[300])";
+    const char* arc = R"("vertexCount":6,"vertices":[100,-55.23, 100,0, 100,55.23, 55.23,100, 0,100, -55.23,100],"lengths":[157.1])";
+    struct Case {
+        const char* path;
+        const char* options;
+        float firstX, firstY, secondX, secondY, rotation;
+    } cases[] = {
+        {straight, R"("position":0)", 0, 0, 0, 50, 90},
+        {straight, R"("position":0.5)", 0, 150, 0, 200, 90},
+        {straight, R"("positionMode":"fixed","position":20,"spacing":10)", 0, 20, 0, 80, 90},
+        {straight, R"("position":-0.1)", 0, -30, 0, 20, 90}, // before the start: straight on
+        {arc, R"("position":0)", 100, 0, -1, -1, 90},
+    };
+    for (const Case& c : cases) {
+        const std::string json = std::string(R"({"bones":[{"name":"root"},{"name":"b1","parent":"root","length":50,"rotation":10},
+            {"name":"b2","parent":"b1","x":50,"length":50}],"slots":[{"name":"path","bone":"root","attachment":"p"}],
+            "skins":[{"name":"default","attachments":{"path":{"p":{"type":"path",)") + c.path +
+                                 R"(}}}}],"path":[{"name":"follow","bones":["b1","b2"],"target":"path",)" + c.options + "}]}";
+        auto data = readJson(json.c_str());
+        ASSERT_NE(data, nullptr) << c.options;
+        Skeleton skeleton(*data);
+        skeleton.updateWorldTransform();
+        const Bone& b1 = *skeleton.findBone("b1");
+        const Bone& b2 = *skeleton.findBone("b2");
+        SCOPED_TRACE(c.options);
+        EXPECT_NEAR(b1.worldX, c.firstX, 0.05f);
+        EXPECT_NEAR(b1.worldY, c.firstY, 0.05f);
+        EXPECT_NEAR(b1.getWorldRotationX(), c.rotation, 0.05f);
+        if (c.secondX >= 0.f) {
+            EXPECT_NEAR(b2.worldX, c.secondX, 0.05f);
+            EXPECT_NEAR(b2.worldY, c.secondY, 0.05f);
+        } else {
+            // On the arc: 50 along it from the start, still on the circle, heading along it.
+            EXPECT_NEAR(std::hypot(b2.worldX, b2.worldY), 100.f, 0.1f);
+            const float angle = std::atan2(b2.worldY, b2.worldX) * 180.f / 3.14159265f;
+            EXPECT_NEAR(angle, 50.f / 100.f * 180.f / 3.14159265f, 0.3f);
+            EXPECT_NEAR(b2.getWorldRotationX(), angle + 90.f, 0.5f);
+        }
+    }
+}
