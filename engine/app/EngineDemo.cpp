@@ -139,13 +139,16 @@ bool EngineDemo::applicationDidFinishLaunching() {
 
     m_pulser = Sprite::createWithTexture(heart);
     m_pulser->setColor(Color3B{180, 140, 230});
-    m_pulser->setPosition(560.f, 800.f);
-    m_pulser->setScale(1.3f);
+    // Two fingers scale and turn a holder: the sprite's own pulse and spin would undo them.
+    m_pinchHolder = Node::create();
+    m_pinchHolder->setPosition(560.f, 800.f);
+    m_pinchHolder->setScale(1.3f);
+    root->addChild(m_pinchHolder, 2);
     m_pulser->runAction(
         RepeatForever::create(Sequence::create(EaseSineInOut::create(ScaleBy::create(0.6f, 1.15f)),
                                                EaseSineInOut::create(ScaleBy::create(0.6f, 1.f / 1.15f)))));
     m_pulser->runAction(RepeatForever::create(RotateBy::create(6.f, 360.f)));
-    root->addChild(m_pulser, 2);
+    m_pinchHolder->addChild(m_pulser);
 
     m_glider = Sprite::createWithTexture(heart);
     m_glider->setColor(Color3B{250, 170, 120});
@@ -213,16 +216,16 @@ bool EngineDemo::applicationDidFinishLaunching() {
         if (m_pinchStartDistance <= 0.f) {
             m_pinchStartDistance = distance;
             m_pinchStartAngle = angle;
-            m_pinchStartScale = m_pulser->getScale();
-            m_pinchStartRotation = m_pulser->getRotation();
+            m_pinchStartScale = m_pinchHolder->getScale();
+            m_pinchStartRotation = m_pinchHolder->getRotation();
             m_pinchedThisTouch = true;
             ++m_stats.pinches;
             updateStatus();
             return;
         }
-        m_pulser->setScale(std::clamp(m_pinchStartScale * distance / m_pinchStartDistance, 0.4f, 4.f));
+        m_pinchHolder->setScale(std::clamp(m_pinchStartScale * distance / m_pinchStartDistance, 0.4f, 4.f));
         // Clockwise rotation follows the fingers turning clockwise (angles grow anticlockwise).
-        m_pulser->setRotation(m_pinchStartRotation - (angle - m_pinchStartAngle));
+        m_pinchHolder->setRotation(m_pinchStartRotation - (angle - m_pinchStartAngle));
     };
     pinch->onTouchesEnded = [this](const std::vector<Touch*>& list, Event*) {
         for (Touch* t : list) {

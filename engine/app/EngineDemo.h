@@ -60,6 +60,7 @@ private:
     Node* m_root = nullptr;     // the scene's layer; owned by the scene
     Sprite* m_hopper = nullptr;
     Sprite* m_pulser = nullptr;
+    Node* m_pinchHolder = nullptr; // the pulser's parent, scaled and turned by two fingers
     Sprite* m_glider = nullptr;
     Label* m_status = nullptr;
     Node* m_background = nullptr;

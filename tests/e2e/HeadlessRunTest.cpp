@@ -107,7 +107,7 @@ TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
         }
         EXPECT_TRUE(varied) << path;
     }
-    EXPECT_NE(run.out.find("3 taps"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("3 taps, 1 drags, 1 pinches"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("1 trips to the background"), std::string::npos) << run.out;
     // Real sound through the dummy driver: the music and every tap's sound were accepted.
     EXPECT_NE(run.out.find("3 tap sounds, music playing"), std::string::npos) << run.out;
