@@ -29,8 +29,8 @@ template <typename T> int NxAudioControllerT<T>::play(const std::string& key) {
 }
 
 template <typename T>
-int NxAudioControllerT<T>::play(const std::string& key, float stopAfter, float delay, bool loop, const T* record,
-                                float volume) {
+int NxAudioControllerT<T>::play(const std::string& key, float stopAfter, float delay, bool loop,
+                                const T* record, float volume) {
     ensureStarted();
     if (!record) {
         record = T::Tem(key);
@@ -42,7 +42,8 @@ int NxAudioControllerT<T>::play(const std::string& key, float stopAfter, float d
     for (const std::string& blocker : blockers) {
         auto it = m_playbacks.find(blocker);
         if (it == m_playbacks.end()) continue;
-        if (it->second.state == kStateTimedStop || ZyUtils::isEffectPlayingOrPaused(it->second.soundId)) return -1;
+        if (it->second.state == kStateTimedStop || ZyUtils::isEffectPlayingOrPaused(it->second.soundId))
+            return -1;
     }
 
     preloadOne(key);
@@ -94,7 +95,8 @@ template <typename T> void NxAudioControllerT<T>::preloadOne(const std::string& 
     }
 }
 
-template <typename T> std::string NxAudioControllerT<T>::getSoundFilePath(const std::string& key, const T* record) {
+template <typename T>
+std::string NxAudioControllerT<T>::getSoundFilePath(const std::string& key, const T* record) {
     if (!record) {
         record = T::Tem(key);
         if (!record) return {};
@@ -149,7 +151,8 @@ template <typename T> int NxAudioControllerT<T>::playBackgroundMusic(const std::
 }
 
 template <typename T>
-void NxAudioControllerT<T>::split(const std::string& text, const std::string& separator, std::vector<std::string>& out) {
+void NxAudioControllerT<T>::split(const std::string& text, const std::string& separator,
+                                  std::vector<std::string>& out) {
     out.clear();
     if (separator.empty()) {
         out.push_back(text);
@@ -168,7 +171,8 @@ void NxAudioControllerT<T>::split(const std::string& text, const std::string& se
 }
 
 template <typename T>
-const typename NxAudioControllerT<T>::Playback* NxAudioControllerT<T>::getPlayback(const std::string& key) const {
+const typename NxAudioControllerT<T>::Playback*
+NxAudioControllerT<T>::getPlayback(const std::string& key) const {
     auto it = m_playbacks.find(key);
     return it == m_playbacks.end() ? nullptr : &it->second;
 }

@@ -17,10 +17,10 @@ template <typename T> class NxAudioControllerT final {
 public:
     /// What happens to a key's sound on the next tick.
     enum State : int {
-        kStateStartNow = 0,   ///< play at once
-        kStateDelayed = 1,    ///< waiting for its delay to run out
-        kStateTimedStop = 2,  ///< playing until its stop-after time runs out
-        kStatePlaying = 3,    ///< playing or finished, no timers left
+        kStateStartNow = 0,  ///< play at once
+        kStateDelayed = 1,   ///< waiting for its delay to run out
+        kStateTimedStop = 2, ///< playing until its stop-after time runs out
+        kStatePlaying = 3,   ///< playing or finished, no timers left
     };
 
     struct Playback {

@@ -68,7 +68,9 @@ void ZyUtils::addEffect(const std::string& key, const std::string& path) {
     if (!AudioEngine::preload(path)) ENG_LOG_DEBUG(kTag, "%s: cannot preload %s", "addEffect", path.c_str());
 }
 
-void ZyUtils::addEffect(const std::string& path) { addEffect(getEffectKeyByFileName(path), path); }
+void ZyUtils::addEffect(const std::string& path) {
+    addEffect(getEffectKeyByFileName(path), path);
+}
 
 void ZyUtils::addEffectOnce(const std::string& path) {
     if (getEffectIndexByKey(getEffectKeyByFileName(path)) < 0) addEffect(path);
@@ -92,7 +94,9 @@ std::string ZyUtils::getEffectKeyByFileName(const std::string& path) {
     return name;
 }
 
-int ZyUtils::getEffectCount() { return static_cast<int>(sound().effectKeys.size()); }
+int ZyUtils::getEffectCount() {
+    return static_cast<int>(sound().effectKeys.size());
+}
 
 // Playing effects -----------------------------------------------------------------------------
 
@@ -115,13 +119,25 @@ int ZyUtils::playEffectForceByIndex(int index, bool loop, float volume) {
     return AudioEngine::play(sound().effectFiles[static_cast<size_t>(index)], loop, volume, false);
 }
 
-void ZyUtils::stopEffect(int id) { AudioEngine::stop(id); }
-void ZyUtils::pauseEffect(int id) { AudioEngine::pause(id); }
-void ZyUtils::resumeEffect(int id) { AudioEngine::resume(id); }
+void ZyUtils::stopEffect(int id) {
+    AudioEngine::stop(id);
+}
+void ZyUtils::pauseEffect(int id) {
+    AudioEngine::pause(id);
+}
+void ZyUtils::resumeEffect(int id) {
+    AudioEngine::resume(id);
+}
 
-void ZyUtils::stopAllEffect() { AudioEngine::stopAllExcept({sound().musicId}); }
-void ZyUtils::pauseAllEffect() { AudioEngine::pauseAllExcept({sound().musicId}); }
-void ZyUtils::resumeAllEffect() { AudioEngine::resumeAllExcept({sound().musicId}); }
+void ZyUtils::stopAllEffect() {
+    AudioEngine::stopAllExcept({sound().musicId});
+}
+void ZyUtils::pauseAllEffect() {
+    AudioEngine::pauseAllExcept({sound().musicId});
+}
+void ZyUtils::resumeAllEffect() {
+    AudioEngine::resumeAllExcept({sound().musicId});
+}
 
 void ZyUtils::stopAllEffectExcept(const std::vector<int>& ids) {
     std::vector<int> kept = ids;
@@ -134,13 +150,19 @@ bool ZyUtils::isEffectPlaying(int id) {
     return state == AudioState::Initialising || state == AudioState::Playing;
 }
 
-bool ZyUtils::isEffectPaused(int id) { return AudioEngine::getState(id) == AudioState::Paused; }
+bool ZyUtils::isEffectPaused(int id) {
+    return AudioEngine::getState(id) == AudioState::Paused;
+}
 
-bool ZyUtils::isEffectPlayingOrPaused(int id) { return AudioEngine::getState(id) != AudioState::Unknown; }
+bool ZyUtils::isEffectPlayingOrPaused(int id) {
+    return AudioEngine::getState(id) != AudioState::Unknown;
+}
 
 // Cache ---------------------------------------------------------------------------------------
 
-void ZyUtils::releaseEffect(const std::string& path) { AudioEngine::uncache(path); }
+void ZyUtils::releaseEffect(const std::string& path) {
+    AudioEngine::uncache(path);
+}
 
 void ZyUtils::releaseEffectByKey(const std::string& key) {
     const int index = getEffectIndexByKey(key);
@@ -164,11 +186,19 @@ void ZyUtils::clearAllEffectExcept(const std::vector<std::string>& paths) {
     files = std::move(keptFiles);
 }
 
-void ZyUtils::clearEffect() { clearAllEffectExcept(std::vector<std::string>{}); }
-void ZyUtils::clearAllEffect() { clearAllEffectExcept(std::vector<std::string>{}); }
+void ZyUtils::clearEffect() {
+    clearAllEffectExcept(std::vector<std::string>{});
+}
+void ZyUtils::clearAllEffect() {
+    clearAllEffectExcept(std::vector<std::string>{});
+}
 
-void ZyUtils::pauseSound3x() { AudioEngine::pauseAll(); }
-void ZyUtils::resumeSound() { AudioEngine::resumeAll(); }
+void ZyUtils::pauseSound3x() {
+    AudioEngine::pauseAll();
+}
+void ZyUtils::resumeSound() {
+    AudioEngine::resumeAll();
+}
 
 // Background music ----------------------------------------------------------------------------
 
@@ -191,22 +221,36 @@ void ZyUtils::stopBackgroundMusic() {
     s.musicFile.clear();
 }
 
-void ZyUtils::pauseBackgroundMusic() { AudioEngine::pause(sound().musicId); }
-void ZyUtils::resumeBackgroundMusic() { AudioEngine::resume(sound().musicId); }
+void ZyUtils::pauseBackgroundMusic() {
+    AudioEngine::pause(sound().musicId);
+}
+void ZyUtils::resumeBackgroundMusic() {
+    AudioEngine::resume(sound().musicId);
+}
 
 void ZyUtils::setBackgroundMusicVolume(float volume) {
     sound().musicVolume = volume;
     if (!getIsBGMusicMute()) AudioEngine::setVolume(sound().musicId, volume);
 }
 
-float ZyUtils::getBackgroundMusicVolume() { return sound().musicVolume; }
-int ZyUtils::getBackgroundMusicId() { return sound().musicId; }
-const std::string& ZyUtils::getBackgroundMusicFile() { return sound().musicFile; }
+float ZyUtils::getBackgroundMusicVolume() {
+    return sound().musicVolume;
+}
+int ZyUtils::getBackgroundMusicId() {
+    return sound().musicId;
+}
+const std::string& ZyUtils::getBackgroundMusicFile() {
+    return sound().musicFile;
+}
 
 // Mute switches -------------------------------------------------------------------------------
 
-bool ZyUtils::getIsBGMusicMute() { return readSwitch(sound().musicMute, kMusicMuteKey) == 1; }
-bool ZyUtils::getIsEffectMute() { return readSwitch(sound().effectMute, kEffectMuteKey) == 1; }
+bool ZyUtils::getIsBGMusicMute() {
+    return readSwitch(sound().musicMute, kMusicMuteKey) == 1;
+}
+bool ZyUtils::getIsEffectMute() {
+    return readSwitch(sound().effectMute, kEffectMuteKey) == 1;
+}
 
 void ZyUtils::setIsBGMusicMute(bool mute) {
     SoundState& s = sound();
@@ -247,7 +291,7 @@ std::string ZyUtils::setEffectVolumeFadeTo(int id, float duration, float target,
         if (!fade->started) {
             fade->started = true;
             fade->start = (id == sound().musicId && getIsBGMusicMute()) ? sound().musicVolume
-                                                                          : AudioEngine::getVolume(id);
+                                                                        : AudioEngine::getVolume(id);
             return;
         }
         fade->elapsed += dt;

@@ -86,17 +86,17 @@ float peakOver(double seconds) {
 
 // Files the tests play through the sound-key table, as the table names them.
 const char* const kCommonFiles[] = {
-    "sound/button.mp3",       "sound/button03.mp3",     "sound/button04.mp3",     "sound/camera.mp3",
-    "sound/close.mp3",        "sound/popup.mp3",        "sound/choose_001.mp3",   "sound/choose_002_1.mp3",
-    "sound/choose_002_2.mp3", "sound/choose_002_3.mp3", "sound/choose_003.mp3",   "sound/choose_004.mp3",
-    "sound/choose_005.mp3",   "sound/choose_006.mp3",   "sound/love.mp3",         "sound/delete.mp3",
+    "sound/button.mp3",       "sound/button03.mp3",     "sound/button04.mp3",   "sound/camera.mp3",
+    "sound/close.mp3",        "sound/popup.mp3",        "sound/choose_001.mp3", "sound/choose_002_1.mp3",
+    "sound/choose_002_2.mp3", "sound/choose_002_3.mp3", "sound/choose_003.mp3", "sound/choose_004.mp3",
+    "sound/choose_005.mp3",   "sound/choose_006.mp3",   "sound/love.mp3",       "sound/delete.mp3",
     "sound/revert.mp3",
 };
 const char* const kOtherFiles[] = {
-    "sound/Mira005.mp3",    "sound/Mira006.mp3",    "sound/Mira007.mp3",    "sound/Show_011_1.mp3",
-    "sound/Show_011_2.mp3", "sound/Show_011_3.mp3", "sound/Kevin001.mp3",   "sound/Show_002.mp3",
-    "sound/choose010.mp3",  "sound/choose011.mp3",  "sound/choose012.mp3",  "sound/choose013.mp3",
-    "sound/choose014.mp3",  "sound/choose015.mp3",  "sound/choose016.mp3",  "sound/choose017.mp3",
+    "sound/Mira005.mp3",    "sound/Mira006.mp3",    "sound/Mira007.mp3",   "sound/Show_011_1.mp3",
+    "sound/Show_011_2.mp3", "sound/Show_011_3.mp3", "sound/Kevin001.mp3",  "sound/Show_002.mp3",
+    "sound/choose010.mp3",  "sound/choose011.mp3",  "sound/choose012.mp3", "sound/choose013.mp3",
+    "sound/choose014.mp3",  "sound/choose015.mp3",  "sound/choose016.mp3", "sound/choose017.mp3",
     "sound/Ellie001.mp3",   "sound/Ellie002.mp3",
 };
 
@@ -142,7 +142,9 @@ protected:
     }
 
     using Controller = NxAudioControllerT<SoundTemplate>;
-    static const Controller::Playback* playback(const std::string& key) { return Common::sound.getPlayback(key); }
+    static const Controller::Playback* playback(const std::string& key) {
+        return Common::sound.getPlayback(key);
+    }
 
     TempFolder m_dir;
     sdtest::Harness m_harness;
@@ -427,8 +429,8 @@ TEST(NxAudioController, SplitKeepsEmptyPieces) {
         const char* separator;
         std::vector<std::string> pieces;
     } cases[] = {
-        {"a:b", ":", {"a", "b"}},       {"", ",", {""}},          {"a,,b", ",", {"a", "", "b"}},
-        {"a,", ",", {"a", ""}},         {",a", ",", {"", "a"}},   {"one", ":", {"one"}},
+        {"a:b", ":", {"a", "b"}},   {"", ",", {""}},        {"a,,b", ",", {"a", "", "b"}},
+        {"a,", ",", {"a", ""}},     {",a", ",", {"", "a"}}, {"one", ":", {"one"}},
         {"a::b", "::", {"a", "b"}},
     };
     for (const auto& c : cases) {
@@ -560,7 +562,8 @@ TEST_F(SoundTest, OrderCyclesAndOtherModesDrawFreely) {
 TEST_F(SoundTest, PreloadCountsUsersAndClearingRegistersAgain) {
     Common::loadCommonEffect();
     EXPECT_EQ(Common::sound.getFileUserCount("sound/button.mp3"), 2) << "Common:button and Common:button02";
-    EXPECT_EQ(Common::sound.getFileUserCount("sound/choose_001.mp3"), 2) << "Common:choose_001 and Common:share";
+    EXPECT_EQ(Common::sound.getFileUserCount("sound/choose_001.mp3"), 2)
+        << "Common:choose_001 and Common:share";
     EXPECT_EQ(ZyUtils::getEffectCount(), 17) << "every Common file once";
     EXPECT_TRUE(AudioEngine::isCached("sound/love.mp3"));
     const auto* fresh = playback("Common:love");
