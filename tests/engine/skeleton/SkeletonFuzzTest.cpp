@@ -69,6 +69,12 @@ TEST(SkeletonFuzz, HostileNumbersInRealFilesNeverCrash) {
         for (auto it = std::sregex_iterator(original.begin(), original.end(), number); it != std::sregex_iterator(); ++it)
             numbers.emplace_back(static_cast<size_t>(it->position()), static_cast<size_t>(it->length()));
         ASSERT_GT(numbers.size(), 30u);
+        {
+            SkeletonJson reader(loader);
+            auto unchanged = reader.readSkeletonData(original, file);
+            ASSERT_NE(unchanged, nullptr) << reader.getError();
+            exercise(*unchanged);
+        }
         for (int round = 0; round < 150; ++round) {
             std::string text = original;
             // Replace from the back so earlier positions stay valid.
