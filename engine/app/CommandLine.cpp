@@ -136,7 +136,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         }
         const OptionSpec* spec = findOption(name);
         if (!spec) {
-            result.error = arg.rfind("-", 0) == 0 ? "unknown option \"" + name + "\""
+            result.error = arg.rfind('-', 0) == 0 ? "unknown option \"" + name + "\""
                                                   : "unexpected argument \"" + arg + "\"";
             return result;
         }

@@ -143,7 +143,7 @@ std::string parsePoint(std::string_view& rest, Vec2& out) {
 }
 
 // Parses the command part of a line into one or two commands. Returns an error or "".
-std::string parseCommand(std::string_view rest, ScriptCommand base, std::vector<ScriptCommand>& out) {
+std::string parseCommand(std::string_view rest, const ScriptCommand& base, std::vector<ScriptCommand>& out) {
     std::string_view word = nextWord(rest);
     ScriptCommand command = base;
     auto expectEnd = [&]() -> std::string {
