@@ -270,7 +270,9 @@ public:
     static void installPlatformEntryPoints();
     /// The callback entry point: memory warnings, custom events, quit, more-games events and
     /// volume changes are handled at once; any other answer goes to the pending callback on the
-    /// next frame. Main thread only.
+    /// next frame. The custom events it dispatches ("name,value" texts of type 56 and
+    /// "nxMoreGameEvent") carry their text as a `std::string*`, valid during the dispatch. Main
+    /// thread only.
     static void onPlatformCallback(int value, const std::string& text, int type);
     /// The return-string entry point: always "".
     [[nodiscard]] static std::string onPlatformRetString(int code);
@@ -286,6 +288,7 @@ public:
                                  ActionCallback callback);
     static void showMessage(const std::string& message);
     static void showMessage(const std::string& title, const std::string& message);
+    /// The position and size go to the platform side as given (`alignment` is not applied).
     static void showMoreGameButton(int x, int y, int width, int height, const std::string& appId,
                                    const std::string& link, int alignment, char type);
     static void hideMoreGameButton();
