@@ -48,6 +48,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->m_order = m_nextOrder++;
     listener->m_paused = !node->isRunning();
     m_listeners.push_back(listener);
+    ++m_listenersVersion;
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
@@ -60,6 +61,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listener->m_order = m_nextOrder++;
     listener->m_paused = false;
     m_listeners.push_back(listener);
+    ++m_listenersVersion;
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
@@ -70,6 +72,7 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
 }
 
 void EventDispatcher::releaseListener(EventListener* listener) {
+    ++m_listenersVersion;
     listener->m_registered = false;
     listener->m_node = nullptr;
     listener->release();
@@ -148,12 +151,10 @@ bool EventDispatcher::isCallable(const EventListener* listener) const {
     return true;
 }
 
-std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Kind kind,
-                                                             const std::string* customName) const {
+void EventDispatcher::rebuildOrder(EventListener::Kind kind, OrderCache& cache) const {
     std::vector<EventListener*> negative, graph, positive;
     for (EventListener* l : m_listeners) {
-        if (!l || l->getKind() != kind || !isCallable(l)) continue;
-        if (customName && static_cast<EventListenerCustom*>(l)->m_eventName != *customName) continue;
+        if (!l || l->getKind() != kind || !l->m_registered) continue;
         if (l->m_node) {
             graph.push_back(l);
         } else if (l->m_fixedPriority < 0) {
@@ -174,25 +175,52 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Kind
         if (Scene* scene = Director::getInstance().getRunningScene()) order.walk(scene);
         // Nodes outside the running scene's tree (a scene being faded in) keep registration order,
         // behind the ones on stage.
-        auto rankOf = [&](const EventListener* l) -> std::pair<float, long long> {
-            auto it = order.rank.find(l->m_node);
-            if (it == order.rank.end()) return {-1e30f, -static_cast<long long>(l->m_order)};
-            return {it->second.first, static_cast<long long>(it->second.second)};
+        struct Ranked {
+            EventListener* listener;
+            float globalZ;
+            long long index;
         };
-        std::stable_sort(graph.begin(), graph.end(), [&](const EventListener* a, const EventListener* b) {
-            auto ra = rankOf(a), rb = rankOf(b);
-            if (ra.first != rb.first) return ra.first > rb.first;
-            if (ra.second != rb.second) return ra.second > rb.second;
-            return a->m_order > b->m_order; // several listeners on one node: the newest first
+        std::vector<Ranked> ranked;
+        ranked.reserve(graph.size());
+        for (EventListener* l : graph) {
+            auto it = order.rank.find(l->m_node);
+            if (it == order.rank.end()) {
+                ranked.push_back({l, -1e30f, -static_cast<long long>(l->m_order)});
+            } else {
+                ranked.push_back({l, it->second.first, static_cast<long long>(it->second.second)});
+            }
+        }
+        std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+            if (a.globalZ != b.globalZ) return a.globalZ > b.globalZ;
+            if (a.index != b.index) return a.index > b.index;
+            return a.listener->m_order > b.listener->m_order; // several listeners on one node: newest first
         });
+        for (size_t i = 0; i < ranked.size(); ++i) graph[i] = ranked[i].listener;
     }
 
+    cache.order.clear();
+    cache.order.reserve(negative.size() + graph.size() + positive.size());
+    cache.order.insert(cache.order.end(), negative.begin(), negative.end());
+    cache.order.insert(cache.order.end(), graph.begin(), graph.end());
+    cache.order.insert(cache.order.end(), positive.begin(), positive.end());
+    cache.graphVersion = Node::getGraphVersion();
+    cache.listenersVersion = m_listenersVersion;
+    cache.valid = true;
+}
+
+std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Kind kind,
+                                                             const std::string* customName) const {
+    OrderCache& cache = m_orderCache[static_cast<int>(kind)];
+    if (!cache.valid || cache.graphVersion != Node::getGraphVersion() || cache.listenersVersion != m_listenersVersion)
+        rebuildOrder(kind, cache);
     std::vector<EventListener*> all;
-    all.reserve(negative.size() + graph.size() + positive.size());
-    all.insert(all.end(), negative.begin(), negative.end());
-    all.insert(all.end(), graph.begin(), graph.end());
-    all.insert(all.end(), positive.begin(), positive.end());
-    for (EventListener* l : all) l->retain();
+    all.reserve(cache.order.size());
+    for (EventListener* l : cache.order) {
+        if (!isCallable(l)) continue;
+        if (customName && static_cast<EventListenerCustom*>(l)->m_eventName != *customName) continue;
+        l->retain();
+        all.push_back(l);
+    }
     return all;
 }
 

@@ -61,6 +61,18 @@ private:
     void compact();
 
     std::vector<EventListener*> m_listeners; // retained; null where removed during a dispatch
+    /// Calling order of every registered listener of one kind, kept while neither the scene graph
+    /// nor the set of listeners changes (paused or disabled ones are filtered when copied).
+    struct OrderCache {
+        bool valid = false;
+        uint64_t graphVersion = 0;
+        uint64_t listenersVersion = 0;
+        std::vector<EventListener*> order;
+    };
+    void rebuildOrder(EventListener::Kind kind, OrderCache& cache) const;
+
+    mutable OrderCache m_orderCache[4];
+    uint64_t m_listenersVersion = 1;
     int m_dispatching = 0;
     bool m_enabled = true;
     uint64_t m_nextOrder = 1;

@@ -6,6 +6,7 @@
 #include "engine/base/Ref.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Scheduler.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 
@@ -53,6 +54,7 @@ void Director::switchToNextScene() {
 
     Scene* old = m_runningScene;
     m_runningScene = next;
+    Node::bumpGraphVersion();
     if (old) {
         if (!toTransition) {
             // A transition's exit leaves its scenes to the transition.

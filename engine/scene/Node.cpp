@@ -14,6 +14,7 @@
 namespace eng {
 
 uint64_t Node::s_nextOrderOfArrival = 1;
+uint64_t Node::s_graphVersion = 1;
 
 Node::Node() = default;
 
@@ -75,6 +76,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->m_transformUpdated = true;
     m_children.push_back(child);
     m_childrenNeedSort = true;
+    bumpGraphVersion();
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -118,6 +120,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     (void)index;
     m_children.erase(it);
     child->m_parent = nullptr;
+    bumpGraphVersion();
     child->release();
 }
 
@@ -132,6 +135,7 @@ void Node::removeChildByName(std::string_view name, bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> children;
     children.swap(m_children);
+    bumpGraphVersion();
     for (Node* child : children) {
         if (m_running) {
             child->onExitTransitionDidStart();
@@ -148,6 +152,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->m_orderOfArrival = s_nextOrderOfArrival++;
     child->m_localZOrder = localZOrder;
     m_childrenNeedSort = true;
+    bumpGraphVersion();
 }
 
 void Node::sortAllChildren() {
@@ -168,7 +173,11 @@ void Node::setLocalZOrder(int z) {
     }
 }
 
-void Node::setGlobalZOrder(float z) { m_globalZOrder = z; }
+void Node::setGlobalZOrder(float z) {
+    if (m_globalZOrder == z) return;
+    m_globalZOrder = z;
+    bumpGraphVersion();
+}
 
 void Node::setUserObject(Ref* object) { assignRetained(m_userObject, object); }
 

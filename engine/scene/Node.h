@@ -216,6 +216,12 @@ public:
     [[nodiscard]] static ActionManager& getActionManager();
     [[nodiscard]] static EventDispatcher& getEventDispatcher();
 
+    /// Changes whenever any node's drawing order may have changed (children added, removed or
+    /// reordered, a global z changed, the running scene replaced). Caches of drawing order
+    /// compare it instead of walking the tree again.
+    [[nodiscard]] static uint64_t getGraphVersion() { return s_graphVersion; }
+    static void bumpGraphVersion() { ++s_graphVersion; }
+
 protected:
     /// Recomputes the world transform if this node or an ancestor changed.
     uint32_t processParentFlags(const AffineTransform& parentTransform, uint32_t parentFlags);
@@ -265,6 +271,7 @@ protected:
 
 private:
     static uint64_t s_nextOrderOfArrival;
+    static uint64_t s_graphVersion;
 };
 
 } // namespace eng

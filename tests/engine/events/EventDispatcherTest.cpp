@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -192,4 +193,37 @@ TEST_F(DispatcherTest, DisabledDispatcherDeliversNothing) {
     harness.tap({1, 1});
     dispatcher.setEnabled(true);
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DispatcherTest, OrderFollowsTheSceneAsItChangesBetweenTouches) {
+    Node* a = addNode(scene, 0);
+    Node* b = addNode(scene, 1);
+    listen(a, "a", false, false);
+    listen(b, "b", false, false);
+    struct Step {
+        std::function<void()> change;
+        std::vector<std::string> expected;
+    } steps[] = {
+        {[] {}, {"b:began", "a:began"}},
+        {[&] { a->setLocalZOrder(2); }, {"a:began", "b:began"}},
+        {[&] { b->setGlobalZOrder(1); }, {"b:began", "a:began"}},
+        {[&] {
+             b->setGlobalZOrder(0);
+             b->retain();
+             b->removeFromParentAndCleanup(false);
+             a->addChild(b); // now a child of a, drawn after it
+             b->release();
+         },
+         {"b:began", "a:began"}},
+        {[&] { listen(a, "a2", false, false); }, {"b:began", "a2:began", "a:began"}},
+    };
+    int finger = 0;
+    for (const Step& step : steps) {
+        step.change();
+        log.clear();
+        harness.touchDown(finger, {1, 1});
+        harness.touchUp(finger, {1, 1});
+        ++finger;
+        EXPECT_EQ(log, step.expected) << "step " << finger;
+    }
 }
