@@ -33,7 +33,10 @@ class WindowGLContext;
 /// size and a virtual clock that advances exactly 1/60 s per frame, so a run with a script and a
 /// seed replays the same way every time. A script plays its touches and keys before the frame
 /// they are due in and saves screenshots after that frame is drawn; `--record` writes the
-/// player's input as a script. One instance at a time, on the main thread.
+/// player's input as a script. `--seed` seeds the random generator right after the launch, so it
+/// wins over the game's own seeding. Each frame also lets the audio engine retire finished sounds;
+/// closing ends the scene, frees the context's GL objects and fonts and shuts the audio engine
+/// down. One instance at a time, on the main thread.
 class Application final {
 public:
     Application(AppDelegate& delegate, AppOptions options);
