@@ -201,3 +201,41 @@ TEST(SkeletonTimelines, DeformKeysMoveMeshVertices) {
     s.setAttachment(nullptr);
     EXPECT_TRUE(s.deform.empty());
 }
+
+TEST(SkeletonTimelines, LinkedMeshesShareTheirParentsGeometryAndOptionallyItsDeform) {
+    const char* json = R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"m"}],
+      "skins":[{"name":"default","attachments":{"s":{
+          "m":{"type":"mesh","path":"body","uvs":[0,0,1,0,1,1],"vertices":[0,0,10,0,10,10],"triangles":[0,1,2],"hull":3}}}},
+        {"name":"alt","attachments":{"s":{
+          "follows":{"type":"linkedmesh","path":"hat","parent":"m","skin":"default"},
+          "own":{"type":"linkedmesh","path":"hat","parent":"m","skin":"default","deform":false}}}}],
+      "animations":{"bend":{"deform":{"default":{"s":{"m":[{"time":0,"offset":4,"vertices":[5,5]}]}}}}}})";
+    auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
+    AtlasAttachmentLoader loader(*atlas);
+    SkeletonJson reader(loader);
+    auto data = reader.readSkeletonData(json, "linked.json");
+    ASSERT_NE(data, nullptr) << reader.getError();
+    Skin* alt = data->findSkin("alt");
+    auto* follows = dynamic_cast<MeshAttachment*>(alt->getAttachment(0, "follows"));
+    auto* own = dynamic_cast<MeshAttachment*>(alt->getAttachment(0, "own"));
+    auto* parent = dynamic_cast<MeshAttachment*>(data->defaultSkin->getAttachment(0, "m"));
+    ASSERT_TRUE(follows && own && parent);
+    EXPECT_EQ(follows->getParentMesh(), parent);
+    EXPECT_EQ(follows->vertices, parent->vertices);
+    EXPECT_EQ(follows->triangles, parent->triangles);
+    EXPECT_EQ(follows->getRegion(), atlas->findRegion("hat")); // its own picture
+    EXPECT_NE(follows->uvs, parent->uvs);
+    EXPECT_EQ(follows->deformAttachment, parent);
+    EXPECT_EQ(own->deformAttachment, own);
+
+    Skeleton skeleton(*data);
+    skeleton.updateWorldTransform();
+    Slot& slot = *skeleton.findSlot("s");
+    float out[6];
+    for (MeshAttachment* shown : {follows, own}) {
+        slot.setAttachment(shown);
+        data->animations[0]->apply(skeleton, -1.f, 0.f, false, nullptr, 1.f, MixBlend::Setup, MixDirection::In);
+        shown->computeWorldVertices(slot, out);
+        EXPECT_FLOAT_EQ(out[4], shown == follows ? 15.f : 10.f) << shown->getName();
+    }
+}
