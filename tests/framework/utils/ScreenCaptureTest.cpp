@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
+#include "platform/DesktopPlatform.h"
 #include "platform/RecordingPlatform.h"
 
 #include "support/HeadlessGL.h"
@@ -429,6 +430,33 @@ TEST_F(ScreenCaptureTest, AlbumSaveNamesTheFileAndAnnouncesItOnlyWhenWritten) {
         EXPECT_EQ(m_platform.countCalls(17), 0);
         EXPECT_EQ(m_platform.countCalls(34), 0);
     }
+}
+
+TEST_F(ScreenCaptureTest, DesktopPlatformGetsTheAlbumPictureAndTheTemporaryFile) {
+    plat::DesktopPlatform::Options options;
+    options.dataFolder = m_dir / "data/";
+    options.openExternal = false;
+    plat::DesktopPlatform desktop(options);
+    plat::PlatformSide::install(&desktop);
+
+    ASSERT_NE(ZyUtils::captureScreen(scene(), Rect(25.f, 35.f, 30.f, 30.f), false), nullptr);
+    const std::string album = ZyUtils::saveLastScreenShotToSystemAlbum("SweetDays", false, true);
+    ASSERT_EQ(album.rfind(desktop.getAlbumFolder(), 0), 0u) << album;
+    Image* saved = readFile(album);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->getWidth(), 30);
+    EXPECT_EQ(pixelAt(*saved, 15, 15), kBlue);
+    EXPECT_EQ(pixelAt(*saved, 2, 2), kRed);
+
+    const std::string temporary = ZyUtils::saveLastScreenShot(true, false);
+    EXPECT_EQ(temporary, desktop.getTemporaryFolder() + "screenshot.jpg");
+    EXPECT_TRUE(isJpeg(temporary));
+
+    const std::string log = sdtest::TempFolder::read(desktop.getLogPath());
+    EXPECT_NE(log.find("action 17"), std::string::npos) << log;
+    EXPECT_NE(log.find(ZyUtils::getFileName(album)), std::string::npos);
+    EXPECT_NE(log.find("action 34"), std::string::npos);
+    plat::PlatformSide::install(nullptr);
 }
 
 } // namespace
