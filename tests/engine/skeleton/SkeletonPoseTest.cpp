@@ -258,3 +258,29 @@ TEST(SkeletonPose, PathConstraintsLayBonesAlongThePath) {
         }
     }
 }
+
+TEST(SkeletonPose, SkinRequiredBonesAndConstraintsOnlyWorkInTheirSkin) {
+    auto data = readJson(R"({"bones":[{"name":"root"},{"name":"cape","parent":"root","skin":true,"y":5},
+        {"name":"tail","parent":"cape","x":3},{"name":"target","parent":"root","x":10,"y":10}],
+      "slots":[{"name":"cape","bone":"tail","attachment":"body"}],
+      "ik":[{"name":"aim","bones":["tail"],"target":"target","skin":true}],
+      "skins":[{"name":"default","attachments":{"cape":{"body":{"width":4,"height":4}}}},
+               {"name":"caped","bones":["cape"],"ik":["aim"]}]})");
+    ASSERT_NE(data, nullptr);
+    Skeleton skeleton(*data);
+    skeleton.updateWorldTransform();
+    Bone& cape = *skeleton.findBone("cape");
+    Bone& tail = *skeleton.findBone("tail");
+    EXPECT_FALSE(cape.active);
+    EXPECT_FALSE(tail.active); // below an inactive bone
+    EXPECT_FALSE(skeleton.getIkConstraints()[0]->active);
+    EXPECT_EQ(skeleton.getBounds().size.width, 0.f); // its slot is not shown either
+    ASSERT_TRUE(skeleton.setSkin("caped"));
+    skeleton.updateWorldTransform();
+    EXPECT_TRUE(cape.active && tail.active);
+    EXPECT_TRUE(skeleton.getIkConstraints()[0]->active);
+    EXPECT_FLOAT_EQ(tail.worldY, 5.f);
+    EXPECT_NEAR(tail.getWorldRotationX(), std::atan2(5.f, 7.f) * 180.f / 3.14159265f, 1e-3); // aimed at the target
+    const float turn = std::atan2(5.f, 7.f); // the 4 x 4 picture turned with the bone
+    EXPECT_NEAR(skeleton.getBounds().size.width, 4.f * (std::cos(turn) + std::sin(turn)), 1e-3);
+}
