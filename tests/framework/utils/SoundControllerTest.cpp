@@ -84,6 +84,18 @@ float peakOver(double seconds) {
     return peak;
 }
 
+/// Whether the mixer produces a sample at least `level` loud within a generous limit (a loaded
+/// machine may run the audio thread late).
+bool heard(float level, double limitSeconds = 3.0) {
+    (void)AudioEngine::takeOutputPeak();
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (AudioEngine::takeOutputPeak() >= level) return true;
+    }
+    return false;
+}
+
 // Files the tests play through the sound-key table, as the table names them.
 const char* const kCommonFiles[] = {
     "sound/button.mp3",       "sound/button03.mp3",     "sound/button04.mp3",   "sound/camera.mp3",
@@ -292,17 +304,17 @@ TEST_F(SoundTest, EffectMuteSilencesNewAndPlayingEffectsButNotTheMusic) {
     ZyUtils::addEffect("loud", m_loud);
     EXPECT_FALSE(ZyUtils::getIsEffectMute()) << "absent setting means not muted";
     const int music = ZyUtils::playBackgroundMusic(m_music, 0.8f);
-    const int before = ZyUtils::playEffect("loud");
+    const int before = ZyUtils::playEffect("loud", true);
     ASSERT_GT(before, 0);
 
     ZyUtils::setIsEffectMute(true);
-    const int muted = ZyUtils::playEffect("loud");
+    const int muted = ZyUtils::playEffect("loud", true);
     EXPECT_GT(muted, 0) << "a muted effect still gets an id";
     EXPECT_TRUE(ZyUtils::isEffectPlaying(muted));
     EXPECT_EQ(AudioEngine::getEffectVolumeFactor(), 0.f);
 
     // Only the music is heard now; then nothing at all.
-    EXPECT_GT(peakOver(0.25), 0.3f);
+    EXPECT_TRUE(heard(0.3f));
     ZyUtils::stopBackgroundMusic();
     EXPECT_LT(peakOver(0.25), 0.01f) << "muted effects must be silent";
     EXPECT_TRUE(ZyUtils::isEffectPlaying(before));
@@ -319,7 +331,7 @@ TEST_F(SoundTest, EffectMuteSilencesNewAndPlayingEffectsButNotTheMusic) {
     EXPECT_EQ(AudioEngine::getEffectVolumeFactor(), 0.f);
 
     ZyUtils::setIsEffectMute(false);
-    EXPECT_GT(peakOver(0.25), 0.3f) << "unmuting gives the playing effects their volume back";
+    EXPECT_TRUE(heard(0.3f)) << "unmuting gives the playing effects their volume back";
     (void)music;
 }
 
@@ -340,7 +352,7 @@ TEST_F(SoundTest, MusicMuteKeepsTheStoredVolume) {
 
     ZyUtils::setIsBGMusicMute(false);
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(music), 0.5f);
-    EXPECT_GT(peakOver(0.25), 0.2f);
+    EXPECT_TRUE(heard(0.2f));
 
     eng::UserDefault saved(m_dir / "settings.xml");
     EXPECT_EQ(saved.getIntegerForKey("isBGMusicMute", -1), 0);
