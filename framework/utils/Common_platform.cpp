@@ -16,10 +16,13 @@ void Common::showAds() {
     const CommonTemplate* row = CommonTemplate::Tem(std::string(build::kStorePrefix) + "GOOGLE_ADS_ID");
     if (!row) ENG_LOG_DEBUG("ZyUtils", "%s: %s", "showAds", "the common table has no banner ad unit");
     const float y = ZyUtils::getAdsLastY() == -1 ? kPlacementCode1 : kPlacementCode2;
-    ZyUtils::showAds(row ? row->Value : std::string(), kBannerType, kPlacementCode2, y, 0.f, 0.f, 0, eng::Size());
+    ZyUtils::showAds(row ? row->Value : std::string(), kBannerType, kPlacementCode2, y, 0.f, 0.f, 0,
+                     eng::Size());
 }
 
-eng::Size Common::getAdsSize() { return ZyUtils::getAdsSize(kBannerType); }
+eng::Size Common::getAdsSize() {
+    return ZyUtils::getAdsSize(kBannerType);
+}
 
 void Common::showChartBoost(int location, bool force, bool force2) {
     ZyUtils::showChartboost(1, force, force2, location);

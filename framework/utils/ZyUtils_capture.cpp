@@ -115,7 +115,8 @@ eng::Texture2D* ZyUtils::captureScreen(eng::Node* node, const eng::Rect& rect, b
 
     const int width = static_cast<int>(area.size.width);
     const int height = static_cast<int>(area.size.height);
-    eng::RenderTexture* target = width > 0 && height > 0 ? eng::RenderTexture::create(width, height) : nullptr;
+    eng::RenderTexture* target =
+        width > 0 && height > 0 ? eng::RenderTexture::create(width, height) : nullptr;
     if (!target) {
         ENG_LOG_DEBUG(kTag, "captureScreen: no picture of %d x %d can be made", width, height);
         restore();
@@ -183,9 +184,13 @@ eng::Texture2D* ZyUtils::getLastScreenShotTexture() {
     return nullptr;
 }
 
-eng::Image* ZyUtils::getLastScreenShotImage() { return last().image; }
+eng::Image* ZyUtils::getLastScreenShotImage() {
+    return last().image;
+}
 
-const std::string& ZyUtils::getLastScreenShotPath() { return last().path; }
+const std::string& ZyUtils::getLastScreenShotPath() {
+    return last().path;
+}
 
 void ZyUtils::releaseLastScreenShot() {
     LastScreenShot& s = last();
@@ -239,11 +244,13 @@ std::string ZyUtils::saveLastScreenShot(bool asJpeg, bool unblendAlpha) {
     return saveLastScreenShot(path, asJpeg, unblendAlpha) ? path : std::string();
 }
 
-std::string ZyUtils::saveLastScreenShotToSystemAlbum(const std::string& albumName, bool asJpeg, bool unblendAlpha) {
+std::string ZyUtils::saveLastScreenShotToSystemAlbum(const std::string& albumName, bool asJpeg,
+                                                     bool unblendAlpha) {
     std::string folder = callaction_retstr(kActionAlbumFolder, albumName);
     if (folder.empty()) {
         // Never the file system's root: without an album folder there is nowhere to save.
-        ENG_LOG_DEBUG(kTag, "%s: %s", "saveLastScreenShotToSystemAlbum", "no album folder from the platform side");
+        ENG_LOG_DEBUG(kTag, "%s: %s", "saveLastScreenShotToSystemAlbum",
+                      "no album folder from the platform side");
         return {};
     }
     ensureTrailingSlash(folder);

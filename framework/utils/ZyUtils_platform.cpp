@@ -85,9 +85,13 @@ BridgeState& state() {
     return s;
 }
 
-std::string safeText(const char* text) { return text ? std::string(text) : std::string(); }
+std::string safeText(const char* text) {
+    return text ? std::string(text) : std::string();
+}
 
-std::string flagText(bool flag) { return flag ? "1" : "0"; }
+std::string flagText(bool flag) {
+    return flag ? "1" : "0";
+}
 
 std::string ratingText(const char* a, const std::string& b, const std::string& storeLink, bool flag) {
     return safeText(a) + "," + b + "," + storeLink + "," + flagText(flag);
@@ -124,7 +128,9 @@ void endApplication() {
 
 // The three calls -------------------------------------------------------------------------------
 
-void ZyUtils::callaction_void(int action, const char* text) { callaction_void(action, safeText(text)); }
+void ZyUtils::callaction_void(int action, const char* text) {
+    callaction_void(action, safeText(text));
+}
 
 void ZyUtils::callaction_void(int action, const std::string& text) {
     if (plat::PlatformSide* side = plat::PlatformSide::get()) {
@@ -138,7 +144,8 @@ void ZyUtils::callaction_void_callback(int action, int requestId, const char* te
     callaction_void_callback(action, requestId, safeText(text), std::move(callback));
 }
 
-void ZyUtils::callaction_void_callback(int action, int requestId, const std::string& text, ActionCallback callback) {
+void ZyUtils::callaction_void_callback(int action, int requestId, const std::string& text,
+                                       ActionCallback callback) {
     BridgeState& s = state();
     s.pending = std::move(callback);
     s.pendingAction = action;
@@ -149,7 +156,9 @@ void ZyUtils::callaction_void_callback(int action, int requestId, const std::str
     }
 }
 
-std::string ZyUtils::callaction_retstr(int action, const char* text) { return callaction_retstr(action, safeText(text)); }
+std::string ZyUtils::callaction_retstr(int action, const char* text) {
+    return callaction_retstr(action, safeText(text));
+}
 
 std::string ZyUtils::callaction_retstr(int action, const std::string& text) {
     if (plat::PlatformSide* side = plat::PlatformSide::get()) return side->cpp_action_retstring(action, text);
@@ -161,13 +170,21 @@ void ZyUtils::clearActionCallback() {
     state().pending = nullptr;
 }
 
-bool ZyUtils::hasActionCallback() { return static_cast<bool>(state().pending); }
+bool ZyUtils::hasActionCallback() {
+    return static_cast<bool>(state().pending);
+}
 
-int ZyUtils::getLastActionCallbackType() { return state().pendingAction; }
+int ZyUtils::getLastActionCallbackType() {
+    return state().pendingAction;
+}
 
-int ZyUtils::getLastCallbackValue() { return state().lastValue; }
+int ZyUtils::getLastCallbackValue() {
+    return state().lastValue;
+}
 
-const std::string& ZyUtils::getLastCallbackText() { return state().lastText; }
+const std::string& ZyUtils::getLastCallbackText() {
+    return state().lastText;
+}
 
 // Entry points ----------------------------------------------------------------------------------
 
@@ -178,7 +195,8 @@ void ZyUtils::installPlatformEntryPoints() {
     plat::setCallbackHandler(&ZyUtils::onPlatformCallback);
     plat::setRetStringHandler(&ZyUtils::onPlatformRetString);
     // Answers that came before the game was ready are handled in their order now.
-    for (const plat::PlatformCallback& c : plat::takeQueuedCallbacks()) onPlatformCallback(c.value, c.text, c.type);
+    for (const plat::PlatformCallback& c : plat::takeQueuedCallbacks())
+        onPlatformCallback(c.value, c.text, c.type);
 }
 
 void ZyUtils::onPlatformCallback(int value, const std::string& text, int type) {
@@ -191,7 +209,8 @@ void ZyUtils::onPlatformCallback(int value, const std::string& text, int type) {
         if (comma != std::string::npos && comma > 0) {
             dispatchTextEvent(text.substr(0, comma), text.substr(comma + 1));
         } else {
-            ENG_LOG_DEBUG(kTag, "%s: custom event without \"name,value\": \"%s\"", "cppcallback", text.c_str());
+            ENG_LOG_DEBUG(kTag, "%s: custom event without \"name,value\": \"%s\"", "cppcallback",
+                          text.c_str());
         }
         return;
     }
@@ -207,7 +226,9 @@ void ZyUtils::onPlatformCallback(int value, const std::string& text, int type) {
     case kTypeMoreGameShow:
     case kTypeMoreGameClose:
     case kTypeMoreGameSelected: {
-        const char* what = type == kTypeMoreGameShow ? "show" : type == kTypeMoreGameClose ? "close" : "selected";
+        const char* what = type == kTypeMoreGameShow    ? "show"
+                           : type == kTypeMoreGameClose ? "close"
+                                                        : "selected";
         ZyUtilsTimer::delayExecute(0.1f, [what](float) { dispatchTextEvent(kMoreGameEvent, what); });
         return;
     }
@@ -231,11 +252,15 @@ void ZyUtils::onPlatformCallback(int value, const std::string& text, int type) {
     });
 }
 
-std::string ZyUtils::onPlatformRetString(int) { return {}; }
+std::string ZyUtils::onPlatformRetString(int) {
+    return {};
+}
 
 // Requests --------------------------------------------------------------------------------------
 
-void ZyUtils::openURL(const std::string& url) { callaction_void(kActionOpenUrl, url); }
+void ZyUtils::openURL(const std::string& url) {
+    callaction_void(kActionOpenUrl, url);
+}
 
 void ZyUtils::sendEmail(const std::string& recipient, const std::string& subject, const std::string& body,
                         const std::string& attachmentPath) {
@@ -246,7 +271,8 @@ void ZyUtils::sharePhoto(const std::string& path, const std::string& text, const
     callaction_void(kActionSharePhoto, title + "|" + path + "|" + text);
 }
 
-void ZyUtils::facebookUploadPhoto(const std::string& path, const std::string& text, const std::string& title) {
+void ZyUtils::facebookUploadPhoto(const std::string& path, const std::string& text,
+                                  const std::string& title) {
     sharePhoto(path, text, title);
 }
 
@@ -274,14 +300,17 @@ void ZyUtils::showMoreGameButton(int x, int y, int width, int height, const std:
     callaction_void(kActionShowMoreGameButton, std::string(head) + "," + appId + "," + link);
 }
 
-void ZyUtils::hideMoreGameButton() { callaction_void(kActionHideMoreGameButton, ""); }
+void ZyUtils::hideMoreGameButton() {
+    callaction_void(kActionHideMoreGameButton, "");
+}
 
 void ZyUtils::updateMoreGameData(const std::string& data, bool flag, const std::string& appId) {
     if (appId.empty() || appId == "debug_appid") showMessage("ERROR", "please set APPID");
     callaction_void(kActionUpdateMoreGameData, data + "," + flagText(flag) + "," + appId);
 }
 
-void ZyUtils::checkRatingOnStartup(const char* a, const std::string& b, const std::string& storeLink, bool flag) {
+void ZyUtils::checkRatingOnStartup(const char* a, const std::string& b, const std::string& storeLink,
+                                   bool flag) {
     callaction_void(kActionCheckRating, ratingText(a, b, storeLink, flag));
 }
 
@@ -295,7 +324,8 @@ void ZyUtils::showMoreGameDialog(const std::string& appId, const std::string& li
 
 void ZyUtils::umengEvent(const std::string& event, const std::vector<std::string>& args) {
     std::string text = event;
-    for (const std::string& arg : args) text += "," + arg;
+    for (const std::string& arg : args)
+        text += "," + arg;
     callaction_void(kActionAnalytics, text);
 }
 
@@ -303,15 +333,23 @@ void ZyUtils::showForParentDialog(const std::string& text, const std::string& li
     callaction_void(kActionForParentDialog, text + "|" + link);
 }
 
-void ZyUtils::setMoreGameEventCallbackEnabled() { callaction_void(kActionMoreGameEvents, ""); }
+void ZyUtils::setMoreGameEventCallbackEnabled() {
+    callaction_void(kActionMoreGameEvents, "");
+}
 
 // Questions -------------------------------------------------------------------------------------
 
-bool ZyUtils::isMoreGameEnabled() { return callaction_retstr(kActionMoreGameEnabled, "") != "0"; }
+bool ZyUtils::isMoreGameEnabled() {
+    return callaction_retstr(kActionMoreGameEnabled, "") != "0";
+}
 
-bool ZyUtils::isNetworkAvailable() { return callaction_retstr(kActionNetwork, "") == "Y"; }
+bool ZyUtils::isNetworkAvailable() {
+    return callaction_retstr(kActionNetwork, "") == "Y";
+}
 
-std::string ZyUtils::getAppVersion() { return callaction_retstr(kActionAppVersion, ""); }
+std::string ZyUtils::getAppVersion() {
+    return callaction_retstr(kActionAppVersion, "");
+}
 
 std::string ZyUtils::getDeviceType() {
     BridgeState& s = state();
@@ -319,7 +357,9 @@ std::string ZyUtils::getDeviceType() {
     return *s.deviceType;
 }
 
-bool ZyUtils::isSmallScreen() { return startWith(getDeviceType(), "iPhone"); }
+bool ZyUtils::isSmallScreen() {
+    return startWith(getDeviceType(), "iPhone");
+}
 
 std::string ZyUtils::getPlatformStoreName() {
     BridgeState& s = state();
@@ -329,9 +369,13 @@ std::string ZyUtils::getPlatformStoreName() {
 
 // Ads -------------------------------------------------------------------------------------------
 
-void ZyUtils::setAdsDisabled(bool disabled) { state().adsDisabled = disabled; }
+void ZyUtils::setAdsDisabled(bool disabled) {
+    state().adsDisabled = disabled;
+}
 
-bool ZyUtils::isAdsDisabled() { return state().adsDisabled; }
+bool ZyUtils::isAdsDisabled() {
+    return state().adsDisabled;
+}
 
 void ZyUtils::showAds(const std::string& adUnitId, char type, float x, float y, float width, float height,
                       int alignment, const eng::Size& offset) {
@@ -345,9 +389,10 @@ void ZyUtils::showAds(const std::string& adUnitId, char type, float x, float y, 
     if (height > 0.f) height = design2RuntimeH(height);
     const float offsetW = design2RuntimeW(offset.width);
     const float offsetH = design2RuntimeH(offset.height);
-    const int textLength = std::snprintf(nullptr, 0, "%c,%d,%d,%d,%d,%s,%d,%d", type, static_cast<int>(x),
-                                         static_cast<int>(y), static_cast<int>(width), static_cast<int>(height),
-                                         adUnitId.c_str(), static_cast<int>(offsetW), static_cast<int>(offsetH));
+    const int textLength =
+        std::snprintf(nullptr, 0, "%c,%d,%d,%d,%d,%s,%d,%d", type, static_cast<int>(x), static_cast<int>(y),
+                      static_cast<int>(width), static_cast<int>(height), adUnitId.c_str(),
+                      static_cast<int>(offsetW), static_cast<int>(offsetH));
     std::string text(static_cast<size_t>(textLength > 0 ? textLength : 0) + 1, '\0');
     std::snprintf(text.data(), text.size(), "%c,%d,%d,%d,%d,%s,%d,%d", type, static_cast<int>(x),
                   static_cast<int>(y), static_cast<int>(width), static_cast<int>(height), adUnitId.c_str(),
@@ -356,9 +401,13 @@ void ZyUtils::showAds(const std::string& adUnitId, char type, float x, float y, 
     callaction_void(kActionShowAds, text);
 }
 
-void ZyUtils::hideAds() { callaction_void(kActionHideAds, ""); }
+void ZyUtils::hideAds() {
+    callaction_void(kActionHideAds, "");
+}
 
-bool ZyUtils::isAdsReallyVisible() { return callaction_retstr(kActionAdsVisible, "") == "Y"; }
+bool ZyUtils::isAdsReallyVisible() {
+    return callaction_retstr(kActionAdsVisible, "") == "Y";
+}
 
 eng::Size ZyUtils::getAdsSize(char type) {
     const std::string answer = callaction_retstr(kActionAdsSize, std::string(1, type));
@@ -382,7 +431,9 @@ eng::Size ZyUtils::getAdsSize(char type) {
     return {runtime2DesignW(static_cast<float>(width)), runtime2DesignH(static_cast<float>(height))};
 }
 
-int ZyUtils::getAdsLastY() { return state().adsLastY; }
+int ZyUtils::getAdsLastY() {
+    return state().adsLastY;
+}
 
 void ZyUtils::showChartboost(int every, bool force, bool force2, int location) {
     BridgeState& s = state();
@@ -393,7 +444,9 @@ void ZyUtils::showChartboost(int every, bool force, bool force2, int location) {
     }
 }
 
-void ZyUtils::showChartboostOnAppResume(bool force, bool force2, int every) { showChartboost(every, force, force2, 2); }
+void ZyUtils::showChartboostOnAppResume(bool force, bool force2, int every) {
+    showChartboost(every, force, force2, 2);
+}
 
 bool ZyUtils::showChartboostOnPlayButton(bool /*force*/, bool force2, bool force3, int every) {
     if (!canClick("playClick", 3000)) return false;
@@ -405,9 +458,12 @@ bool ZyUtils::showChartboostOnPlayButton(bool /*force*/, bool force2, bool force
     }
     if (settings.getBoolForKey(kFirstPlayKey, true)) {
         settings.setBoolForKey(kFirstPlayKey, false);
-        if (!settings.flush()) ENG_LOG_WARN(kTag, "%s: %s", "showChartboostOnPlayButton", "settings not written");
+        if (!settings.flush())
+            ENG_LOG_WARN(kTag, "%s: %s", "showChartboostOnPlayButton", "settings not written");
     }
     return true;
 }
 
-void ZyUtils::resetPlatformState() { state() = BridgeState(); }
+void ZyUtils::resetPlatformState() {
+    state() = BridgeState();
+}

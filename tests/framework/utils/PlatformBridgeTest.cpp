@@ -64,9 +64,10 @@ protected:
     /// Collects the texts of custom events named `name`, dispatched while the test runs.
     std::vector<std::string>* listen(const std::string& name) {
         auto* seen = &m_events[name];
-        m_listeners.push_back(eng::Node::getEventDispatcher().addCustomEventListener(name, [seen](eng::EventCustom* e) {
-            seen->push_back(e->getUserData() ? *static_cast<std::string*>(e->getUserData()) : "<null>");
-        }));
+        m_listeners.push_back(
+            eng::Node::getEventDispatcher().addCustomEventListener(name, [seen](eng::EventCustom* e) {
+                seen->push_back(e->getUserData() ? *static_cast<std::string*>(e->getUserData()) : "<null>");
+            }));
         return seen;
     }
 
@@ -86,22 +87,33 @@ TEST_F(PlatformBridgeTest, RequestsSendTheirActionAndExactText) {
         std::string text;
     };
     const Case cases[] = {
-        {"openURL", [] { ZyUtils::openURL("https://sweetdays.example/a?b=c"); }, 1, "https://sweetdays.example/a?b=c"},
-        {"sendEmail", [] { ZyUtils::sendEmail("me@x.example", "Hi", "", "/tmp/p.png"); }, 2, "me@x.example|Hi||/tmp/p.png"},
-        {"sharePhoto", [] { ZyUtils::sharePhoto("/tmp/p.png", "my look", "Sweet"); }, 8, "Sweet|/tmp/p.png|my look"},
+        {"openURL", [] { ZyUtils::openURL("https://sweetdays.example/a?b=c"); }, 1,
+         "https://sweetdays.example/a?b=c"},
+        {"sendEmail", [] { ZyUtils::sendEmail("me@x.example", "Hi", "", "/tmp/p.png"); }, 2,
+         "me@x.example|Hi||/tmp/p.png"},
+        {"sharePhoto", [] { ZyUtils::sharePhoto("/tmp/p.png", "my look", "Sweet"); }, 8,
+         "Sweet|/tmp/p.png|my look"},
         {"facebookUploadPhoto", [] { ZyUtils::facebookUploadPhoto("/a.jpg", "t", "T"); }, 8, "T|/a.jpg|t"},
         {"hideAds", [] { ZyUtils::hideAds(); }, 13, ""},
-        {"splash finished, null text", [] { ZyUtils::callaction_void(14, static_cast<const char*>(nullptr)); }, 14, ""},
-        {"showMoreGameButton", [] { ZyUtils::showMoreGameButton(10, -20, 300, 40, "com.app", "http://l", 0, 'b'); }, 19,
+        {"splash finished, null text",
+         [] { ZyUtils::callaction_void(14, static_cast<const char*>(nullptr)); }, 14, ""},
+        {"showMoreGameButton",
+         [] { ZyUtils::showMoreGameButton(10, -20, 300, 40, "com.app", "http://l", 0, 'b'); }, 19,
          "10,-20,300,40,b,com.app,http://l"},
         {"hideMoreGameButton", [] { ZyUtils::hideMoreGameButton(); }, 20, ""},
         {"updateMoreGameData", [] { ZyUtils::updateMoreGameData("", true, "com.app"); }, 21, ",1,com.app"},
-        {"checkRatingOnStartup, null first", [] { ZyUtils::checkRatingOnStartup(nullptr, "", "market://x", false); },
-         22, ",,market://x,0"},
-        {"promptForRating", [] { ZyUtils::promptForRating("a", "b", "market://x", true); }, 23, "a,b,market://x,1"},
-        {"showMoreGameDialog", [] { ZyUtils::showMoreGameDialog("com.app", "http://l"); }, 25, "com.app,http://l"},
+        {"checkRatingOnStartup, null first",
+         [] { ZyUtils::checkRatingOnStartup(nullptr, "", "market://x", false); }, 22, ",,market://x,0"},
+        {"promptForRating", [] { ZyUtils::promptForRating("a", "b", "market://x", true); }, 23,
+         "a,b,market://x,1"},
+        {"showMoreGameDialog", [] { ZyUtils::showMoreGameDialog("com.app", "http://l"); }, 25,
+         "com.app,http://l"},
         {"umengEvent gender", [] { ZyUtils::umengEvent("gender", {"girl"}); }, 43, "gender,girl"},
-        {"umengEvent two args", [] { ZyUtils::umengEvent("age", {"12", "x"}); }, 43, "age,12,x"},
+        {"umengEvent two args",
+         [] {
+             ZyUtils::umengEvent("age", {"12", "x"});
+         },
+         43, "age,12,x"},
         {"showForParentDialog", [] { ZyUtils::showForParentDialog("Ask a parent", "http://p"); }, 63,
          "Ask a parent|http://p"},
         {"setMoreGameEventCallbackEnabled", [] { ZyUtils::setMoreGameEventCallbackEnabled(); }, 89, ""},
@@ -210,8 +222,8 @@ TEST_F(PlatformBridgeTest, BannerPositionAndSizeGoToScreenPixels) {
         const char* answer;
         float width, height;
     };
-    for (const SizeCase& c : {SizeCase{"640,100", 320.f, 50.f}, SizeCase{"640", 0.f, 0.f}, SizeCase{"a,b", 0.f, 0.f},
-                              SizeCase{"", 0.f, 0.f}, SizeCase{",7", 0.f, 0.f}}) {
+    for (const SizeCase& c : {SizeCase{"640,100", 320.f, 50.f}, SizeCase{"640", 0.f, 0.f},
+                              SizeCase{"a,b", 0.f, 0.f}, SizeCase{"", 0.f, 0.f}, SizeCase{",7", 0.f, 0.f}}) {
         SCOPED_TRACE(c.answer);
         m_platform.clearCalls();
         m_platform.setAnswer(102, c.answer);
@@ -254,8 +266,8 @@ TEST_F(PlatformBridgeTest, InterstitialCounterShowsEveryNthChanceOrWhenForced) {
     };
     const Step steps[] = {
         {3, false, false, false}, {3, false, false, false}, {3, false, false, true}, // third chance
-        {3, false, false, false}, {3, true, false, true},                           // forced resets
-        {3, false, false, false}, {3, false, true, true},  {2, false, false, false},
+        {3, false, false, false}, {3, true, false, true},                            // forced resets
+        {3, false, false, false}, {3, false, true, true},   {2, false, false, false},
         {2, false, false, true},  {1, false, false, true},
     };
     int i = 0;
@@ -311,7 +323,8 @@ TEST_F(PlatformBridgeTest, PlayButtonPressedTwiceQuicklyAsksAtMostOnce) {
 TEST_F(PlatformBridgeTest, AnswerReachesOnlyTheNewestCallbackOnTheNextFrame) {
     std::vector<std::pair<int, std::string>> first, second;
     ZyUtils::showMessageYesNo("Leave?", 7, [&](int v, const std::string& t) { first.emplace_back(v, t); });
-    ZyUtils::showMessageYesNo("Title", "Really leave?", 8, [&](int v, const std::string& t) { second.emplace_back(v, t); });
+    ZyUtils::showMessageYesNo("Title", "Really leave?", 8,
+                              [&](int v, const std::string& t) { second.emplace_back(v, t); });
     ASSERT_EQ(m_platform.getCalls().size(), 2u);
     EXPECT_EQ(m_platform.getCalls()[0], (PlatformCall{Kind::Callback, 3, 7, "Leave?"}));
     EXPECT_EQ(m_platform.getCalls()[1], (PlatformCall{Kind::Callback, 3, 8, "Title|Really leave?"}));
@@ -379,12 +392,9 @@ TEST_F(PlatformBridgeTest, CustomEventCallbackDispatchesAtOnce) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"levelUp,3", {"3"}},
-        {"levelUp,a,b", {"a,b"}},
-        {"levelUp,", {""}},
-        {"levelUp", {}},   // no comma
-        {",levelUp", {}},  // comma first: no name
-        {"other,3", {}},   // another event
+        {"levelUp,3", {"3"}}, {"levelUp,a,b", {"a,b"}}, {"levelUp,", {""}}, {"levelUp", {}}, // no comma
+        {",levelUp", {}}, // comma first: no name
+        {"other,3", {}},  // another event
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -460,7 +470,8 @@ std::string toneWav(double seconds, int rate = 8000) {
     const auto frames = uint32_t(seconds * rate);
     std::string out;
     auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xff);
+        for (int i = 0; i < 4; ++i)
+            out += char((v >> (8 * i)) & 0xff);
     };
     auto u16 = [&](uint16_t v) {
         out += char(v & 0xff);
@@ -478,7 +489,8 @@ std::string toneWav(double seconds, int rate = 8000) {
     u16(16);
     out += "data";
     u32(frames * 2);
-    for (uint32_t i = 0; i < frames; ++i) u16(uint16_t(int16_t(std::lround(8000.0 * std::sin(0.3 * i)))));
+    for (uint32_t i = 0; i < frames; ++i)
+        u16(uint16_t(int16_t(std::lround(8000.0 * std::sin(0.3 * i)))));
     return out;
 }
 

@@ -92,7 +92,8 @@ protected:
 
     static bool isJpeg(const std::string& path) {
         const std::string bytes = sdtest::TempFolder::read(path);
-        return bytes.size() > 3 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8 && uint8_t(bytes[2]) == 0xFF;
+        return bytes.size() > 3 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8 &&
+               uint8_t(bytes[2]) == 0xFF;
     }
 
     eng::AutoreleasePool m_pool;
@@ -376,7 +377,8 @@ TEST_F(ScreenCaptureTest, SavingAHeldFileCopiesOrConvertsIt) {
     ASSERT_TRUE(isJpeg(m_dir / "converted.jpg"));
     Image* converted = readFile(m_dir / "converted.jpg");
     ASSERT_NE(converted, nullptr);
-    EXPECT_TRUE(near(converted->getPixel(2, 2), Color4B{200, 100, 0, 255}, 8)) << str(converted->getPixel(2, 2));
+    EXPECT_TRUE(near(converted->getPixel(2, 2), Color4B{200, 100, 0, 255}, 8))
+        << str(converted->getPixel(2, 2));
 
     // A JPEG is copied as it is.
     ASSERT_NE(ZyUtils::captureScreenFromFile(jpg), nullptr);
@@ -410,9 +412,10 @@ TEST_F(ScreenCaptureTest, AlbumSaveNamesTheFileAndAnnouncesItOnlyWhenWritten) {
     ASSERT_NE(ZyUtils::captureScreen(scene(), Rect(0.f, 0.f, 4.f, 4.f), false), nullptr);
 
     const std::string path = ZyUtils::saveLastScreenShotToSystemAlbum("Sweet/Days", true, true);
-    EXPECT_TRUE(std::regex_match(path, std::regex(std::regex_replace(m_dir / "album/", std::regex(R"([.^$|()\[\]{}*+?\\])"),
-                                                                     R"(\$&)") +
-                                                  "SweetDays[0-9]{14}\\.jpg")))
+    EXPECT_TRUE(std::regex_match(
+        path,
+        std::regex(std::regex_replace(m_dir / "album/", std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                   "SweetDays[0-9]{14}\\.jpg")))
         << path;
     EXPECT_TRUE(isJpeg(path));
     const auto& calls = m_platform.getCalls();
