@@ -499,12 +499,16 @@ void Skeleton::sortReset(const std::vector<Bone*>& bones) {
 
 void Skeleton::updateCache() {
     m_updateOrder.clear();
-    auto inSkin = [this](const auto& list, const auto* item) {
-        return m_skin && std::find(list.begin(), list.end(), item) != list.end();
+    auto skinHasBone = [this](const BoneData* bone) {
+        return m_skin && std::find(m_skin->bones.begin(), m_skin->bones.end(), bone) != m_skin->bones.end();
+    };
+    auto skinHasConstraint = [this](const ConstraintData* constraint) {
+        return m_skin && std::find(m_skin->constraints.begin(), m_skin->constraints.end(), constraint) !=
+                             m_skin->constraints.end();
     };
     for (auto& bone : m_bones) {
         const BoneData& data = bone->getData();
-        bone->active = !data.skinRequired || inSkin(m_skin->bones, &data);
+        bone->active = !data.skinRequired || skinHasBone(&data);
         if (bone->m_parent && !bone->m_parent->active) bone->active = false;
         bone->sorted = !bone->active; // inactive bones are never updated
     }
@@ -516,18 +520,18 @@ void Skeleton::updateCache() {
     std::vector<Pending> constraints;
     for (auto& ik : m_ikConstraints) {
         ik->active = ik->target->active && std::all_of(ik->bones.begin(), ik->bones.end(), [](Bone* b) { return b->active; }) &&
-                     (!ik->data.skinRequired || inSkin(m_skin->constraints, static_cast<ConstraintData*>(&ik->data)));
+                     (!ik->data.skinRequired || skinHasConstraint(&ik->data));
         if (ik->active) constraints.push_back({ik->data.order, {UpdateStep::Kind::Ik, ik.get()}});
     }
     for (auto& tc : m_transformConstraints) {
         tc->active = tc->target->active && std::all_of(tc->bones.begin(), tc->bones.end(), [](Bone* b) { return b->active; }) &&
-                     (!tc->data.skinRequired || inSkin(m_skin->constraints, static_cast<ConstraintData*>(&tc->data)));
+                     (!tc->data.skinRequired || skinHasConstraint(&tc->data));
         if (tc->active) constraints.push_back({tc->data.order, {UpdateStep::Kind::Transform, tc.get()}});
     }
     for (auto& pc : m_pathConstraints) {
         pc->active = pc->target->getBone().active &&
                      std::all_of(pc->bones.begin(), pc->bones.end(), [](Bone* b) { return b->active; }) &&
-                     (!pc->data.skinRequired || inSkin(m_skin->constraints, static_cast<ConstraintData*>(&pc->data)));
+                     (!pc->data.skinRequired || skinHasConstraint(&pc->data));
         if (pc->active) constraints.push_back({pc->data.order, {UpdateStep::Kind::Path, pc.get()}});
     }
     std::stable_sort(constraints.begin(), constraints.end(), [](const Pending& l, const Pending& r) { return l.order < r.order; });

@@ -194,11 +194,15 @@ void SkeletonNode::updateWorldTransform() {
 
 void SkeletonNode::update(float dt) {
     if (!m_state) return;
+    // Listeners may remove this node from its parent (a finished effect, say): stay alive until
+    // the frame's work on it is done.
+    retain();
     const float delta = dt * m_timeScale;
     m_skeleton->update(delta);
     m_state->update(delta);
     m_state->apply(*m_skeleton);
     m_skeleton->updateWorldTransform();
+    release();
 }
 
 void SkeletonNode::buildVertices(const AffineTransform& transform) {

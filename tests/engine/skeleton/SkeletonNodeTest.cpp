@@ -151,3 +151,23 @@ TEST(SkeletonNodeFiles, DataReadOnAWorkerDrawsOnTheMainThread) {
     atlas.reset();
     TextureCache::getInstance().removeUnusedTextures();
 }
+
+TEST(SkeletonNodeLoop, AListenerMayRemoveTheNodeWhenItsAnimationCompletes) {
+    sdtest::Harness harness(60.f);
+    auto rig = skeltest::loadSmallRig();
+    ASSERT_NE(rig.data, nullptr);
+    Scene* scene = harness.runScene();
+    SkeletonNode* node = SkeletonNode::createWithData(rig.data.get());
+    scene->addChild(node);
+    int completes = 0;
+    node->setCompleteListener([&](skel::TrackEntry&) {
+        ++completes;
+        node->removeFromParent(); // the last reference goes here
+    });
+    node->setAnimation(0, "wave", false);
+    const int64_t before = Ref::liveObjectCount();
+    harness.advance(1.5f);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(Ref::liveObjectCount(), before - 1); // gone, and nothing touched it afterwards
+}
