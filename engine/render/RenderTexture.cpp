@@ -134,6 +134,7 @@ void RenderTexture::onBegin() {
     m_savedScissorBox = renderer.getScissorBox();
     m_savedEquation = renderer.getBlendEquation();
     if (m_savedScissor) renderer.setScissorEnabled(false);
+    m_stencilToken = renderer.suspendStencil();
     renderer.pushView(m_framebuffer, Rect(0.f, 0.f, float(m_width), float(m_height)),
                       Size(float(m_width), float(m_height)));
 }
@@ -141,6 +142,7 @@ void RenderTexture::onBegin() {
 void RenderTexture::onEnd() {
     Renderer& renderer = Renderer::getInstance();
     renderer.popView();
+    renderer.resumeStencil(m_stencilToken);
     renderer.setBlendEquation(m_savedEquation);
     if (m_savedScissor) {
         renderer.setScissorBox(m_savedScissorBox);

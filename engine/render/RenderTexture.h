@@ -74,6 +74,7 @@ private:
     bool m_savedScissor = false;
     Rect m_savedScissorBox;
     BlendEquation m_savedEquation = BlendEquation::Add;
+    int m_stencilToken = 0;
 };
 
 } // namespace eng

@@ -565,6 +565,29 @@ void Renderer::endStencil() {
     }
 }
 
+int Renderer::suspendStencil() {
+    m_suspendedStencil.push_back(std::move(m_stencilLevels));
+    m_stencilLevels.clear();
+    if (!m_suspendedStencil.back().empty()) {
+        glStencilMask(0);
+        glDisable(GL_STENCIL_TEST);
+    }
+    return int(m_suspendedStencil.size());
+}
+
+void Renderer::resumeStencil(int token) {
+    if (token <= 0 || size_t(token) != m_suspendedStencil.size()) {
+        ENG_LOG_WARN(kTag, "resumeStencil: %s", "out of order; stencil state dropped");
+        return;
+    }
+    m_stencilLevels = std::move(m_suspendedStencil.back());
+    m_suspendedStencil.pop_back();
+    if (!m_stencilLevels.empty()) {
+        glEnable(GL_STENCIL_TEST);
+        applyStencilContentFunc();
+    }
+}
+
 void Renderer::applyStencilContentFunc() {
     GLuint mask = 0, ref = 0;
     for (const auto& level : m_stencilLevels) {
@@ -629,6 +652,7 @@ void Renderer::resetGLState() {
     m_vertexBuffer = m_indexBuffer = 0;
     m_viewStack.clear();
     m_stencilLevels.clear();
+    m_suspendedStencil.clear();
     m_stencilOverflow = 0;
     m_suppressDraw = false;
     m_overrideProgram = nullptr;

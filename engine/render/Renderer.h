@@ -113,6 +113,10 @@ public:
     void beginStencilContent();
     void endStencil();
     [[nodiscard]] int getStencilDepth() const { return int(m_stencilLevels.size()); }
+    /// Switches stencil clipping off for a pass into another framebuffer (its stencil buffer is
+    /// its own) and returns what `resumeStencil` needs to switch it back.
+    [[nodiscard]] int suspendStencil();
+    void resumeStencil(int token);
 
     /// Draws vertices at once with `program` (already linked), `mvp` set on "u_mvpMatrix" (and
     /// "u_projection"), `texture` on unit 0, and `blend`. `mode` is a GL primitive (4 triangles,
@@ -220,6 +224,7 @@ private:
     bool m_scissorEnabled = false;
     Rect m_scissorBox;
     std::vector<StencilLevel> m_stencilLevels;
+    std::vector<std::vector<StencilLevel>> m_suspendedStencil;
     int m_stencilOverflow = 0;
     bool m_suppressDraw = false;
     const Program* m_overrideProgram = nullptr;

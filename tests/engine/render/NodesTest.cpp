@@ -187,6 +187,42 @@ TEST_F(NodesTest, NestedClippingShowsTheIntersection) {
     EXPECT_EQ(pixelAt(*frame, 15, 12), kClear); // above both stencils
 }
 
+TEST_F(NodesTest, RenderTexturePassInsideClippingIsNotClippedAndClippingResumes) {
+    RenderTexture* rt = RenderTexture::create(8, 8);
+    ASSERT_NE(rt, nullptr);
+    // A node that paints into the render texture while it is being drawn, inside the clip.
+    struct Painter : Node {
+        RenderTexture* target = nullptr;
+        LayerColor* paint = nullptr;
+        void draw(Renderer&, const AffineTransform&, uint32_t) override {
+            target->beginWithClear(0.f, 0.f, 0.f, 0.f);
+            target->visitNode(paint);
+            target->end();
+        }
+    };
+    Sprite* stencil = Sprite::createWithTexture(paintedTexture(2, 2, [](int, int) { return kRed; }));
+    stencil->setAnchorPoint({0.f, 0.f});
+    stencil->setScale(4.f, 8.f); // x 0..8 of a 16×16 frame
+    ClippingNode* clip = ClippingNode::create(stencil);
+    auto* painter = new Painter();
+    painter->target = rt;
+    painter->paint = LayerColor::create(kBlue, 8.f, 8.f);
+    clip->addChild(painter);
+    clip->addChild(LayerColor::create(kGreen, 16.f, 16.f));
+    painter->release();
+    Node* root = Node::create();
+    root->addChild(clip);
+    Image* frame = test::renderNode(*root, 16, 16);
+    ASSERT_NE(frame, nullptr);
+    Image* picture = rt->newImage();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getPixel(1, 1), kBlue) << "the pass must not be clipped by the screen's stencil";
+    EXPECT_EQ(picture->getPixel(6, 6), kBlue);
+    EXPECT_TRUE(near(pixelAt(*frame, 3, 3), kGreen)) << str(pixelAt(*frame, 3, 3));
+    EXPECT_EQ(pixelAt(*frame, 12, 3), kClear) << "clipping resumes after the pass";
+    EXPECT_EQ(Renderer::getInstance().getStencilDepth(), 0);
+}
+
 TEST_F(NodesTest, RenderTextureReadsBackTopRowFirstAndShowsUpright) {
     RenderTexture* rt = RenderTexture::create(16, 8);
     ASSERT_NE(rt, nullptr);
