@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,38 @@ void BM_SkeletonFrameMixing(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SkeletonFrameMixing)->Unit(benchmark::kMicrosecond);
+
+/// Reading the larger real skeleton file (167 KB of JSON, meshes, constraints, 11 animations)
+/// from memory, as the preloader's worker does after reading the file.
+void BM_SkeletonJsonRead(benchmark::State& state) {
+    const std::string source = __FILE__;
+    const std::string dir = source.substr(0, source.find_last_of('/')) + "/../../shared/realdata/spine/3.8/spineboy/";
+    auto readAll = [](const std::string& path) {
+        std::string text;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            char buffer[65536];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+            std::fclose(f);
+        }
+        return text;
+    };
+    const std::string json = readAll(dir + "spineboy-pro.json");
+    const std::string atlasText = readAll(dir + "spineboy.atlas");
+    auto atlas = eng::skel::Atlas::createFromText(atlasText, "", nullptr, "spineboy.atlas");
+    if (json.empty() || !atlas) {
+        state.SkipWithError("real skeleton files not found");
+        return;
+    }
+    eng::skel::AtlasAttachmentLoader loader(*atlas);
+    for (auto _ : state) {
+        eng::skel::SkeletonJson reader(loader);
+        auto data = reader.readSkeletonData(json, "spineboy-pro.json");
+        benchmark::DoNotOptimize(data.get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(json.size()));
+}
+BENCHMARK(BM_SkeletonJsonRead)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
