@@ -294,6 +294,28 @@ void BM_EngineSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The engine's own share: moving, visiting and queueing the 2,000 sprites, without GL.
+void BM_EngineSubmissionOnly(benchmark::State& state) {
+    EngineSide engine;
+    if (!engine.ready) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    Renderer& renderer = Renderer::getInstance();
+    double cpu = 0.0;
+    for (auto _ : state) {
+        double c0 = threadCpuSeconds();
+        move(engine.scene.where);
+        for (int i = 0; i < kSprites; ++i)
+            engine.scene.sprites[i]->setPosition(engine.scene.where[i].x, engine.scene.where[i].y);
+        engine.scene.root->visit(renderer, AffineTransform::identity(), kVisitTransformDirty);
+        renderer.discardQueue();
+        cpu += threadCpuSeconds() - c0;
+    }
+    state.counters["cpu_us_per_sprite"] = cpu * 1e6 / (double(state.iterations()) * kSprites);
+}
+BENCHMARK(BM_EngineSubmissionOnly)->Unit(benchmark::kMicrosecond);
+
 // Engine, SDL and the ceiling take turns frame by frame, so a busy machine slows all three alike.
 void BM_EngineVersusSDLAndCeiling(benchmark::State& state) {
     EngineSide engine;

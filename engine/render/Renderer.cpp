@@ -197,6 +197,13 @@ void Renderer::render() {
     m_runIndices = nullptr;
     m_runCustoms = nullptr;
     m_rendering = false;
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+        static int s_reported = 0;
+        if (s_reported < 5) {
+            ++s_reported; // once broken, it stays broken every frame: say it a few times only
+            ENG_LOG_ERROR(kTag, "render: GL error 0x%x while drawing the queue", error);
+        }
+    }
 
     // Keep the big buffers' capacity for the next frame.
     if (m_vertices.empty()) {
