@@ -1,6 +1,7 @@
 #include "engine/skeleton/SkeletonNode.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/skeleton/Atlas.h"
@@ -14,6 +15,24 @@ namespace eng {
 namespace {
 
 constexpr uint16_t kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
+
+// Two-colour tint: the vertex colour tints the light parts of the picture and "u_dark" fills its
+// dark parts. u_dark.a is 1 for premultiplied pictures (darkness measured against alpha), else 0.
+constexpr const char* kTwoColorProgram = "SkeletonTwoColorTint";
+constexpr const char* kTwoColorFragment = R"(
+precision mediump float;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform vec4 u_dark;
+void main() {
+    vec4 texel = texture2D(u_texture, v_texCoord);
+    float full = mix(1.0, texel.a, u_dark.a);
+    float coverage = mix(1.0, v_color.a, u_dark.a);
+    gl_FragColor.rgb = texel.rgb * v_color.rgb + (full - texel.rgb) * u_dark.rgb * coverage;
+    gl_FragColor.a = texel.a * v_color.a;
+}
+)";
 constexpr size_t kMaxBatchVertices = 65535;
 
 BlendFunc blendFor(skel::BlendMode mode, bool premultiplied) {
@@ -34,6 +53,7 @@ SkeletonNode::~SkeletonNode() {
     // The state goes first: its entries may point into the data.
     m_state.reset();
     m_stateData.reset();
+    for (ProgramState*& state : m_darkStates) releaseAndClear(state);
     m_skeleton.reset();
     m_ownedData.reset();
     m_ownedLoader.reset();
@@ -294,10 +314,13 @@ void SkeletonNode::appendSlot(const skel::Slot& slotRef, const AffineTransform& 
                             toByte(skeletonColor.b * slot->color.b * attachmentColor->b * (nodeColor.b / 255.f) * tint),
                             toByte(a));
         const BlendFunc blendFunc = blendFor(slot->getData().blendMode, premultiplied);
+        const ProgramState* state = slot->hasDarkColor ? darkStateFor(*slot, premultiplied) : nullptr;
 
         if (m_batches.empty() || m_batches.back().texture != texture || !(m_batches.back().blend == blendFunc) ||
-            m_batches.back().vertexCount + vertexCount > kMaxBatchVertices) {
-            m_batches.push_back({texture, blendFunc, m_vertices.size(), 0, m_indices.size(), 0});
+            m_batches.back().state != state || m_batches.back().vertexCount + vertexCount > kMaxBatchVertices) {
+            Batch next{texture, blendFunc, m_vertices.size(), 0, m_indices.size(), 0};
+            next.state = state;
+            m_batches.push_back(next);
         }
         Batch& batch = m_batches.back();
         const auto base = static_cast<uint16_t>(batch.vertexCount);
@@ -348,9 +371,26 @@ void SkeletonNode::appendDebugBones(const AffineTransform& transform) {
 void SkeletonNode::draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) {
     buildVertices(transform);
     for (const Batch& batch : m_batches) {
-        renderer.addTriangles(m_globalZOrder, batch.texture, nullptr, batch.blend, &m_vertices[batch.firstVertex],
+        renderer.addTriangles(m_globalZOrder, batch.texture, batch.state, batch.blend, &m_vertices[batch.firstVertex],
                               batch.vertexCount, &m_indices[batch.firstIndex], batch.indexCount);
     }
+}
+
+const ProgramState* SkeletonNode::darkStateFor(const skel::Slot& slot, bool premultiplied) {
+    const size_t index = static_cast<size_t>(slot.getData().index);
+    if (m_darkStates.size() <= index) m_darkStates.resize(index + 1, nullptr);
+    ProgramState*& state = m_darkStates[index];
+    if (!state) {
+        Program* program = ProgramCache::getInstance().addProgramWithFragment(kTwoColorProgram, kTwoColorFragment);
+        if (!program) return nullptr; // logged by the cache; draw with the light colour only
+        state = ProgramState::create(program);
+        if (!state) return nullptr;
+        state->retain();
+    }
+    // One state per slot: its value is read when the frame is drawn, after every slot was built.
+    const Color4F& dark = slot.darkColor;
+    state->setUniformVec4("u_dark", dark.r, dark.g, dark.b, premultiplied ? 1.f : 0.f);
+    return state;
 }
 
 Rect SkeletonNode::getSkeletonBounds() const { return m_skeleton ? m_skeleton->getBounds() : Rect(); }

@@ -14,6 +14,7 @@
 
 namespace eng {
 
+class ProgramState;
 class Texture2D;
 
 namespace skel {
@@ -27,8 +28,9 @@ class AttachmentLoader;
 /// for itself from a skeleton file and an atlas, which it then owns). Every frame while it is in
 /// the running scene it advances the state by the frame time times its time scale, poses the
 /// skeleton and updates the world transform; drawing turns region and mesh attachments into
-/// triangle batches (slot colours, blend modes, premultiplied pictures) in the node's space:
-/// skeleton units are points and the skeleton origin is the node's origin. Main thread only.
+/// triangle batches (slot colours and two-colour tint, blend modes, premultiplied pictures) in the
+/// node's space: skeleton units are points and the skeleton origin is the node's origin. Main
+/// thread only.
 class SkeletonNode : public Node {
 public:
     /// On shared data, which must outlive the node.
@@ -104,6 +106,8 @@ public:
         BlendFunc blend;
         size_t firstVertex = 0, vertexCount = 0;
         size_t firstIndex = 0, indexCount = 0;
+        /// The two-colour tint program for slots with a dark colour, else null (standard).
+        const ProgramState* state = nullptr;
     };
     /// Fills the vertex, index and batch lists for the current pose with `transform` mapping the
     /// node's space to world points. `draw` calls it; exposed for measurement and tests.
@@ -120,6 +124,7 @@ private:
     void notify(skel::AnimationEventType type, skel::TrackEntry& entry, const skel::Event* event);
     void appendDebugBones(const AffineTransform& transform);
     void appendSlot(const skel::Slot& slot, const AffineTransform& transform, Color3B nodeColor, float nodeAlpha);
+    const ProgramState* darkStateFor(const skel::Slot& slot, bool premultiplied);
 
     skel::SkeletonData* m_data = nullptr;
     std::unique_ptr<skel::Atlas> m_ownedAtlas;
@@ -142,6 +147,7 @@ private:
     const skel::SlotData* m_clipEnd = nullptr;
     std::vector<float> m_clippedPositions, m_clippedUVs;
     std::vector<uint16_t> m_clippedIndices;
+    std::vector<ProgramState*> m_darkStates; // per slot index, retained
 };
 
 } // namespace eng

@@ -146,3 +146,35 @@ TEST_F(SkeletonRender, AOneRegionAtlasWithAFlippedOriginShowsThePictureUpsideDow
     skel::Atlas::unregisterNamedTexture("_slotTextureKey_");
     EXPECT_EQ(skel::Atlas::findNamedTexture("_slotTextureKey_"), nullptr);
 }
+
+TEST_F(SkeletonRender, TwoColourTintFillsTheDarkPartsWithTheDarkColour) {
+    const Color4B grey{128, 128, 128, 255};
+    skel::Atlas::registerNamedTexture("small.png", paintedTexture(64, 32, [&](int x, int y) {
+        return x < 20 && y < 30 ? grey : kClear;
+    }));
+    auto atlas = skel::Atlas::createFromText(skeltest::kSmallAtlas, "", &skel::Atlas::defaultTextureLoader(), "small.atlas");
+    skel::AtlasAttachmentLoader loader(*atlas);
+    skel::SkeletonJson reader(loader);
+    // The body slot gets a dark colour from a two-colour key.
+    const char* json = R"({"bones":[{"name":"root"}],"slots":[{"name":"body","bone":"root","attachment":"body","dark":"000000"}],
+        "skins":[{"name":"default","attachments":{"body":{"body":{"width":20,"height":30}}}}],
+        "animations":{"tint":{"slots":{"body":{"twoColor":[{"light":"ffffffff","dark":"ff0000"}]}}}}})";
+    auto data = reader.readSkeletonData(json, "tint.json");
+    ASSERT_NE(data, nullptr) << reader.getError();
+    Node* root = Node::create();
+    SkeletonNode* node = SkeletonNode::createWithData(data.get());
+    node->setPosition(50.f, 50.f);
+    root->addChild(node);
+    Image* frame = test::renderNode(*root, 100, 100);
+    // Black dark colour: the picture as it is.
+    EXPECT_TRUE(near(pixelAt(*frame, 50, 50), grey, 3)) << str(pixelAt(*frame, 50, 50));
+    node->setAnimation(0, "tint", false);
+    node->update(0.f);
+    EXPECT_FLOAT_EQ(node->findSlot("body")->darkColor.r, 1.f);
+    frame = test::renderNode(*root, 100, 100);
+    test::dumpImage(*frame, "skeleton-two-colour");
+    // Grey 0.5 lit white plus its missing half filled with red.
+    EXPECT_TRUE(near(pixelAt(*frame, 50, 50), Color4B{255, 128, 128, 255}, 3)) << str(pixelAt(*frame, 50, 50));
+    ASSERT_FALSE(node->getBatches().empty());
+    EXPECT_NE(node->getBatches()[0].state, nullptr);
+}
