@@ -12,7 +12,9 @@
 /// registers it with the effect registry the first time any key needs it, and remembers the
 /// sound it started. A key is refused while one of its exclusive keys plays or is paused. Delayed
 /// starts and timed stops run on a 0.1 s scheduler tick, so they are accurate to one tick.
-/// Randomness comes from `ZyUtils::randomInt`. Main thread only.
+/// Randomness comes from `ZyUtils::randomInt`. Main thread only. The definitions live in the
+/// .cpp, which instantiates the controller for `SoundTemplate`; another table needs its own line
+/// there.
 template <typename T> class NxAudioControllerT final {
 public:
     /// What happens to a key's sound on the next tick.
