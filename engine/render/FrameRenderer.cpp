@@ -24,7 +24,12 @@ void FrameRenderer::renderFrame(Node& root, Node* overlay) {
     renderer.setView(framebuffer, director.getViewportRect(), director.getDesignResolutionSize());
     // Every frame recomputes world transforms from the root: a node drawn into a render texture
     // in between leaves a world transform of that pass behind.
+    // Nodes wholly outside what the frame shows need not be queued (a point of margin for
+    // rounding at the edges).
+    const Rect visible(director.getVisibleOrigin() - Vec2{1.f, 1.f}, director.getVisibleSize() + Size{2.f, 2.f});
+    renderer.pushCullRect(visible);
     root.visit(renderer, AffineTransform::identity(), kVisitTransformDirty);
+    renderer.popCullRect();
     if (overlay) overlay->visit(renderer, AffineTransform::identity(), kVisitTransformDirty);
     renderer.render();
     renderer.endFrameStats();

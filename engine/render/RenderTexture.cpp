@@ -103,6 +103,7 @@ void RenderTexture::begin() {
     m_begun = true;
     Renderer& renderer = Renderer::getInstance();
     retain(); // alive until the pass has run
+    renderer.pushCullRect(Rect(0.f, 0.f, float(m_width), float(m_height)));
     renderer.pushGroup(m_globalZOrder);
     renderer.addCustom(kFirst, [this] { onBegin(); });
 }
@@ -126,6 +127,7 @@ void RenderTexture::end() {
         release();
     });
     renderer.popGroup();
+    renderer.popCullRect();
 }
 
 void RenderTexture::onBegin() {

@@ -131,6 +131,19 @@ void Renderer::popGroup() {
     m_groupStack.pop_back();
 }
 
+void Renderer::pushCullRect(const Rect& worldPoints) { m_cullRects.push_back(worldPoints); }
+
+void Renderer::popCullRect() {
+    if (!m_cullRects.empty()) m_cullRects.pop_back();
+}
+
+bool Renderer::isInView(const Rect& box) const {
+    if (m_cullRects.empty()) return true;
+    const Rect& view = m_cullRects.back();
+    return !(box.getMaxX() < view.getMinX() || box.getMinX() > view.getMaxX() || box.getMaxY() < view.getMinY() ||
+             box.getMinY() > view.getMaxY());
+}
+
 void Renderer::addBlendEquation(float globalZ, BlendEquation equation) {
     addCustom(globalZ, [this, equation] { setBlendEquation(equation); });
 }
@@ -153,6 +166,7 @@ bool Renderer::hasQueuedCommands() const {
 }
 
 void Renderer::discardQueue() {
+    m_cullRects.clear();
     m_queues.clear();
     m_queues.emplace_back();
     m_groupStack.assign(1, 0);

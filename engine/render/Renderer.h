@@ -54,6 +54,14 @@ public:
     void popGroup();
     [[nodiscard]] int getGroupDepth() const { return int(m_groupStack.size()) - 1; }
 
+    /// Culling while queueing: the rectangle (world points of what is being drawn into) outside
+    /// which nodes may skip queueing. The frame pushes its visible design rectangle, a render
+    /// texture pass its own size; with nothing pushed nothing is culled.
+    void pushCullRect(const Rect& worldPoints);
+    void popCullRect();
+    /// False only when `worldBox` lies wholly outside the current cull rectangle.
+    [[nodiscard]] bool isInView(const Rect& worldBox) const;
+
     // Render-state commands (queued)
     void addBlendEquation(float globalZ, BlendEquation equation);
     /// Scissor box in points of the current view; `enabled` false switches the test off.
@@ -192,6 +200,7 @@ private:
     std::vector<Vertex> m_vertices;
     std::vector<uint16_t> m_indices;
     std::vector<std::function<void()>> m_customs;
+    std::vector<Rect> m_cullRects;
     bool m_rendering = false;
 
     // This round's data while `render` runs it.

@@ -6,6 +6,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace eng {
@@ -292,6 +293,12 @@ Quad Sprite::getWorldQuad(const AffineTransform& t) const {
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) {
     if (!m_texture || !m_texture->isValid() || m_rect.size.width <= 0.f || m_rect.size.height <= 0.f) return;
     Quad q = getWorldQuad(transform);
+    const float x0 = std::min(std::min(q.bl.x, q.br.x), std::min(q.tl.x, q.tr.x));
+    const float x1 = std::max(std::max(q.bl.x, q.br.x), std::max(q.tl.x, q.tr.x));
+    const float y0 = std::min(std::min(q.bl.y, q.br.y), std::min(q.tl.y, q.tr.y));
+    const float y1 = std::max(std::max(q.bl.y, q.br.y), std::max(q.tl.y, q.tr.y));
+    // Off-screen sprites cost the driver as much as visible ones: skip them.
+    if (!renderer.isInView(Rect(x0, y0, x1 - x0, y1 - y0))) return;
     renderer.addQuads(m_globalZOrder, m_texture, m_programState, m_blendFunc, &q, 1);
 }
 

@@ -223,6 +223,48 @@ TEST_F(NodesTest, RenderTexturePassInsideClippingIsNotClippedAndClippingResumes)
     EXPECT_EQ(Renderer::getInstance().getStencilDepth(), 0);
 }
 
+TEST_F(NodesTest, OffscreenSpritesAreNotQueuedButRenderTexturePassesCullByTheirOwnSize) {
+    Texture2D* red = paintedTexture(4, 4, [](int, int) { return kRed; });
+    // A render texture wider than the frame, drawn into during the frame's visit.
+    RenderTexture* wide = RenderTexture::create(128, 8);
+    ASSERT_NE(wide, nullptr);
+    struct Painter : Node {
+        RenderTexture* target = nullptr;
+        Sprite* stamp = nullptr;
+        void draw(Renderer&, const AffineTransform&, uint32_t) override {
+            target->beginWithClear(0.f, 0.f, 0.f, 0.f);
+            target->visitNode(stamp);
+            target->end();
+        }
+    };
+    Sprite* stamp = Sprite::createWithTexture(red);
+    stamp->setAnchorPoint({0.f, 0.f});
+    stamp->setPosition(100.f, 2.f); // outside the 16×16 frame, inside the render texture
+    auto* painter = new Painter();
+    painter->target = wide;
+    painter->stamp = stamp;
+    Node* root = Node::create();
+    Node* scroller = Node::create();
+    scroller->setPosition(-40.f, 0.f);
+    for (float x : {0.f, 20.f, 44.f, 80.f}) { // on screen only at 44 (-> 4)
+        Sprite* s = Sprite::createWithTexture(red);
+        s->setAnchorPoint({0.f, 0.f});
+        s->setPosition(x, 4.f);
+        scroller->addChild(s);
+    }
+    root->addChild(scroller);
+    root->addChild(painter);
+    painter->release();
+    Image* frame = test::renderNode(*root, 16, 16);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(near(pixelAt(*frame, 5, 5), kRed)) << str(pixelAt(*frame, 5, 5));
+    // One visible sprite plus the stamp in the render texture; the frame clears count nothing.
+    EXPECT_EQ(Renderer::getInstance().getLastFrameStats().vertices, 8u);
+    Image* picture = wide->newImage();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getPixel(101, 3), kRed) << "drawn in the pass although outside the frame";
+}
+
 TEST_F(NodesTest, RenderTextureReadsBackTopRowFirstAndShowsUpright) {
     RenderTexture* rt = RenderTexture::create(16, 8);
     ASSERT_NE(rt, nullptr);
