@@ -32,8 +32,8 @@ std::string rigJson() {
     j += "],\"slots\":[";
     for (int s = 0; s < kSlots; ++s) {
         if (s) j += ",";
-        j += "{\"name\":\"s" + std::to_string(s) + "\",\"bone\":\"b" + std::to_string(s % kBones) + "\",\"attachment\":\"a" +
-             std::to_string(s) + "\"}";
+        j += "{\"name\":\"s" + std::to_string(s) + "\",\"bone\":\"b" + std::to_string(s % kBones) +
+             "\",\"attachment\":\"a" + std::to_string(s) + "\"}";
     }
     j += "],\"skins\":[{\"name\":\"default\",\"attachments\":{";
     for (int s = 0; s < kSlots; ++s) {
@@ -44,12 +44,13 @@ std::string rigJson() {
         } else {
             // Six vertices, each shared by the slot's bone and the next one.
             const int b0 = s % kBones, b1 = (s + 1) % kBones;
-            j += "{\"type\":\"mesh\",\"path\":\"part\",\"uvs\":[0,0,0.5,0,1,0,1,1,0.5,1,0,1],\"triangles\":[0,1,4,0,4,5,1,2,3,1,3,4],"
+            j += "{\"type\":\"mesh\",\"path\":\"part\",\"uvs\":[0,0,0.5,0,1,0,1,1,0.5,1,0,1],\"triangles\":["
+                 "0,1,4,0,4,5,1,2,3,1,3,4],"
                  "\"hull\":6,\"vertices\":[";
             for (int v = 0; v < 6; ++v) {
                 if (v) j += ",";
-                j += "2," + std::to_string(b0) + "," + std::to_string(v * 4) + ",0,0.6," + std::to_string(b1) + "," +
-                     std::to_string(v * 4 - 20) + ",8,0.4";
+                j += "2," + std::to_string(b0) + "," + std::to_string(v * 4) + ",0,0.6," +
+                     std::to_string(b1) + "," + std::to_string(v * 4 - 20) + ",8,0.4";
             }
             j += "]}";
         }
@@ -58,24 +59,30 @@ std::string rigJson() {
     j += "}}],\"events\":{\"step\":{}},\"animations\":{\"move\":{\"bones\":{";
     for (int i = 0; i < kBones; ++i) {
         if (i) j += ",";
-        j += "\"b" + std::to_string(i) + "\":{\"rotate\":[{\"angle\":0,\"curve\":0.25,\"c3\":0.75},{\"time\":0.5,\"angle\":" +
-             std::to_string(10 + i) + ",\"curve\":0.3,\"c2\":0.1,\"c3\":0.7,\"c4\":0.9},{\"time\":1,\"angle\":0}]";
+        j += "\"b" + std::to_string(i) +
+             "\":{\"rotate\":[{\"angle\":0,\"curve\":0.25,\"c3\":0.75},{\"time\":0.5,\"angle\":" +
+             std::to_string(10 + i) +
+             ",\"curve\":0.3,\"c2\":0.1,\"c3\":0.7,\"c4\":0.9},{\"time\":1,\"angle\":0}]";
         if (i % 2 == 0) j += ",\"translate\":[{\"x\":0},{\"time\":1,\"x\":4,\"y\":2}]";
-        if (i % 3 == 0) j += ",\"scale\":[{\"x\":1,\"curve\":\"stepped\"},{\"time\":0.5,\"x\":1.2,\"y\":0.9},{\"time\":1}]";
+        if (i % 3 == 0)
+            j += ",\"scale\":[{\"x\":1,\"curve\":\"stepped\"},{\"time\":0.5,\"x\":1.2,\"y\":0.9},{\"time\":1}"
+                 "]";
         j += "}";
     }
     j += "},\"slots\":{";
     for (int s = 0; s < 5; ++s) {
         if (s) j += ",";
-        j += "\"s" + std::to_string(s) + "\":{\"color\":[{\"color\":\"ffffffff\"},{\"time\":1,\"color\":\"ff8080c0\"}]}";
+        j += "\"s" + std::to_string(s) +
+             "\":{\"color\":[{\"color\":\"ffffffff\"},{\"time\":1,\"color\":\"ff8080c0\"}]}";
     }
     j += "},\"events\":[{\"time\":0.5,\"name\":\"step\"}]},"
          "\"still\":{\"bones\":{\"b1\":{\"rotate\":[{\"angle\":30}]}}}}}";
     return j;
 }
 
-const char* kAtlas = "\nrig.png\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
-                     "part\n  rotate: false\n  xy: 0, 0\n  size: 24, 16\n  orig: 24, 16\n  offset: 0, 0\n  index: -1\n";
+const char* kAtlas =
+    "\nrig.png\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+    "part\n  rotate: false\n  xy: 0, 0\n  size: 24, 16\n  orig: 24, 16\n  offset: 0, 0\n  index: -1\n";
 
 struct Rig {
     std::unique_ptr<eng::HeadlessGLContext> context;
@@ -92,7 +99,8 @@ struct Rig {
         if (context) (void)page->initWithData(pixels.data(), 64, 64, true);
         eng::skel::Atlas::registerNamedTexture("rig.png", page);
         page->release();
-        atlas = eng::skel::Atlas::createFromText(kAtlas, "", &eng::skel::Atlas::defaultTextureLoader(), "rig.atlas");
+        atlas = eng::skel::Atlas::createFromText(kAtlas, "", &eng::skel::Atlas::defaultTextureLoader(),
+                                                 "rig.atlas");
         loader = std::make_unique<eng::skel::AtlasAttachmentLoader>(*atlas);
         eng::skel::SkeletonJson reader(*loader);
         data = reader.readSkeletonData(rigJson(), "rig.json");
@@ -151,13 +159,15 @@ BENCHMARK(BM_SkeletonFrameMixing)->Unit(benchmark::kMicrosecond);
 /// from memory, as the preloader's worker does after reading the file.
 void BM_SkeletonJsonRead(benchmark::State& state) {
     const std::string source = __FILE__;
-    const std::string dir = source.substr(0, source.find_last_of('/')) + "/../../shared/realdata/spine/3.8/spineboy/";
+    const std::string dir =
+        source.substr(0, source.find_last_of('/')) + "/../../shared/realdata/spine/3.8/spineboy/";
     auto readAll = [](const std::string& path) {
         std::string text;
         if (FILE* f = std::fopen(path.c_str(), "rb")) {
             char buffer[65536];
             size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+                text.append(buffer, n);
             std::fclose(f);
         }
         return text;

@@ -13,12 +13,16 @@ namespace {
 
 float wrapDegrees(float degrees) {
     degrees = std::fmod(degrees, 360.f);
-    if (degrees > 180.f) degrees -= 360.f;
-    else if (degrees < -180.f) degrees += 360.f;
+    if (degrees > 180.f)
+        degrees -= 360.f;
+    else if (degrees < -180.f)
+        degrees += 360.f;
     return degrees;
 }
 
-uint64_t makeId(TimelineKind kind, uint64_t index) { return (static_cast<uint64_t>(kind) << 56) | index; }
+uint64_t makeId(TimelineKind kind, uint64_t index) {
+    return (static_cast<uint64_t>(kind) << 56) | index;
+}
 
 void lerpColor(Color4F& color, const Color4F& target, float alpha) {
     color.r += (target.r - color.r) * alpha;
@@ -36,8 +40,12 @@ void CurveSet::resize(size_t frameCount) {
     m_controls.assign(frameCount * 4, 0.f);
 }
 
-void CurveSet::setLinear(size_t frame) { m_types[frame] = Type::Linear; }
-void CurveSet::setStepped(size_t frame) { m_types[frame] = Type::Stepped; }
+void CurveSet::setLinear(size_t frame) {
+    m_types[frame] = Type::Linear;
+}
+void CurveSet::setStepped(size_t frame) {
+    m_types[frame] = Type::Stepped;
+}
 
 void CurveSet::setBezier(size_t frame, float cx1, float cy1, float cx2, float cy2) {
     m_types[frame] = Type::Bezier;
@@ -52,8 +60,10 @@ void CurveSet::setBezier(size_t frame, float cx1, float cy1, float cx2, float cy
 float CurveSet::apply(size_t frame, float t) const {
     if (frame >= m_types.size()) return t;
     switch (m_types[frame]) {
-    case Type::Linear: return t;
-    case Type::Stepped: return 0.f;
+    case Type::Linear:
+        return t;
+    case Type::Stepped:
+        return 0.f;
     case Type::Bezier: {
         const float* c = &m_controls[frame * 4];
         return bezier(t, c[0], c[1], c[2], c[3]);
@@ -95,8 +105,10 @@ float CurveSet::bezier(float t, float cx1, float cy1, float cx2, float cy2) {
             s = (low + high) * 0.5f;
             const float x = curveX(s);
             if (std::fabs(x - t) < 1e-7f) break;
-            if (x < t) low = s;
-            else high = s;
+            if (x < t)
+                low = s;
+            else
+                high = s;
         }
     }
     const float is = 1.f - s;
@@ -127,15 +139,18 @@ void CurveTimeline::sample(float time, float* out) const {
     const float percent = curves.apply(frame, t1 > t0 ? (time - t0) / (t1 - t0) : 0.f);
     const float* from = &values[frame * stride];
     const float* to = &values[(frame + 1) * stride];
-    for (size_t i = 0; i < stride; ++i) out[i] = from[i] + (to[i] - from[i]) * percent;
+    for (size_t i = 0; i < stride; ++i)
+        out[i] = from[i] + (to[i] - from[i]) * percent;
 }
 
 // Bones -----------------------------------------------------------------------------------------
 
-uint64_t BoneTimeline::getPropertyId() const { return makeId(m_kind, static_cast<uint64_t>(boneIndex)); }
+uint64_t BoneTimeline::getPropertyId() const {
+    return makeId(m_kind, static_cast<uint64_t>(boneIndex));
+}
 
-void BoneTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
-                         MixDirection) const {
+void BoneTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                         MixBlend blend, MixDirection) const {
     if (times.empty()) return;
     Bone& bone = *skeleton.getBones()[boneIndex];
     if (!bone.active) return;
@@ -145,7 +160,9 @@ void BoneTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Even
         if (blend != MixBlend::Setup && blend != MixBlend::First) return;
         const float k = blend == MixBlend::Setup ? 1.f : alpha;
         switch (m_kind) {
-        case TimelineKind::Rotate: bone.rotation += wrapDegrees(data.rotation - bone.rotation) * k; break;
+        case TimelineKind::Rotate:
+            bone.rotation += wrapDegrees(data.rotation - bone.rotation) * k;
+            break;
         case TimelineKind::Translate:
             bone.x += (data.x - bone.x) * k;
             bone.y += (data.y - bone.y) * k;
@@ -158,7 +175,8 @@ void BoneTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Even
             bone.shearX += (data.shearX - bone.shearX) * k;
             bone.shearY += (data.shearY - bone.shearY) * k;
             break;
-        default: break;
+        default:
+            break;
         }
         if (blend == MixBlend::Setup && m_kind == TimelineKind::Rotate) bone.rotation = data.rotation;
         return;
@@ -177,10 +195,16 @@ void BoneTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Even
             r = from + wrapDegrees(values[frame + 1] - from) * percent;
         }
         switch (blend) {
-        case MixBlend::Setup: bone.rotation = data.rotation + r * alpha; break;
+        case MixBlend::Setup:
+            bone.rotation = data.rotation + r * alpha;
+            break;
         case MixBlend::First:
-        case MixBlend::Replace: bone.rotation += wrapDegrees(data.rotation + r - bone.rotation) * alpha; break;
-        case MixBlend::Add: bone.rotation += r * alpha; break;
+        case MixBlend::Replace:
+            bone.rotation += wrapDegrees(data.rotation + r - bone.rotation) * alpha;
+            break;
+        case MixBlend::Add:
+            bone.rotation += r * alpha;
+            break;
         }
         return;
     }
@@ -189,19 +213,31 @@ void BoneTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Even
     sample(time, v);
     auto blendOffset = [&](float& value, float setup, float key) {
         switch (blend) {
-        case MixBlend::Setup: value = setup + key * alpha; break;
+        case MixBlend::Setup:
+            value = setup + key * alpha;
+            break;
         case MixBlend::First:
-        case MixBlend::Replace: value += (setup + key - value) * alpha; break;
-        case MixBlend::Add: value += key * alpha; break;
+        case MixBlend::Replace:
+            value += (setup + key - value) * alpha;
+            break;
+        case MixBlend::Add:
+            value += key * alpha;
+            break;
         }
     };
     auto blendFactor = [&](float& value, float setup, float key) {
         const float target = key * setup;
         switch (blend) {
-        case MixBlend::Setup: value = setup + (target - setup) * alpha; break;
+        case MixBlend::Setup:
+            value = setup + (target - setup) * alpha;
+            break;
         case MixBlend::First:
-        case MixBlend::Replace: value += (target - value) * alpha; break;
-        case MixBlend::Add: value += (target - setup) * alpha; break;
+        case MixBlend::Replace:
+            value += (target - value) * alpha;
+            break;
+        case MixBlend::Add:
+            value += (target - setup) * alpha;
+            break;
         }
     };
     switch (m_kind) {
@@ -217,16 +253,19 @@ void BoneTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Even
         blendFactor(bone.scaleX, data.scaleX, v[0]);
         blendFactor(bone.scaleY, data.scaleY, v[1]);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 // Slots -----------------------------------------------------------------------------------------
 
-uint64_t ColorTimeline::getPropertyId() const { return makeId(getKind(), static_cast<uint64_t>(slotIndex)); }
+uint64_t ColorTimeline::getPropertyId() const {
+    return makeId(getKind(), static_cast<uint64_t>(slotIndex));
+}
 
-void ColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
-                          MixDirection) const {
+void ColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                          MixBlend blend, MixDirection) const {
     if (times.empty()) return;
     Slot& slot = *skeleton.getSlots()[slotIndex];
     if (!slot.getBone().active) return;
@@ -263,8 +302,8 @@ uint64_t AttachmentTimeline::getPropertyId() const {
     return makeId(TimelineKind::Attachment, static_cast<uint64_t>(slotIndex));
 }
 
-void AttachmentTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float, MixBlend blend,
-                               MixDirection direction) const {
+void AttachmentTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float,
+                               MixBlend blend, MixDirection direction) const {
     if (times.empty()) return;
     Slot& slot = *skeleton.getSlots()[slotIndex];
     if (!slot.getBone().active) return;
@@ -281,11 +320,12 @@ void AttachmentTimeline::apply(Skeleton& skeleton, float, float time, std::vecto
 }
 
 uint64_t DeformTimeline::getPropertyId() const {
-    return makeId(TimelineKind::Deform, (static_cast<uint64_t>(attachment->getId()) << 24) | static_cast<uint64_t>(slotIndex));
+    return makeId(TimelineKind::Deform,
+                  (static_cast<uint64_t>(attachment->getId()) << 24) | static_cast<uint64_t>(slotIndex));
 }
 
-void DeformTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
-                           MixDirection) const {
+void DeformTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                           MixBlend blend, MixDirection) const {
     if (times.empty()) return;
     Slot& slot = *skeleton.getSlots()[slotIndex];
     if (!slot.getBone().active) return;
@@ -295,8 +335,10 @@ void DeformTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Ev
     case AttachmentType::Mesh:
     case AttachmentType::BoundingBox:
     case AttachmentType::Clipping:
-    case AttachmentType::Path: break;
-    default: return;
+    case AttachmentType::Path:
+        break;
+    default:
+        return;
     }
     auto* vertexAttachment = static_cast<VertexAttachment*>(shown);
     if (vertexAttachment->deformAttachment != attachment) return;
@@ -304,7 +346,8 @@ void DeformTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Ev
     std::vector<float>& deform = slot.deform;
     const size_t count = frameVertices[0].size();
     const bool weighted = vertexAttachment->isWeighted();
-    // Unweighted vertices deform from the shown attachment's setup positions; weighted ones from zero offsets.
+    // Unweighted vertices deform from the shown attachment's setup positions; weighted ones from zero
+    // offsets.
     const float* setup = weighted ? nullptr : vertexAttachment->vertices.data();
     if (!weighted && vertexAttachment->vertices.size() < count) return;
     auto setupAt = [&](size_t i) { return setup ? setup[i] : 0.f; };
@@ -314,14 +357,16 @@ void DeformTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Ev
             deform.clear();
         } else if (blend == MixBlend::First && !deform.empty()) {
             deform.resize(count);
-            for (size_t i = 0; i < count; ++i) deform[i] += (setupAt(i) - deform[i]) * alpha;
+            for (size_t i = 0; i < count; ++i)
+                deform[i] += (setupAt(i) - deform[i]) * alpha;
         }
         return;
     }
 
     if (deform.size() != count) {
         deform.resize(count);
-        for (size_t i = 0; i < count; ++i) deform[i] = setupAt(i);
+        for (size_t i = 0; i < count; ++i)
+            deform[i] = setupAt(i);
     }
     thread_local std::vector<float> target;
     target.resize(count);
@@ -333,28 +378,34 @@ void DeformTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Ev
         const float percent = curves.apply(frame, t1 > t0 ? (time - t0) / (t1 - t0) : 0.f);
         const std::vector<float>& from = frameVertices[frame];
         const std::vector<float>& to = frameVertices[frame + 1];
-        for (size_t i = 0; i < count; ++i) target[i] = from[i] + (to[i] - from[i]) * percent;
+        for (size_t i = 0; i < count; ++i)
+            target[i] = from[i] + (to[i] - from[i]) * percent;
     }
     switch (blend) {
     case MixBlend::Setup:
-        for (size_t i = 0; i < count; ++i) deform[i] = setupAt(i) + (target[i] - setupAt(i)) * alpha;
+        for (size_t i = 0; i < count; ++i)
+            deform[i] = setupAt(i) + (target[i] - setupAt(i)) * alpha;
         break;
     case MixBlend::First:
     case MixBlend::Replace:
-        for (size_t i = 0; i < count; ++i) deform[i] += (target[i] - deform[i]) * alpha;
+        for (size_t i = 0; i < count; ++i)
+            deform[i] += (target[i] - deform[i]) * alpha;
         break;
     case MixBlend::Add:
-        for (size_t i = 0; i < count; ++i) deform[i] += (target[i] - setupAt(i)) * alpha;
+        for (size_t i = 0; i < count; ++i)
+            deform[i] += (target[i] - setupAt(i)) * alpha;
         break;
     }
 }
 
 // Events and draw order -------------------------------------------------------------------------
 
-uint64_t EventTimeline::getPropertyId() const { return makeId(TimelineKind::Event, 0); }
+uint64_t EventTimeline::getPropertyId() const {
+    return makeId(TimelineKind::Event, 0);
+}
 
-void EventTimeline::apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* fired, float alpha,
-                          MixBlend blend, MixDirection direction) const {
+void EventTimeline::apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* fired,
+                          float alpha, MixBlend blend, MixDirection direction) const {
     if (!fired || times.empty()) return;
     if (lastTime > time) {
         apply(skeleton, lastTime, std::numeric_limits<float>::max(), fired, alpha, blend, direction);
@@ -364,18 +415,22 @@ void EventTimeline::apply(Skeleton& skeleton, float lastTime, float time, std::v
     }
     if (time < times[0]) return;
     size_t i = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), lastTime) - times.begin());
-    for (; i < times.size() && times[i] <= time; ++i) fired->push_back(events[i]);
+    for (; i < times.size() && times[i] <= time; ++i)
+        fired->push_back(events[i]);
 }
 
-uint64_t DrawOrderTimeline::getPropertyId() const { return makeId(TimelineKind::DrawOrder, 0); }
+uint64_t DrawOrderTimeline::getPropertyId() const {
+    return makeId(TimelineKind::DrawOrder, 0);
+}
 
-void DrawOrderTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float, MixBlend blend,
-                              MixDirection direction) const {
+void DrawOrderTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float,
+                              MixBlend blend, MixDirection direction) const {
     if (times.empty()) return;
     std::vector<Slot*>& drawOrder = skeleton.getDrawOrder();
     const auto& slots = skeleton.getSlots();
     auto setupOrder = [&] {
-        for (size_t i = 0; i < slots.size(); ++i) drawOrder[i] = slots[i].get();
+        for (size_t i = 0; i < slots.size(); ++i)
+            drawOrder[i] = slots[i].get();
     };
     if (direction == MixDirection::Out) {
         if (blend == MixBlend::Setup) setupOrder();
@@ -390,7 +445,8 @@ void DrawOrderTimeline::apply(Skeleton& skeleton, float, float time, std::vector
         setupOrder();
         return;
     }
-    for (size_t i = 0; i < order.size() && i < drawOrder.size(); ++i) drawOrder[i] = slots[order[i]].get();
+    for (size_t i = 0; i < order.size() && i < drawOrder.size(); ++i)
+        drawOrder[i] = slots[order[i]].get();
 }
 
 // Constraints -----------------------------------------------------------------------------------
@@ -399,8 +455,8 @@ uint64_t IkConstraintTimeline::getPropertyId() const {
     return makeId(TimelineKind::IkConstraint, static_cast<uint64_t>(constraintIndex));
 }
 
-void IkConstraintTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
-                                 MixDirection direction) const {
+void IkConstraintTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                                 MixBlend blend, MixDirection direction) const {
     if (times.empty()) return;
     IkConstraint& ik = *skeleton.getIkConstraints()[constraintIndex];
     if (!ik.active) return;
@@ -443,8 +499,8 @@ uint64_t TransformConstraintTimeline::getPropertyId() const {
     return makeId(TimelineKind::TransformConstraint, static_cast<uint64_t>(constraintIndex));
 }
 
-void TransformConstraintTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
-                                        MixBlend blend, MixDirection) const {
+void TransformConstraintTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*,
+                                        float alpha, MixBlend blend, MixDirection) const {
     if (times.empty()) return;
     TransformConstraint& tc = *skeleton.getTransformConstraints()[constraintIndex];
     if (!tc.active) return;
@@ -454,19 +510,24 @@ void TransformConstraintTimeline::apply(Skeleton& skeleton, float, float time, s
     if (time < times[0]) {
         if (blend == MixBlend::Setup || blend == MixBlend::First) {
             const float k = blend == MixBlend::Setup ? 1.f : alpha;
-            for (int i = 0; i < 4; ++i) *mixes[i] += (setup[i] - *mixes[i]) * k;
+            for (int i = 0; i < 4; ++i)
+                *mixes[i] += (setup[i] - *mixes[i]) * k;
         }
         return;
     }
     float v[4];
     sample(time, v);
     for (int i = 0; i < 4; ++i) {
-        if (blend == MixBlend::Setup) *mixes[i] = setup[i] + (v[i] - setup[i]) * alpha;
-        else *mixes[i] += (v[i] - *mixes[i]) * alpha;
+        if (blend == MixBlend::Setup)
+            *mixes[i] = setup[i] + (v[i] - setup[i]) * alpha;
+        else
+            *mixes[i] += (v[i] - *mixes[i]) * alpha;
     }
 }
 
-uint64_t PathConstraintTimeline::getPropertyId() const { return makeId(m_kind, static_cast<uint64_t>(constraintIndex)); }
+uint64_t PathConstraintTimeline::getPropertyId() const {
+    return makeId(m_kind, static_cast<uint64_t>(constraintIndex));
+}
 
 void PathConstraintTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
                                    MixBlend blend, MixDirection) const {
@@ -477,26 +538,37 @@ void PathConstraintTimeline::apply(Skeleton& skeleton, float, float time, std::v
     float* targets[2] = {nullptr, nullptr};
     float setup[2] = {0.f, 0.f};
     switch (m_kind) {
-    case TimelineKind::PathPosition: targets[0] = &pc.position; setup[0] = data.position; break;
-    case TimelineKind::PathSpacing: targets[0] = &pc.spacing; setup[0] = data.spacing; break;
+    case TimelineKind::PathPosition:
+        targets[0] = &pc.position;
+        setup[0] = data.position;
+        break;
+    case TimelineKind::PathSpacing:
+        targets[0] = &pc.spacing;
+        setup[0] = data.spacing;
+        break;
     default:
-        targets[0] = &pc.rotateMix; setup[0] = data.rotateMix;
-        targets[1] = &pc.translateMix; setup[1] = data.translateMix;
+        targets[0] = &pc.rotateMix;
+        setup[0] = data.rotateMix;
+        targets[1] = &pc.translateMix;
+        setup[1] = data.translateMix;
         break;
     }
     const int n = getStride();
     if (time < times[0]) {
         if (blend == MixBlend::Setup || blend == MixBlend::First) {
             const float k = blend == MixBlend::Setup ? 1.f : alpha;
-            for (int i = 0; i < n; ++i) *targets[i] += (setup[i] - *targets[i]) * k;
+            for (int i = 0; i < n; ++i)
+                *targets[i] += (setup[i] - *targets[i]) * k;
         }
         return;
     }
     float v[2];
     sample(time, v);
     for (int i = 0; i < n; ++i) {
-        if (blend == MixBlend::Setup) *targets[i] = setup[i] + (v[i] - setup[i]) * alpha;
-        else *targets[i] += (v[i] - *targets[i]) * alpha;
+        if (blend == MixBlend::Setup)
+            *targets[i] = setup[i] + (v[i] - setup[i]) * alpha;
+        else
+            *targets[i] += (v[i] - *targets[i]) * alpha;
     }
 }
 
@@ -504,16 +576,18 @@ void PathConstraintTimeline::apply(Skeleton& skeleton, float, float time, std::v
 
 Animation::Animation(std::string name, std::vector<std::unique_ptr<Timeline>> timelines, float duration)
     : m_name(std::move(name)), m_timelines(std::move(timelines)), m_duration(duration) {
-    for (const auto& timeline : m_timelines) m_propertyIds.insert(timeline->getPropertyId());
+    for (const auto& timeline : m_timelines)
+        m_propertyIds.insert(timeline->getPropertyId());
 }
 
-void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events, float alpha,
-                      MixBlend blend, MixDirection direction) const {
+void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events,
+                      float alpha, MixBlend blend, MixDirection direction) const {
     if (loop && m_duration != 0.f) {
         time = std::fmod(time, m_duration);
         if (lastTime > 0.f) lastTime = std::fmod(lastTime, m_duration);
     }
-    for (const auto& timeline : m_timelines) timeline->apply(skeleton, lastTime, time, events, alpha, blend, direction);
+    for (const auto& timeline : m_timelines)
+        timeline->apply(skeleton, lastTime, time, events, alpha, blend, direction);
 }
 
 } // namespace eng::skel

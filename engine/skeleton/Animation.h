@@ -22,8 +22,21 @@ enum class MixBlend { Setup, First, Replace, Add };
 enum class MixDirection { In, Out };
 
 enum class TimelineKind : uint8_t {
-    Rotate, Translate, Scale, Shear, Attachment, Color, TwoColor, Deform, Event, DrawOrder,
-    IkConstraint, TransformConstraint, PathPosition, PathSpacing, PathMix
+    Rotate,
+    Translate,
+    Scale,
+    Shear,
+    Attachment,
+    Color,
+    TwoColor,
+    Deform,
+    Event,
+    DrawOrder,
+    IkConstraint,
+    TransformConstraint,
+    PathPosition,
+    PathSpacing,
+    PathMix
 };
 
 /// The easing of each segment between two keys: linear, stepped (hold the first key) or a
@@ -53,8 +66,8 @@ public:
     virtual ~Timeline() = default;
     /// Poses the skeleton at `time`. `events` (may be null) collects events fired after
     /// `lastTime` up to and including `time`.
-    virtual void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha,
-                       MixBlend blend, MixDirection direction) const = 0;
+    virtual void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
+                       float alpha, MixBlend blend, MixDirection direction) const = 0;
     [[nodiscard]] virtual TimelineKind getKind() const = 0;
     /// Identifies the property keyed, so mixing knows which animations touch the same thing.
     [[nodiscard]] virtual uint64_t getPropertyId() const = 0;
@@ -89,11 +102,12 @@ private:
 /// shear keys are offsets from the setup pose; scale keys multiply it.
 class BoneTimeline : public CurveTimeline {
 public:
-    BoneTimeline(TimelineKind kind, int bone, int stride) : CurveTimeline(stride), boneIndex(bone), m_kind(kind) {}
+    BoneTimeline(TimelineKind kind, int bone, int stride)
+        : CurveTimeline(stride), boneIndex(bone), m_kind(kind) {}
     [[nodiscard]] TimelineKind getKind() const override { return m_kind; }
     [[nodiscard]] uint64_t getPropertyId() const override;
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha, MixBlend blend,
-               MixDirection direction) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha,
+               MixBlend blend, MixDirection direction) const override;
     int boneIndex;
 
 private:
@@ -108,8 +122,8 @@ public:
         return getStride() == 7 ? TimelineKind::TwoColor : TimelineKind::Color;
     }
     [[nodiscard]] uint64_t getPropertyId() const override;
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha, MixBlend blend,
-               MixDirection direction) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha,
+               MixBlend blend, MixDirection direction) const override;
     int slotIndex;
 };
 
@@ -119,8 +133,8 @@ public:
     explicit AttachmentTimeline(int slot) : slotIndex(slot) {}
     [[nodiscard]] TimelineKind getKind() const override { return TimelineKind::Attachment; }
     [[nodiscard]] uint64_t getPropertyId() const override;
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha, MixBlend blend,
-               MixDirection direction) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha,
+               MixBlend blend, MixDirection direction) const override;
     int slotIndex;
     /// Per key: the attachment name, "" for none.
     std::vector<std::string> names;
@@ -130,11 +144,12 @@ public:
 /// weighted keys offsets per influence (the setup pose is all zeros).
 class DeformTimeline final : public CurveTimeline {
 public:
-    DeformTimeline(int slot, VertexAttachment* keyed) : CurveTimeline(0), slotIndex(slot), attachment(keyed) {}
+    DeformTimeline(int slot, VertexAttachment* keyed)
+        : CurveTimeline(0), slotIndex(slot), attachment(keyed) {}
     [[nodiscard]] TimelineKind getKind() const override { return TimelineKind::Deform; }
     [[nodiscard]] uint64_t getPropertyId() const override;
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha, MixBlend blend,
-               MixDirection direction) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha,
+               MixBlend blend, MixDirection direction) const override;
     int slotIndex;
     VertexAttachment* attachment;
     std::vector<std::vector<float>> frameVertices;
@@ -147,8 +162,8 @@ public:
     [[nodiscard]] uint64_t getPropertyId() const override;
     /// Fires the events keyed in (lastTime, time]; when time < lastTime (a loop wrapped) those
     /// after lastTime and then those up to time.
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha, MixBlend blend,
-               MixDirection direction) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha,
+               MixBlend blend, MixDirection direction) const override;
     std::vector<Event> events;
 };
 
@@ -157,8 +172,8 @@ class DrawOrderTimeline final : public Timeline {
 public:
     [[nodiscard]] TimelineKind getKind() const override { return TimelineKind::DrawOrder; }
     [[nodiscard]] uint64_t getPropertyId() const override;
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha, MixBlend blend,
-               MixDirection direction) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha,
+               MixBlend blend, MixDirection direction) const override;
     /// Per key: slot indices in draw order; empty means the setup order.
     std::vector<std::vector<int>> drawOrders;
 };
@@ -169,8 +184,8 @@ public:
     explicit IkConstraintTimeline(int constraint) : CurveTimeline(5), constraintIndex(constraint) {}
     [[nodiscard]] TimelineKind getKind() const override { return TimelineKind::IkConstraint; }
     [[nodiscard]] uint64_t getPropertyId() const override;
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha, MixBlend blend,
-               MixDirection direction) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha,
+               MixBlend blend, MixDirection direction) const override;
     int constraintIndex;
 };
 
@@ -180,8 +195,8 @@ public:
     explicit TransformConstraintTimeline(int constraint) : CurveTimeline(4), constraintIndex(constraint) {}
     [[nodiscard]] TimelineKind getKind() const override { return TimelineKind::TransformConstraint; }
     [[nodiscard]] uint64_t getPropertyId() const override;
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha, MixBlend blend,
-               MixDirection direction) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha,
+               MixBlend blend, MixDirection direction) const override;
     int constraintIndex;
 };
 
@@ -192,8 +207,8 @@ public:
         : CurveTimeline(kind == TimelineKind::PathMix ? 2 : 1), constraintIndex(constraint), m_kind(kind) {}
     [[nodiscard]] TimelineKind getKind() const override { return m_kind; }
     [[nodiscard]] uint64_t getPropertyId() const override;
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha, MixBlend blend,
-               MixDirection direction) const override;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha,
+               MixBlend blend, MixDirection direction) const override;
     int constraintIndex;
 
 private:
@@ -206,8 +221,8 @@ public:
     Animation(std::string name, std::vector<std::unique_ptr<Timeline>> timelines, float duration);
 
     /// Poses `skeleton` at `time`; with `loop` the times wrap at the duration.
-    void apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events, float alpha,
-               MixBlend blend, MixDirection direction) const;
+    void apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events,
+               float alpha, MixBlend blend, MixDirection direction) const;
 
     [[nodiscard]] const std::string& getName() const { return m_name; }
     [[nodiscard]] float getDuration() const { return m_duration; }

@@ -24,8 +24,9 @@ bool AnimationStateData::setMix(std::string_view fromName, std::string_view toNa
     const Animation* from = m_skeletonData.findAnimation(fromName);
     const Animation* to = m_skeletonData.findAnimation(toName);
     if (!from || !to) {
-        ENG_LOG_WARN("Skeleton", "%s: cannot mix \"%.*s\" to \"%.*s\": animation not found", m_skeletonData.name.c_str(),
-                     static_cast<int>(fromName.size()), fromName.data(), static_cast<int>(toName.size()), toName.data());
+        ENG_LOG_WARN("Skeleton", "%s: cannot mix \"%.*s\" to \"%.*s\": animation not found",
+                     m_skeletonData.name.c_str(), static_cast<int>(fromName.size()), fromName.data(),
+                     static_cast<int>(toName.size()), toName.data());
         return false;
     }
     setMix(from, to, seconds);
@@ -76,7 +77,8 @@ AnimationState::~AnimationState() {
 }
 
 TrackEntry*& AnimationState::trackSlot(int trackIndex) {
-    if (static_cast<size_t>(trackIndex) >= m_tracks.size()) m_tracks.resize(static_cast<size_t>(trackIndex) + 1, nullptr);
+    if (static_cast<size_t>(trackIndex) >= m_tracks.size())
+        m_tracks.resize(static_cast<size_t>(trackIndex) + 1, nullptr);
     return m_tracks[static_cast<size_t>(trackIndex)];
 }
 
@@ -112,7 +114,8 @@ void AnimationState::update(float delta) {
                                          : (overdue / current->m_timeScale + delta) * next->m_timeScale;
                 current->m_trackTime += currentDelta;
                 setCurrent(static_cast<int>(i), next, true);
-                for (TrackEntry* from = next; from->m_mixingFrom; from = from->m_mixingFrom) from->m_mixTime += delta;
+                for (TrackEntry* from = next; from->m_mixingFrom; from = from->m_mixingFrom)
+                    from->m_mixTime += delta;
                 continue;
             }
         } else if (current->m_trackLast >= current->m_trackEnd && !current->m_mixingFrom) {
@@ -170,8 +173,10 @@ bool AnimationState::apply(Skeleton& skeleton) {
         const MixBlend blend = i == 0 ? MixBlend::First : current->m_mixBlend;
 
         float mix = current->m_alpha;
-        if (current->m_mixingFrom) mix *= applyMixingFrom(current, skeleton, blend);
-        else if (current->m_trackTime >= current->m_trackEnd && !current->m_next) mix = 0.f;
+        if (current->m_mixingFrom)
+            mix *= applyMixingFrom(current, skeleton, blend);
+        else if (current->m_trackTime >= current->m_trackEnd && !current->m_next)
+            mix = 0.f;
 
         const float animationLast = current->m_animationLast;
         const float animationTime = current->getAnimationTime();
@@ -186,8 +191,11 @@ bool AnimationState::apply(Skeleton& skeleton) {
         } else {
             for (size_t t = 0; t < timelines.size(); ++t) {
                 const MixBlend timelineBlend =
-                    t < current->m_modes.size() && current->m_modes[t] == TrackEntry::Mode::Subsequent ? blend : MixBlend::Setup;
-                timelines[t]->apply(skeleton, animationLast, animationTime, events, mix, timelineBlend, MixDirection::In);
+                    t < current->m_modes.size() && current->m_modes[t] == TrackEntry::Mode::Subsequent
+                        ? blend
+                        : MixBlend::Setup;
+                timelines[t]->apply(skeleton, animationLast, animationTime, events, mix, timelineBlend,
+                                    MixDirection::In);
             }
         }
         if (forward) queueEvents(current, animationTime);
@@ -218,11 +226,13 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
 
     if (blend == MixBlend::Add) {
         for (const auto& timeline : timelines)
-            timeline->apply(skeleton, animationLast, animationTime, events, alphaMix, blend, MixDirection::Out);
+            timeline->apply(skeleton, animationLast, animationTime, events, alphaMix, blend,
+                            MixDirection::Out);
     } else {
         for (size_t t = 0; t < timelines.size(); ++t) {
             const Timeline& timeline = *timelines[t];
-            const TrackEntry::Mode mode = t < from->m_modes.size() ? from->m_modes[t] : TrackEntry::Mode::First;
+            const TrackEntry::Mode mode =
+                t < from->m_modes.size() ? from->m_modes[t] : TrackEntry::Mode::First;
             MixBlend timelineBlend;
             float alpha;
             switch (mode) {
@@ -256,8 +266,10 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
             if (timeline.getKind() == TimelineKind::Attachment) {
                 if (attachments) direction = MixDirection::In;
             } else if (timeline.getKind() == TimelineKind::DrawOrder) {
-                if (drawOrder) direction = MixDirection::In;
-                else if (timelineBlend != MixBlend::Setup) continue;
+                if (drawOrder)
+                    direction = MixDirection::In;
+                else if (timelineBlend != MixBlend::Setup)
+                    continue;
             }
             timeline.apply(skeleton, animationLast, animationTime, events, alpha, timelineBlend, direction);
         }
@@ -283,9 +295,9 @@ void AnimationState::queueEvents(TrackEntry* entry, float animationTime) {
         if (event.time > animationEnd) continue;
         queue(AnimationEventType::Event, entry, &event);
     }
-    const bool complete = entry->m_loop
-                              ? (duration == 0.f || trackLastWrapped > std::fmod(entry->m_trackTime, duration))
-                              : (animationTime >= animationEnd && entry->m_animationLast < animationEnd);
+    const bool complete =
+        entry->m_loop ? (duration == 0.f || trackLastWrapped > std::fmod(entry->m_trackTime, duration))
+                      : (animationTime >= animationEnd && entry->m_animationLast < animationEnd);
     if (complete) queue(AnimationEventType::Complete, entry);
     for (; i < n; ++i) {
         const Event& event = m_firedEvents[i];
@@ -294,7 +306,8 @@ void AnimationState::queueEvents(TrackEntry* entry, float animationTime) {
     }
 }
 
-TrackEntry* AnimationState::newEntry(int trackIndex, const Animation* animation, bool loop, TrackEntry* last) {
+TrackEntry* AnimationState::newEntry(int trackIndex, const Animation* animation, bool loop,
+                                     TrackEntry* last) {
     auto* entry = new TrackEntry();
     entry->m_trackIndex = trackIndex;
     entry->m_animation = animation;
@@ -358,7 +371,8 @@ TrackEntry* AnimationState::setAnimation(int trackIndex, const Animation* animat
     return entry;
 }
 
-TrackEntry* AnimationState::addAnimation(int trackIndex, std::string_view animationName, bool loop, float delay) {
+TrackEntry* AnimationState::addAnimation(int trackIndex, std::string_view animationName, bool loop,
+                                         float delay) {
     const Animation* animation = m_data.getSkeletonData().findAnimation(animationName);
     if (!animation) {
         ENG_LOG_WARN("Skeleton", "%s: animation \"%.*s\" not found", m_data.getSkeletonData().name.c_str(),
@@ -371,7 +385,8 @@ TrackEntry* AnimationState::addAnimation(int trackIndex, std::string_view animat
 TrackEntry* AnimationState::addAnimation(int trackIndex, const Animation* animation, bool loop, float delay) {
     if (!animation || trackIndex < 0) return nullptr;
     TrackEntry* last = trackSlot(trackIndex);
-    while (last && last->m_next) last = last->m_next;
+    while (last && last->m_next)
+        last = last->m_next;
     TrackEntry* entry = newEntry(trackIndex, animation, loop, last);
     if (!last) {
         setCurrent(trackIndex, entry, true);
@@ -381,8 +396,10 @@ TrackEntry* AnimationState::addAnimation(int trackIndex, const Animation* animat
         if (delay <= 0.f) {
             const float duration = last->m_animationEnd - last->m_animationStart;
             if (duration != 0.f) {
-                if (last->m_loop) delay += duration * (1.f + std::floor(last->m_trackTime / duration));
-                else delay += std::max(duration, last->m_trackTime);
+                if (last->m_loop)
+                    delay += duration * (1.f + std::floor(last->m_trackTime / duration));
+                else
+                    delay += std::max(duration, last->m_trackTime);
                 delay -= m_data.getMix(last->m_animation, animation);
             } else {
                 delay = last->m_trackTime;
@@ -431,7 +448,8 @@ void AnimationState::clearTrack(int trackIndex) {
 void AnimationState::clearTracks() {
     const bool wasDraining = m_draining;
     m_draining = true; // one drain at the end
-    for (size_t i = 0; i < m_tracks.size(); ++i) clearTrack(static_cast<int>(i));
+    for (size_t i = 0; i < m_tracks.size(); ++i)
+        clearTrack(static_cast<int>(i));
     m_tracks.clear();
     m_draining = wasDraining;
     drain();
@@ -456,7 +474,8 @@ void AnimationState::computeModes() {
     for (TrackEntry* current : m_tracks) {
         if (!current) continue;
         TrackEntry* entry = current;
-        while (entry->m_mixingFrom) entry = entry->m_mixingFrom;
+        while (entry->m_mixingFrom)
+            entry = entry->m_mixingFrom;
         for (; entry; entry = entry->m_mixingTo) {
             if (!entry->m_mixingTo || entry->m_mixBlend != MixBlend::Add) computeModes(entry);
         }
@@ -477,9 +496,10 @@ void AnimationState::computeModes(TrackEntry* entry) {
             continue;
         }
         const TimelineKind kind = timeline.getKind();
-        if (!firstToKey) entry->m_modes[i] = TrackEntry::Mode::Subsequent;
-        else if (!to || kind == TimelineKind::Attachment || kind == TimelineKind::DrawOrder || kind == TimelineKind::Event ||
-                 !to->m_animation->hasTimeline(id))
+        if (!firstToKey)
+            entry->m_modes[i] = TrackEntry::Mode::Subsequent;
+        else if (!to || kind == TimelineKind::Attachment || kind == TimelineKind::DrawOrder ||
+                 kind == TimelineKind::Event || !to->m_animation->hasTimeline(id))
             entry->m_modes[i] = TrackEntry::Mode::First;
         else {
             entry->m_modes[i] = TrackEntry::Mode::Hold;
@@ -516,7 +536,8 @@ void AnimationState::drain() {
         };
         notify(queued.type);
         if (queued.type == AnimationEventType::End) notify(AnimationEventType::Dispose);
-        if (queued.type == AnimationEventType::End || queued.type == AnimationEventType::Dispose) delete entry;
+        if (queued.type == AnimationEventType::End || queued.type == AnimationEventType::Dispose)
+            delete entry;
     }
     m_queue.clear();
     m_draining = false;

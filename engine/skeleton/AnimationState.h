@@ -40,7 +40,8 @@ class TrackEntry;
 
 /// Told about track entries: started, interrupted by another, ended (then disposed), completed a
 /// loop or a play, disposed, or an event key passed (`event` is only set for Event).
-using AnimationStateListener = std::function<void(AnimationState&, AnimationEventType, TrackEntry&, const Event* event)>;
+using AnimationStateListener =
+    std::function<void(AnimationState&, AnimationEventType, TrackEntry&, const Event* event)>;
 
 /// One animation playing (or queued) on a track. Owned by the animation state; valid until its
 /// dispose notification.

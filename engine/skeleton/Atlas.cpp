@@ -12,8 +12,10 @@ namespace {
 constexpr const char* kTag = "Atlas";
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -98,12 +100,14 @@ std::unique_ptr<Atlas> Atlas::createFromFile(const std::string& path, AtlasTextu
         return nullptr;
     }
     std::string directory;
-    if (size_t slash = path.find_last_of('/'); slash != std::string::npos) directory = path.substr(0, slash + 1);
+    if (size_t slash = path.find_last_of('/'); slash != std::string::npos)
+        directory = path.substr(0, slash + 1);
     return createFromText(*text, directory, textureLoader, path);
 }
 
 std::unique_ptr<Atlas> Atlas::createFromText(std::string_view text, const std::string& directory,
-                                             AtlasTextureLoader* textureLoader, const std::string& sourceName) {
+                                             AtlasTextureLoader* textureLoader,
+                                             const std::string& sourceName) {
     std::unique_ptr<Atlas> atlas(new Atlas());
     atlas->m_textureLoader = textureLoader;
     if (!atlas->parse(text, directory, sourceName)) return nullptr;
@@ -190,7 +194,8 @@ bool Atlas::parse(std::string_view text, const std::string& directory, const std
                 page->format = std::string(value);
             } else if (key == "filter") {
                 auto parts = splitTuple(value);
-                if (parts.size() < 2 || !parseFilter(parts[0], page->minFilter) || !parseFilter(parts[1], page->magFilter))
+                if (parts.size() < 2 || !parseFilter(parts[0], page->minFilter) ||
+                    !parseFilter(parts[1], page->magFilter))
                     return fail("bad filter", line);
             } else if (key == "repeat") {
                 page->repeatX = value.find('x') != std::string_view::npos;
@@ -203,8 +208,10 @@ bool Atlas::parse(std::string_view text, const std::string& directory, const std
         }
 
         if (key == "rotate") {
-            if (value == "true") region->rotate = true;
-            else if (value == "false") region->rotate = false;
+            if (value == "true")
+                region->rotate = true;
+            else if (value == "false")
+                region->rotate = false;
             else {
                 int degrees = 0;
                 if (!parseInt(value, degrees)) return fail("bad rotate value", line);
@@ -257,7 +264,8 @@ bool Atlas::parse(std::string_view text, const std::string& directory, const std
             }
         }
     }
-    for (auto& r : m_regions) computeUVs(*r);
+    for (auto& r : m_regions)
+        computeUVs(*r);
     return true;
 }
 

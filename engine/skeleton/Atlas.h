@@ -11,7 +11,15 @@ class Texture2D;
 
 namespace eng::skel {
 
-enum class AtlasFilter { Nearest, Linear, MipMap, MipMapNearestNearest, MipMapLinearNearest, MipMapNearestLinear, MipMapLinearLinear };
+enum class AtlasFilter {
+    Nearest,
+    Linear,
+    MipMap,
+    MipMapNearestNearest,
+    MipMapLinearNearest,
+    MipMapNearestLinear,
+    MipMapLinearLinear
+};
 
 /// One picture of an atlas. `texture` is retained by the page while it lives (null when the atlas
 /// was read without textures, or the picture failed to load). Width and height come from the
@@ -82,7 +90,8 @@ public:
     [[nodiscard]] static std::unique_ptr<Atlas> createFromFile(const std::string& path,
                                                                AtlasTextureLoader* textureLoader);
     /// `directory` is prefixed to page names (may be ""); `sourceName` names the text in messages.
-    [[nodiscard]] static std::unique_ptr<Atlas> createFromText(std::string_view text, const std::string& directory,
+    [[nodiscard]] static std::unique_ptr<Atlas> createFromText(std::string_view text,
+                                                               const std::string& directory,
                                                                AtlasTextureLoader* textureLoader,
                                                                const std::string& sourceName = "<memory>");
     ~Atlas();

@@ -19,10 +19,12 @@ void RegionAttachment::setRegion(AtlasRegion* region) {
         // Corners in the order bottom-left, top-left, top-right, bottom-right of the upright
         // picture; a rotated region lies turned a quarter counter-clockwise on its page.
         if (region->rotate) {
-            const float uv[8] = {region->u2, region->v2, region->u, region->v2, region->u, region->v, region->u2, region->v};
+            const float uv[8] = {region->u2, region->v2, region->u,  region->v2,
+                                 region->u,  region->v,  region->u2, region->v};
             std::copy(uv, uv + 8, m_uvs);
         } else {
-            const float uv[8] = {region->u, region->v2, region->u, region->v, region->u2, region->v, region->u2, region->v2};
+            const float uv[8] = {region->u,  region->v2, region->u,  region->v,
+                                 region->u2, region->v,  region->u2, region->v2};
             std::copy(uv, uv + 8, m_uvs);
         }
     }

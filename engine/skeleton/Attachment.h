@@ -67,7 +67,8 @@ class VertexAttachment : public Attachment {
 public:
     /// Writes `count` floats (x, y pairs) of world vertices starting at float `start`, applying
     /// the slot's deform when it has one.
-    void computeWorldVertices(const Slot& slot, int start, int count, float* out, int offset, int stride) const;
+    void computeWorldVertices(const Slot& slot, int start, int count, float* out, int offset,
+                              int stride) const;
     void computeWorldVertices(const Slot& slot, float* out) const {
         computeWorldVertices(slot, 0, worldVerticesLength, out, 0, 2);
     }

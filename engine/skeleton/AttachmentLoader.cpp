@@ -5,7 +5,8 @@
 
 namespace eng::skel {
 
-std::unique_ptr<BoundingBoxAttachment> AttachmentLoader::newBoundingBoxAttachment(Skin&, const std::string& name) {
+std::unique_ptr<BoundingBoxAttachment> AttachmentLoader::newBoundingBoxAttachment(Skin&,
+                                                                                  const std::string& name) {
     return std::make_unique<BoundingBoxAttachment>(name);
 }
 
@@ -30,8 +31,8 @@ std::unique_ptr<RegionAttachment> AtlasAttachmentLoader::newRegionAttachment(Ski
                                                                              const std::string& path) {
     AtlasRegion* region = m_atlas.findRegion(path);
     if (!region) {
-        ENG_LOG_WARN("Skeleton", "%s: region \"%s\" not found for region attachment \"%s\"", m_atlasName.c_str(),
-                     path.c_str(), name.c_str());
+        ENG_LOG_WARN("Skeleton", "%s: region \"%s\" not found for region attachment \"%s\"",
+                     m_atlasName.c_str(), path.c_str(), name.c_str());
         return nullptr;
     }
     auto attachment = std::make_unique<RegionAttachment>(name);
@@ -43,8 +44,8 @@ std::unique_ptr<MeshAttachment> AtlasAttachmentLoader::newMeshAttachment(Skin&, 
                                                                          const std::string& path) {
     AtlasRegion* region = m_atlas.findRegion(path);
     if (!region) {
-        ENG_LOG_WARN("Skeleton", "%s: region \"%s\" not found for mesh attachment \"%s\"", m_atlasName.c_str(),
-                     path.c_str(), name.c_str());
+        ENG_LOG_WARN("Skeleton", "%s: region \"%s\" not found for mesh attachment \"%s\"",
+                     m_atlasName.c_str(), path.c_str(), name.c_str());
         return nullptr;
     }
     auto attachment = std::make_unique<MeshAttachment>(name);

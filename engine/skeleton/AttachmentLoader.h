@@ -16,15 +16,18 @@ class Skin;
 class AttachmentLoader {
 public:
     virtual ~AttachmentLoader() = default;
-    [[nodiscard]] virtual std::unique_ptr<RegionAttachment> newRegionAttachment(Skin& skin, const std::string& name,
-                                                                                const std::string& path) = 0;
-    [[nodiscard]] virtual std::unique_ptr<MeshAttachment> newMeshAttachment(Skin& skin, const std::string& name,
-                                                                            const std::string& path) = 0;
-    [[nodiscard]] virtual std::unique_ptr<BoundingBoxAttachment> newBoundingBoxAttachment(Skin& skin,
-                                                                                          const std::string& name);
-    [[nodiscard]] virtual std::unique_ptr<PathAttachment> newPathAttachment(Skin& skin, const std::string& name);
-    [[nodiscard]] virtual std::unique_ptr<PointAttachment> newPointAttachment(Skin& skin, const std::string& name);
-    [[nodiscard]] virtual std::unique_ptr<ClippingAttachment> newClippingAttachment(Skin& skin, const std::string& name);
+    [[nodiscard]] virtual std::unique_ptr<RegionAttachment>
+    newRegionAttachment(Skin& skin, const std::string& name, const std::string& path) = 0;
+    [[nodiscard]] virtual std::unique_ptr<MeshAttachment>
+    newMeshAttachment(Skin& skin, const std::string& name, const std::string& path) = 0;
+    [[nodiscard]] virtual std::unique_ptr<BoundingBoxAttachment>
+    newBoundingBoxAttachment(Skin& skin, const std::string& name);
+    [[nodiscard]] virtual std::unique_ptr<PathAttachment> newPathAttachment(Skin& skin,
+                                                                            const std::string& name);
+    [[nodiscard]] virtual std::unique_ptr<PointAttachment> newPointAttachment(Skin& skin,
+                                                                              const std::string& name);
+    [[nodiscard]] virtual std::unique_ptr<ClippingAttachment> newClippingAttachment(Skin& skin,
+                                                                                    const std::string& name);
     /// Called once the reader has set an attachment's geometry (region offsets, mesh UVs).
     virtual void configureAttachment(Attachment& attachment);
 };

@@ -35,15 +35,17 @@ struct Curve {
 
 float wrapRadians(float r) {
     r = std::fmod(r, 2.f * kPi);
-    if (r > kPi) r -= 2.f * kPi;
-    else if (r < -kPi) r += 2.f * kPi;
+    if (r > kPi)
+        r -= 2.f * kPi;
+    else if (r < -kPi)
+        r += 2.f * kPi;
     return r;
 }
 
 } // namespace
 
-void PathConstraint::computePositions(const PathAttachment& path, size_t count, bool tangents, bool percentPosition,
-                                      bool percentSpacing) {
+void PathConstraint::computePositions(const PathAttachment& path, size_t count, bool tangents,
+                                      bool percentPosition, bool percentSpacing) {
     (void)tangents;
     m_positions.assign(count * 3 + 3, 0.f);
     const size_t length = static_cast<size_t>(path.worldVerticesLength);
@@ -98,7 +100,8 @@ void PathConstraint::computePositions(const PathAttachment& path, size_t count, 
             m_curveLengths[static_cast<size_t>(c)] = total;
         }
     } else {
-        for (int c = 0; c < curveCount; ++c) m_curveLengths[static_cast<size_t>(c)] = path.lengths[static_cast<size_t>(c)];
+        for (int c = 0; c < curveCount; ++c)
+            m_curveLengths[static_cast<size_t>(c)] = path.lengths[static_cast<size_t>(c)];
     }
     const float pathLength = m_curveLengths.back();
     if (!(pathLength > 0.f)) return;
@@ -135,7 +138,8 @@ void PathConstraint::computePositions(const PathAttachment& path, size_t count, 
             const float* pts = &m_samplePoints[static_cast<size_t>(c) * (kSamplesPerCurve + 1) * 2];
             const float d = p - start;
             int k = 0;
-            while (k < kSamplesPerCurve - 1 && s[k] < d) ++k;
+            while (k < kSamplesPerCurve - 1 && s[k] < d)
+                ++k;
             const float before = k > 0 ? s[k - 1] : 0.f;
             const float step = s[k] - before;
             const float f = std::clamp(step > 0.f ? (d - before) / step : 0.f, 0.f, 1.f);
@@ -172,10 +176,14 @@ void PathConstraint::apply() {
         const float worldLength = std::hypot(setupLength * bone.a, setupLength * bone.c);
         boneLengths[i] = worldLength;
         if (i + 1 >= spacesCount) continue;
-        if (d.spacingMode == SpacingMode::Percent) m_spaces[i + 1] = spacing;
-        else if (setupLength < kEpsilon) m_spaces[i + 1] = 0.f;
-        else if (d.spacingMode == SpacingMode::Length) m_spaces[i + 1] = (setupLength + spacing) * worldLength / setupLength;
-        else m_spaces[i + 1] = spacing * worldLength / setupLength;
+        if (d.spacingMode == SpacingMode::Percent)
+            m_spaces[i + 1] = spacing;
+        else if (setupLength < kEpsilon)
+            m_spaces[i + 1] = 0.f;
+        else if (d.spacingMode == SpacingMode::Length)
+            m_spaces[i + 1] = (setupLength + spacing) * worldLength / setupLength;
+        else
+            m_spaces[i + 1] = spacing * worldLength / setupLength;
     }
     computePositions(path, spacesCount, tangents, d.positionMode == PositionMode::Percent, percentSpacing);
 
@@ -206,9 +214,12 @@ void PathConstraint::apply() {
         if (rotateMix > 0.f) {
             const float a = bone.a, b = bone.b, c = bone.c, dd = bone.d;
             float r;
-            if (tangents) r = m_positions[i * 3 + 2];
-            else if (m_spaces[i + 1] == 0.f) r = next[2];
-            else r = std::atan2(dy, dx);
+            if (tangents)
+                r = m_positions[i * 3 + 2];
+            else if (m_spaces[i + 1] == 0.f)
+                r = next[2];
+            else
+                r = std::atan2(dy, dx);
             r -= std::atan2(c, a);
             if (tip) {
                 // Chain: the bone's tip lands on the next point, so the next bone starts there.

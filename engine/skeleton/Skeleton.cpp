@@ -11,15 +11,23 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 constexpr float kRadToDeg = 180.f / 3.14159265358979323846f;
 
-float cosDeg(float degrees) { return std::cos(degrees * kDegToRad); }
-float sinDeg(float degrees) { return std::sin(degrees * kDegToRad); }
-float atan2Deg(float y, float x) { return std::atan2(y, x) * kRadToDeg; }
+float cosDeg(float degrees) {
+    return std::cos(degrees * kDegToRad);
+}
+float sinDeg(float degrees) {
+    return std::sin(degrees * kDegToRad);
+}
+float atan2Deg(float y, float x) {
+    return std::atan2(y, x) * kRadToDeg;
+}
 
 /// Brings an angle difference into -180..180.
 float wrapDegrees(float degrees) {
     degrees = std::fmod(degrees, 360.f);
-    if (degrees > 180.f) degrees -= 360.f;
-    else if (degrees < -180.f) degrees += 360.f;
+    if (degrees > 180.f)
+        degrees -= 360.f;
+    else if (degrees < -180.f)
+        degrees += 360.f;
     return degrees;
 }
 
@@ -27,7 +35,8 @@ float wrapDegrees(float degrees) {
 
 // Bone ------------------------------------------------------------------------------------------
 
-Bone::Bone(BoneData& data, Skeleton& skeleton, Bone* parent) : m_data(data), m_skeleton(skeleton), m_parent(parent) {
+Bone::Bone(BoneData& data, Skeleton& skeleton, Bone* parent)
+    : m_data(data), m_skeleton(skeleton), m_parent(parent) {
     setToSetupPose();
 }
 
@@ -41,10 +50,12 @@ void Bone::setToSetupPose() {
     shearY = m_data.shearY;
 }
 
-void Bone::updateWorldTransform() { updateWorldTransform(x, y, rotation, scaleX, scaleY, shearX, shearY); }
+void Bone::updateWorldTransform() {
+    updateWorldTransform(x, y, rotation, scaleX, scaleY, shearX, shearY);
+}
 
-void Bone::updateWorldTransform(float lx, float ly, float lrotation, float lscaleX, float lscaleY, float lshearX,
-                                float lshearY) {
+void Bone::updateWorldTransform(float lx, float ly, float lrotation, float lscaleX, float lscaleY,
+                                float lshearX, float lshearY) {
     ax = lx;
     ay = ly;
     arotation = lrotation;
@@ -131,7 +142,8 @@ void Bone::updateWorldTransform(float lx, float ly, float lrotation, float lscal
         za *= s;
         zc *= s;
         s = std::sqrt(za * za + zc * zc);
-        if (m_data.transformMode == TransformMode::NoScale && ((pa * pd - pb * pc < 0.f) != ((sx < 0.f) != (sy < 0.f))))
+        if (m_data.transformMode == TransformMode::NoScale &&
+            ((pa * pd - pb * pc < 0.f) != ((sx < 0.f) != (sy < 0.f))))
             s = -s;
         const float r = 90.f + atan2Deg(zc, za);
         const float zb = cosDeg(r) * s;
@@ -194,10 +206,18 @@ void Bone::updateAppliedTransform() {
     }
 }
 
-float Bone::getWorldRotationX() const { return atan2Deg(c, a); }
-float Bone::getWorldRotationY() const { return atan2Deg(d, b); }
-float Bone::getWorldScaleX() const { return std::sqrt(a * a + c * c); }
-float Bone::getWorldScaleY() const { return std::sqrt(b * b + d * d); }
+float Bone::getWorldRotationX() const {
+    return atan2Deg(c, a);
+}
+float Bone::getWorldRotationY() const {
+    return atan2Deg(d, b);
+}
+float Bone::getWorldScaleX() const {
+    return std::sqrt(a * a + c * c);
+}
+float Bone::getWorldScaleY() const {
+    return std::sqrt(b * b + d * d);
+}
 
 void Bone::worldToLocal(float wx, float wy, float& outX, float& outY) const {
     const float det = a * d - b * c;
@@ -223,7 +243,9 @@ void Bone::rotateWorld(float degrees) {
 
 // Slot ------------------------------------------------------------------------------------------
 
-Slot::Slot(SlotData& data, Bone& bone) : m_data(data), m_bone(bone) { setToSetupPose(); }
+Slot::Slot(SlotData& data, Bone& bone) : m_data(data), m_bone(bone) {
+    setToSetupPose();
+}
 
 void Slot::setToSetupPose() {
     color = m_data.color;
@@ -245,8 +267,10 @@ void Slot::setAttachment(Attachment* attachment) {
         case AttachmentType::Mesh:
         case AttachmentType::BoundingBox:
         case AttachmentType::Clipping:
-        case AttachmentType::Path: return static_cast<VertexAttachment*>(a)->deformAttachment;
-        default: return nullptr;
+        case AttachmentType::Path:
+            return static_cast<VertexAttachment*>(a)->deformAttachment;
+        default:
+            return nullptr;
         }
     };
     VertexAttachment* next = deformSource(attachment);
@@ -255,8 +279,12 @@ void Slot::setAttachment(Attachment* attachment) {
     m_attachmentTime = getSkeleton().getTime();
 }
 
-float Slot::getAttachmentTime() const { return getSkeleton().getTime() - m_attachmentTime; }
-void Slot::setAttachmentTime(float time) { m_attachmentTime = getSkeleton().getTime() - time; }
+float Slot::getAttachmentTime() const {
+    return getSkeleton().getTime() - m_attachmentTime;
+}
+void Slot::setAttachmentTime(float time) {
+    m_attachmentTime = getSkeleton().getTime() - time;
+}
 
 // Constraints -----------------------------------------------------------------------------------
 
@@ -311,8 +339,8 @@ void IkConstraint::apply() {
     Bone& first = *bones[0];
     Bone& second = *bones[1];
     // The second bone is not updated by itself this frame: pose it under the first one.
-    second.updateWorldTransform(second.ax, second.ay, second.arotation, second.ascaleX, second.ascaleY, second.ashearX,
-                                second.ashearY);
+    second.updateWorldTransform(second.ax, second.ay, second.arotation, second.ascaleX, second.ascaleY,
+                                second.ashearX, second.ashearY);
     // Law of cosines in world space: rotate the first bone so the joint lands where both
     // segments reach the target, then aim the second bone at it.
     const float px = first.worldX, py = first.worldY;
@@ -337,7 +365,8 @@ void IkConstraint::apply() {
         }
     }
     float stretchScale = 1.f;
-    if (stretch && distance > l1 + l2 && l1 + l2 > 0.0001f) stretchScale = (distance / (l1 + l2) - 1.f) * mix + 1.f;
+    if (stretch && distance > l1 + l2 && l1 + l2 > 0.0001f)
+        stretchScale = (distance / (l1 + l2) - 1.f) * mix + 1.f;
     const float clamped = std::clamp(reach, std::fabs(l1 - l2), l1 + l2);
     float cosA = (l1 * l1 + clamped * clamped - l2 * l2) / (2.f * l1 * clamped);
     cosA = std::clamp(cosA, -1.f, 1.f);
@@ -348,14 +377,17 @@ void IkConstraint::apply() {
     const float currentAngle = atan2Deg(jy - py, jx - px);
     float delta = wrapDegrees(jointAngle - currentAngle) * mix;
     const Bone* parent = first.getParent();
-    if (parent && parent->a * parent->d - parent->b * parent->c < 0.f) delta = -delta;
-    else if (!parent && (first.getSkeleton().scaleX < 0.f) != (first.getSkeleton().scaleY < 0.f)) delta = -delta;
+    if (parent && parent->a * parent->d - parent->b * parent->c < 0.f)
+        delta = -delta;
+    else if (!parent && (first.getSkeleton().scaleX < 0.f) != (first.getSkeleton().scaleY < 0.f))
+        delta = -delta;
     first.updateWorldTransform(first.ax, first.ay, first.arotation + delta, first.ascaleX * stretchScale,
-                               first.ascaleY * (data.uniform ? stretchScale : 1.f), first.ashearX, first.ashearY);
+                               first.ascaleY * (data.uniform ? stretchScale : 1.f), first.ashearX,
+                               first.ashearY);
     // The target as seen along the softened distance, so the chain does not snap straight.
     const float aimX = px + dx * (reach / distance), aimY = py + dy * (reach / distance);
-    second.updateWorldTransform(second.ax, second.ay, second.arotation, second.ascaleX, second.ascaleY, second.ashearX,
-                                second.ashearY);
+    second.updateWorldTransform(second.ax, second.ay, second.arotation, second.ascaleX, second.ascaleY,
+                                second.ashearX, second.ashearY);
     aimBone(second, aimX, aimY, false, false, false, mix);
 }
 
@@ -448,11 +480,13 @@ Skeleton::Skeleton(SkeletonData& data) : m_data(data) {
     }
     auto bonesOf = [this](const std::vector<BoneData*>& list) {
         std::vector<Bone*> result;
-        for (BoneData* b : list) result.push_back(m_bones[b->index].get());
+        for (BoneData* b : list)
+            result.push_back(m_bones[b->index].get());
         return result;
     };
     for (const auto& ik : data.ikConstraints) {
-        auto c = std::make_unique<IkConstraint>(IkConstraint{*ik, bonesOf(ik->bones), m_bones[ik->target->index].get()});
+        auto c = std::make_unique<IkConstraint>(
+            IkConstraint{*ik, bonesOf(ik->bones), m_bones[ik->target->index].get()});
         c->bendDirection = ik->bendDirection;
         c->compress = ik->compress;
         c->stretch = ik->stretch;
@@ -478,7 +512,8 @@ Skeleton::Skeleton(SkeletonData& data) : m_data(data) {
         m_pathConstraints.push_back(std::move(c));
     }
     // Slots were made before any skin was known: show the default skin's setup attachments.
-    for (auto& slot : m_slots) slot->setToSetupPose();
+    for (auto& slot : m_slots)
+        slot->setToSetupPose();
     updateCache();
 }
 
@@ -519,12 +554,14 @@ void Skeleton::updateCache() {
     };
     std::vector<Pending> constraints;
     for (auto& ik : m_ikConstraints) {
-        ik->active = ik->target->active && std::all_of(ik->bones.begin(), ik->bones.end(), [](Bone* b) { return b->active; }) &&
+        ik->active = ik->target->active &&
+                     std::all_of(ik->bones.begin(), ik->bones.end(), [](Bone* b) { return b->active; }) &&
                      (!ik->data.skinRequired || skinHasConstraint(&ik->data));
         if (ik->active) constraints.push_back({ik->data.order, {UpdateStep::Kind::Ik, ik.get()}});
     }
     for (auto& tc : m_transformConstraints) {
-        tc->active = tc->target->active && std::all_of(tc->bones.begin(), tc->bones.end(), [](Bone* b) { return b->active; }) &&
+        tc->active = tc->target->active &&
+                     std::all_of(tc->bones.begin(), tc->bones.end(), [](Bone* b) { return b->active; }) &&
                      (!tc->data.skinRequired || skinHasConstraint(&tc->data));
         if (tc->active) constraints.push_back({tc->data.order, {UpdateStep::Kind::Transform, tc.get()}});
     }
@@ -534,7 +571,8 @@ void Skeleton::updateCache() {
                      (!pc->data.skinRequired || skinHasConstraint(&pc->data));
         if (pc->active) constraints.push_back({pc->data.order, {UpdateStep::Kind::Path, pc.get()}});
     }
-    std::stable_sort(constraints.begin(), constraints.end(), [](const Pending& l, const Pending& r) { return l.order < r.order; });
+    std::stable_sort(constraints.begin(), constraints.end(),
+                     [](const Pending& l, const Pending& r) { return l.order < r.order; });
 
     for (const Pending& pending : constraints) {
         if (pending.step.kind == UpdateStep::Kind::Ik) {
@@ -560,27 +598,35 @@ void Skeleton::updateCache() {
                     }
                     for (size_t i = 0; i < path->bones.size();) {
                         const int n = path->bones[i++];
-                        for (int k = 0; k < n && i < path->bones.size(); ++k) sortBone(m_bones[path->bones[i++]].get());
+                        for (int k = 0; k < n && i < path->bones.size(); ++k)
+                            sortBone(m_bones[path->bones[i++]].get());
                     }
                 });
             };
             sortPathBones(m_skin);
             if (m_data.defaultSkin != m_skin) sortPathBones(m_data.defaultSkin);
             sortBone(&pc->target->getBone());
-            for (Bone* bone : pc->bones) sortBone(bone);
+            for (Bone* bone : pc->bones)
+                sortBone(bone);
             m_updateOrder.push_back(pending.step);
-            for (Bone* bone : pc->bones) sortReset(bone->m_children);
-            for (Bone* bone : pc->bones) bone->sorted = true;
+            for (Bone* bone : pc->bones)
+                sortReset(bone->m_children);
+            for (Bone* bone : pc->bones)
+                bone->sorted = true;
         } else {
             auto* tc = static_cast<TransformConstraint*>(pending.step.item);
             sortBone(tc->target);
-            for (Bone* bone : tc->bones) sortBone(bone);
+            for (Bone* bone : tc->bones)
+                sortBone(bone);
             m_updateOrder.push_back(pending.step);
-            for (Bone* bone : tc->bones) sortReset(bone->m_children);
-            for (Bone* bone : tc->bones) bone->sorted = true;
+            for (Bone* bone : tc->bones)
+                sortReset(bone->m_children);
+            for (Bone* bone : tc->bones)
+                bone->sorted = true;
         }
     }
-    for (auto& bone : m_bones) sortBone(bone.get());
+    for (auto& bone : m_bones)
+        sortBone(bone.get());
 }
 
 void Skeleton::updateWorldTransform() {
@@ -596,10 +642,18 @@ void Skeleton::updateWorldTransform() {
     }
     for (const UpdateStep& step : m_updateOrder) {
         switch (step.kind) {
-        case UpdateStep::Kind::Bone: static_cast<Bone*>(step.item)->updateWorldTransform(); break;
-        case UpdateStep::Kind::Ik: static_cast<IkConstraint*>(step.item)->apply(); break;
-        case UpdateStep::Kind::Transform: static_cast<TransformConstraint*>(step.item)->apply(); break;
-        case UpdateStep::Kind::Path: static_cast<PathConstraint*>(step.item)->apply(); break;
+        case UpdateStep::Kind::Bone:
+            static_cast<Bone*>(step.item)->updateWorldTransform();
+            break;
+        case UpdateStep::Kind::Ik:
+            static_cast<IkConstraint*>(step.item)->apply();
+            break;
+        case UpdateStep::Kind::Transform:
+            static_cast<TransformConstraint*>(step.item)->apply();
+            break;
+        case UpdateStep::Kind::Path:
+            static_cast<PathConstraint*>(step.item)->apply();
+            break;
         }
     }
 }
@@ -610,7 +664,8 @@ void Skeleton::setToSetupPose() {
 }
 
 void Skeleton::setBonesToSetupPose() {
-    for (auto& bone : m_bones) bone->setToSetupPose();
+    for (auto& bone : m_bones)
+        bone->setToSetupPose();
     for (auto& ik : m_ikConstraints) {
         ik->bendDirection = ik->data.bendDirection;
         ik->compress = ik->data.compress;
@@ -687,7 +742,8 @@ void Skeleton::setSkin(Skin* skin) {
             for (auto& slot : m_slots) {
                 const std::string& name = slot->getData().attachmentName;
                 if (name.empty()) continue;
-                if (Attachment* attachment = skin->getAttachment(slot->getData().index, name)) slot->setAttachment(attachment);
+                if (Attachment* attachment = skin->getAttachment(slot->getData().index, name))
+                    slot->setAttachment(attachment);
             }
         }
     }
@@ -732,7 +788,8 @@ Rect Skeleton::getBounds() const {
         if (!attachment || !slot->getBone().active) continue;
         if (attachment->getType() == AttachmentType::Region) {
             vertices.resize(8);
-            static_cast<RegionAttachment*>(attachment)->computeWorldVertices(slot->getBone(), vertices.data(), 0, 2);
+            static_cast<RegionAttachment*>(attachment)
+                ->computeWorldVertices(slot->getBone(), vertices.data(), 0, 2);
         } else if (attachment->getType() == AttachmentType::Mesh) {
             auto* mesh = static_cast<MeshAttachment*>(attachment);
             vertices.resize(mesh->worldVerticesLength);

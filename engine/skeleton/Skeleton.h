@@ -23,7 +23,8 @@ public:
     /// From the local pose.
     void updateWorldTransform();
     /// From the given local values (constraints pass adjusted ones); they become the applied pose.
-    void updateWorldTransform(float x, float y, float rotation, float scaleX, float scaleY, float shearX, float shearY);
+    void updateWorldTransform(float x, float y, float rotation, float scaleX, float scaleY, float shearX,
+                              float shearY);
     /// Recomputes the applied local pose from the world matrix (after a constraint changed it).
     void updateAppliedTransform();
 
@@ -157,7 +158,9 @@ public:
     [[nodiscard]] Slot* findSlot(std::string_view name) const;
     [[nodiscard]] IkConstraint* findIkConstraint(std::string_view name) const;
     [[nodiscard]] TransformConstraint* findTransformConstraint(std::string_view name) const;
-    [[nodiscard]] const std::vector<std::unique_ptr<IkConstraint>>& getIkConstraints() const { return m_ikConstraints; }
+    [[nodiscard]] const std::vector<std::unique_ptr<IkConstraint>>& getIkConstraints() const {
+        return m_ikConstraints;
+    }
     [[nodiscard]] const std::vector<std::unique_ptr<TransformConstraint>>& getTransformConstraints() const {
         return m_transformConstraints;
     }

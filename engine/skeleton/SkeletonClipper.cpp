@@ -30,14 +30,17 @@ bool SkeletonClipper::begin(const float* polygon, size_t pointCount) {
     }
     if (std::fabs(area) < 1e-6f) return false;
     std::vector<size_t> ring(pointCount);
-    for (size_t i = 0; i < pointCount; ++i) ring[i] = area > 0.f ? i : pointCount - 1 - i;
+    for (size_t i = 0; i < pointCount; ++i)
+        ring[i] = area > 0.f ? i : pointCount - 1 - i;
 
     size_t guard = 0;
     while (ring.size() > 3 && guard++ < pointCount * pointCount) {
         bool clipped = false;
         for (size_t i = 0; i < ring.size(); ++i) {
-            const size_t a = ring[(i + ring.size() - 1) % ring.size()], b = ring[i], c = ring[(i + 1) % ring.size()];
-            const float t[6] = {points[a * 2], points[a * 2 + 1], points[b * 2], points[b * 2 + 1], points[c * 2], points[c * 2 + 1]};
+            const size_t a = ring[(i + ring.size() - 1) % ring.size()], b = ring[i],
+                         c = ring[(i + 1) % ring.size()];
+            const float t[6] = {points[a * 2],     points[a * 2 + 1], points[b * 2],
+                                points[b * 2 + 1], points[c * 2],     points[c * 2 + 1]};
             if (cross(t[0], t[1], t[2], t[3], t[4], t[5]) <= 0.f) continue; // reflex or flat corner
             bool empty = true;
             for (size_t k : ring) {
@@ -57,16 +60,17 @@ bool SkeletonClipper::begin(const float* polygon, size_t pointCount) {
     }
     if (ring.size() == 3) {
         const size_t a = ring[0], b = ring[1], c = ring[2];
-        const float t[6] = {points[a * 2], points[a * 2 + 1], points[b * 2], points[b * 2 + 1], points[c * 2], points[c * 2 + 1]};
+        const float t[6] = {points[a * 2],     points[a * 2 + 1], points[b * 2],
+                            points[b * 2 + 1], points[c * 2],     points[c * 2 + 1]};
         if (cross(t[0], t[1], t[2], t[3], t[4], t[5]) > 0.f) m_pieces.insert(m_pieces.end(), t, t + 6);
     }
     m_active = !m_pieces.empty();
     return m_active;
 }
 
-void SkeletonClipper::clipTriangles(const float* positions, const float* uvs, const uint16_t* indices, size_t indexCount,
-                                    std::vector<float>& outPositions, std::vector<float>& outUVs,
-                                    std::vector<uint16_t>& outIndices) {
+void SkeletonClipper::clipTriangles(const float* positions, const float* uvs, const uint16_t* indices,
+                                    size_t indexCount, std::vector<float>& outPositions,
+                                    std::vector<float>& outUVs, std::vector<uint16_t>& outIndices) {
     outPositions.clear();
     outUVs.clear();
     outIndices.clear();
@@ -76,7 +80,8 @@ void SkeletonClipper::clipTriangles(const float* positions, const float* uvs, co
             m_work.clear();
             for (int k = 0; k < 3; ++k) {
                 const size_t v = indices[tri + static_cast<size_t>(k)];
-                m_work.insert(m_work.end(), {positions[v * 2], positions[v * 2 + 1], uvs[v * 2], uvs[v * 2 + 1]});
+                m_work.insert(m_work.end(),
+                              {positions[v * 2], positions[v * 2 + 1], uvs[v * 2], uvs[v * 2 + 1]});
             }
             // Sutherland–Hodgman against the three edges of the convex piece.
             for (int edge = 0; edge < 3 && m_work.size() >= 12; ++edge) {
@@ -92,7 +97,8 @@ void SkeletonClipper::clipTriangles(const float* positions, const float* uvs, co
                     if (dp >= 0.f) m_next.insert(m_next.end(), p, p + 4);
                     if ((dp >= 0.f) != (dq >= 0.f)) {
                         const float t = dp / (dp - dq);
-                        for (int c = 0; c < 4; ++c) m_next.push_back(p[c] + (q[c] - p[c]) * t);
+                        for (int c = 0; c < 4; ++c)
+                            m_next.push_back(p[c] + (q[c] - p[c]) * t);
                     }
                 }
                 m_work.swap(m_next);

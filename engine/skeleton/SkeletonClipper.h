@@ -19,7 +19,8 @@ public:
     /// Clips the indexed triangles (positions x, y pairs; uvs u, v pairs). The result replaces
     /// `outPositions`, `outUVs` and `outIndices` (indices into the output vertices).
     void clipTriangles(const float* positions, const float* uvs, const uint16_t* indices, size_t indexCount,
-                       std::vector<float>& outPositions, std::vector<float>& outUVs, std::vector<uint16_t>& outIndices);
+                       std::vector<float>& outPositions, std::vector<float>& outUVs,
+                       std::vector<uint16_t>& outIndices);
 
     /// The convex pieces the polygon was split into (x, y of three corners each, counter-clockwise).
     [[nodiscard]] const std::vector<float>& getPieces() const { return m_pieces; }

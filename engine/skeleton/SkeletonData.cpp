@@ -26,14 +26,18 @@ Attachment* Skin::getAttachment(int slotIndex, std::string_view name) const {
 SkeletonData::SkeletonData() = default;
 SkeletonData::~SkeletonData() = default;
 
-BoneData* SkeletonData::findBone(std::string_view boneName) const { return findByName(bones, boneName); }
+BoneData* SkeletonData::findBone(std::string_view boneName) const {
+    return findByName(bones, boneName);
+}
 
 int SkeletonData::findBoneIndex(std::string_view boneName) const {
     const BoneData* bone = findBone(boneName);
     return bone ? bone->index : -1;
 }
 
-SlotData* SkeletonData::findSlot(std::string_view slotName) const { return findByName(slots, slotName); }
+SlotData* SkeletonData::findSlot(std::string_view slotName) const {
+    return findByName(slots, slotName);
+}
 
 int SkeletonData::findSlotIndex(std::string_view slotName) const {
     const SlotData* slot = findSlot(slotName);
@@ -46,7 +50,9 @@ Skin* SkeletonData::findSkin(std::string_view skinName) const {
     return nullptr;
 }
 
-EventData* SkeletonData::findEvent(std::string_view eventName) const { return findByName(events, eventName); }
+EventData* SkeletonData::findEvent(std::string_view eventName) const {
+    return findByName(events, eventName);
+}
 
 Animation* SkeletonData::findAnimation(std::string_view animationName) const {
     for (const auto& animation : animations)

@@ -118,7 +118,8 @@ public:
     [[nodiscard]] Attachment* getAttachment(int slotIndex, std::string_view name) const;
     /// Every (slot index, name, attachment), ordered by slot then name.
     template <typename F> void forEachAttachment(F&& visit) const {
-        for (const auto& [key, attachment] : m_attachments) visit(key.first, key.second, attachment.get());
+        for (const auto& [key, attachment] : m_attachments)
+            visit(key.first, key.second, attachment.get());
     }
 
     std::vector<BoneData*> bones;
@@ -129,7 +130,8 @@ private:
     struct KeyLess {
         using is_transparent = void;
         template <typename A, typename B> bool operator()(const A& l, const B& r) const {
-            return l.first != r.first ? l.first < r.first : std::string_view(l.second) < std::string_view(r.second);
+            return l.first != r.first ? l.first < r.first
+                                      : std::string_view(l.second) < std::string_view(r.second);
         }
     };
     std::string m_name;

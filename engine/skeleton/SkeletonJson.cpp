@@ -25,9 +25,13 @@ struct ReadError {
     std::string message;
 };
 
-[[noreturn]] void fail(std::string message) { throw ReadError{std::move(message)}; }
+[[noreturn]] void fail(std::string message) {
+    throw ReadError{std::move(message)};
+}
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 std::optional<element> field(const object& o, std::string_view key) {
     element value;
@@ -63,7 +67,8 @@ bool getBool(const object& o, std::string_view key, bool fallback) {
     auto value = field(o, key);
     if (!value || value->is_null()) return fallback;
     bool b;
-    if (value->get_bool().get(b) != simdjson::SUCCESS) fail("\"" + std::string(key) + "\" is not true or false");
+    if (value->get_bool().get(b) != simdjson::SUCCESS)
+        fail("\"" + std::string(key) + "\" is not true or false");
     return b;
 }
 
@@ -104,7 +109,8 @@ std::vector<float> readFloats(const array& a, std::string_view what, float scale
     out.reserve(a.size());
     for (element e : a) {
         double d;
-        if (e.get_double().get(d) != simdjson::SUCCESS) fail(std::string(what) + " holds a value that is not a number");
+        if (e.get_double().get(d) != simdjson::SUCCESS)
+            fail(std::string(what) + " holds a value that is not a number");
         out.push_back(static_cast<float>(d) * scale);
     }
     return out;
@@ -119,7 +125,8 @@ int hexDigit(char c) {
 
 /// "RRGGBBAA" or "RRGGBB" (alpha 1).
 Color4F parseColor(std::string_view hex, std::string_view what) {
-    if (hex.size() != 8 && hex.size() != 6) fail(std::string(what) + " colour " + inQuotes(hex) + " is not RRGGBBAA");
+    if (hex.size() != 8 && hex.size() != 6)
+        fail(std::string(what) + " colour " + inQuotes(hex) + " is not RRGGBBAA");
     float channels[4] = {1.f, 1.f, 1.f, 1.f};
     for (size_t i = 0; i < hex.size() / 2; ++i) {
         const int hi = hexDigit(hex[i * 2]), lo = hexDigit(hex[i * 2 + 1]);
@@ -187,7 +194,8 @@ public:
         resolveLinkedMeshes();
         readEvents(root);
         if (auto animations = objectField(root, "animations")) {
-            for (auto [name, value] : *animations) readAnimation(std::string(name), asObject(value, "animation " + inQuotes(name)));
+            for (auto [name, value] : *animations)
+                readAnimation(std::string(name), asObject(value, "animation " + inQuotes(name)));
         }
         return std::move(m_data);
     }
@@ -265,7 +273,8 @@ private:
         if (auto bones = arrayField(o, "bones")) {
             for (element e : *bones) {
                 std::string_view name;
-                if (e.get_string().get(name) != simdjson::SUCCESS) fail(what + ": bone names must be strings");
+                if (e.get_string().get(name) != simdjson::SUCCESS)
+                    fail(what + ": bone names must be strings");
                 list.push_back(&boneNamed(name, what));
             }
         }
@@ -332,19 +341,30 @@ private:
                 c->bones = boneList(o, what);
                 c->target = &slotNamed(getString(o, "target"), what);
                 const std::string position = getString(o, "positionMode", "percent");
-                if (position == "fixed") c->positionMode = PositionMode::Fixed;
-                else if (position == "percent") c->positionMode = PositionMode::Percent;
-                else fail(what + ": unknown positionMode " + inQuotes(position));
+                if (position == "fixed")
+                    c->positionMode = PositionMode::Fixed;
+                else if (position == "percent")
+                    c->positionMode = PositionMode::Percent;
+                else
+                    fail(what + ": unknown positionMode " + inQuotes(position));
                 const std::string spacing = getString(o, "spacingMode", "length");
-                if (spacing == "length") c->spacingMode = SpacingMode::Length;
-                else if (spacing == "fixed") c->spacingMode = SpacingMode::Fixed;
-                else if (spacing == "percent") c->spacingMode = SpacingMode::Percent;
-                else fail(what + ": unknown spacingMode " + inQuotes(spacing));
+                if (spacing == "length")
+                    c->spacingMode = SpacingMode::Length;
+                else if (spacing == "fixed")
+                    c->spacingMode = SpacingMode::Fixed;
+                else if (spacing == "percent")
+                    c->spacingMode = SpacingMode::Percent;
+                else
+                    fail(what + ": unknown spacingMode " + inQuotes(spacing));
                 const std::string rotate = getString(o, "rotateMode", "tangent");
-                if (rotate == "tangent") c->rotateMode = RotateMode::Tangent;
-                else if (rotate == "chain") c->rotateMode = RotateMode::Chain;
-                else if (rotate == "chainScale") c->rotateMode = RotateMode::ChainScale;
-                else fail(what + ": unknown rotateMode " + inQuotes(rotate));
+                if (rotate == "tangent")
+                    c->rotateMode = RotateMode::Tangent;
+                else if (rotate == "chain")
+                    c->rotateMode = RotateMode::Chain;
+                else if (rotate == "chainScale")
+                    c->rotateMode = RotateMode::ChainScale;
+                else
+                    fail(what + ": unknown rotateMode " + inQuotes(rotate));
                 c->offsetRotation = getFloat(o, "rotation", 0.f);
                 c->position = getFloat(o, "position", 0.f);
                 if (c->positionMode == PositionMode::Fixed) c->position *= m_scale;
@@ -370,7 +390,8 @@ private:
                 if (auto bones = arrayField(s, "bones")) {
                     for (element b : *bones) {
                         std::string_view boneName;
-                        if (b.get_string().get(boneName) != simdjson::SUCCESS) fail(what + ": bone names must be strings");
+                        if (b.get_string().get(boneName) != simdjson::SUCCESS)
+                            fail(what + ": bone names must be strings");
                         skin.bones.push_back(&boneNamed(boneName, what));
                     }
                 }
@@ -393,11 +414,15 @@ private:
         if (!list) return;
         for (element e : *list) {
             std::string_view name;
-            if (e.get_string().get(name) != simdjson::SUCCESS) fail(what + ": constraint names must be strings");
+            if (e.get_string().get(name) != simdjson::SUCCESS)
+                fail(what + ": constraint names must be strings");
             ConstraintData* constraint = nullptr;
-            if (key == "ik") constraint = m_data->findIkConstraint(name);
-            else if (key == "transform") constraint = m_data->findTransformConstraint(name);
-            else constraint = m_data->findPathConstraint(name);
+            if (key == "ik")
+                constraint = m_data->findIkConstraint(name);
+            else if (key == "transform")
+                constraint = m_data->findTransformConstraint(name);
+            else
+                constraint = m_data->findPathConstraint(name);
             if (!constraint) fail(what + ": constraint " + inQuotes(name) + " not found");
             skin.constraints.push_back(constraint);
         }
@@ -417,7 +442,8 @@ private:
             const SlotData& slot = slotNamed(slotName, what);
             for (auto [attachmentName, attachmentValue] : asObject(slotValue, "slot " + inQuotes(slotName))) {
                 const std::string name(attachmentName);
-                const std::string where = what + ", slot " + inQuotes(slotName) + ", attachment " + inQuotes(name);
+                const std::string where =
+                    what + ", slot " + inQuotes(slotName) + ", attachment " + inQuotes(name);
                 std::unique_ptr<Attachment> attachment =
                     readAttachment(asObject(attachmentValue, where), skin, slot.index, name, where);
                 if (attachment) skin.setAttachment(slot.index, name, std::move(attachment));
@@ -425,13 +451,15 @@ private:
         }
     }
 
-    void readVertices(const object& o, VertexAttachment& attachment, size_t verticesLength, const std::string& where) {
+    void readVertices(const object& o, VertexAttachment& attachment, size_t verticesLength,
+                      const std::string& where) {
         attachment.worldVerticesLength = static_cast<int>(verticesLength);
         auto verticesArray = arrayField(o, "vertices");
         if (!verticesArray) fail(where + ": no vertices");
         std::vector<float> values = readFloats(*verticesArray, where + " vertices");
         if (values.size() == verticesLength) {
-            for (float& v : values) v *= m_scale;
+            for (float& v : values)
+                v *= m_scale;
             attachment.vertices = std::move(values);
             return;
         }
@@ -446,7 +474,8 @@ private:
             attachment.bones.push_back(count);
             for (int k = 0; k < count; ++k) {
                 const int bone = toInt(values[i]);
-                if (bone < 0 || static_cast<size_t>(bone) >= boneCount) fail(where + ": vertex bound to a bone that does not exist");
+                if (bone < 0 || static_cast<size_t>(bone) >= boneCount)
+                    fail(where + ": vertex bound to a bone that does not exist");
                 attachment.bones.push_back(bone);
                 attachment.vertices.push_back(values[i + 1] * m_scale);
                 attachment.vertices.push_back(values[i + 2] * m_scale);
@@ -457,8 +486,8 @@ private:
         if (i != values.size()) fail(where + ": vertex count does not match the vertices");
     }
 
-    std::unique_ptr<Attachment> readAttachment(const object& o, Skin& skin, int slotIndex, const std::string& name,
-                                               const std::string& where) {
+    std::unique_ptr<Attachment> readAttachment(const object& o, Skin& skin, int slotIndex,
+                                               const std::string& name, const std::string& where) {
         const std::string realName = getString(o, "name", name);
         const std::string type = getString(o, "type", "region");
         const std::string path = getString(o, "path", realName);
@@ -488,7 +517,8 @@ private:
             const std::string parent = getString(o, "parent");
             if (!parent.empty() || type == "linkedmesh") {
                 if (parent.empty()) fail(where + ": linked mesh without a parent");
-                m_linkedMeshes.push_back({mesh.get(), getString(o, "skin"), slotIndex, parent, getBool(o, "deform", true)});
+                m_linkedMeshes.push_back(
+                    {mesh.get(), getString(o, "skin"), slotIndex, parent, getBool(o, "deform", true)});
                 return mesh;
             }
             auto uvs = arrayField(o, "uvs");
@@ -501,13 +531,15 @@ private:
             const size_t vertexCount = mesh->regionUVs.size() / 2;
             if (vertexCount > 65536) fail(where + ": more than 65536 vertices");
             for (float t : readFloats(*triangles, where + " triangles")) {
-                if (!(t >= 0.f) || t >= static_cast<float>(vertexCount)) fail(where + ": triangle index out of range");
+                if (!(t >= 0.f) || t >= static_cast<float>(vertexCount))
+                    fail(where + ": triangle index out of range");
                 mesh->triangles.push_back(static_cast<uint16_t>(t));
             }
             if (mesh->triangles.size() % 3 != 0) fail(where + ": triangle list is not a multiple of three");
             mesh->hullLength = std::clamp(getInt(o, "hull", 0), 0, static_cast<int>(vertexCount)) * 2;
             if (auto edges = arrayField(o, "edges")) {
-                for (float v : readFloats(*edges, where + " edges")) mesh->edges.push_back(toInt(v));
+                for (float v : readFloats(*edges, where + " edges"))
+                    mesh->edges.push_back(toInt(v));
             }
             mesh->updateUVs();
             m_loader.configureAttachment(*mesh);
@@ -528,7 +560,8 @@ private:
             pathAttachment->constantSpeed = getBool(o, "constantSpeed", true);
             const int vertexCount = std::max(0, getInt(o, "vertexCount", 0));
             readVertices(o, *pathAttachment, static_cast<size_t>(vertexCount) * 2, where);
-            if (auto lengths = arrayField(o, "lengths")) pathAttachment->lengths = readFloats(*lengths, where + " lengths", m_scale);
+            if (auto lengths = arrayField(o, "lengths"))
+                pathAttachment->lengths = readFloats(*lengths, where + " lengths", m_scale);
             pathAttachment->color = getColor(o, "color", Color4F{1.f, 0.5f, 0.f, 1.f}, where);
             m_loader.configureAttachment(*pathAttachment);
             return pathAttachment;
@@ -560,12 +593,15 @@ private:
         for (const LinkedMesh& linked : m_linkedMeshes) {
             const std::string where = "linked mesh " + inQuotes(linked.mesh->getName());
             Skin* skin = linked.skin.empty() ? m_data->defaultSkin : m_data->findSkin(linked.skin);
-            if (!skin) fail(where + ": skin " + inQuotes(linked.skin.empty() ? "default" : linked.skin) + " not found");
+            if (!skin)
+                fail(where + ": skin " + inQuotes(linked.skin.empty() ? "default" : linked.skin) +
+                     " not found");
             Attachment* parent = skin->getAttachment(linked.slotIndex, linked.parent);
             if (!parent || parent->getType() != AttachmentType::Mesh)
                 fail(where + ": parent mesh " + inQuotes(linked.parent) + " not found");
             auto* parentMesh = static_cast<MeshAttachment*>(parent);
-            linked.mesh->deformAttachment = linked.inheritDeform ? static_cast<VertexAttachment*>(parentMesh) : linked.mesh;
+            linked.mesh->deformAttachment =
+                linked.inheritDeform ? static_cast<VertexAttachment*>(parentMesh) : linked.mesh;
             linked.mesh->setParentMesh(parentMesh);
             linked.mesh->updateUVs();
             m_loader.configureAttachment(*linked.mesh);
@@ -614,16 +650,18 @@ private:
         if (curve->type() == element_type::STRING) {
             std::string_view s;
             if (curve->get_string().get(s) != simdjson::SUCCESS) fail(what + ": unreadable curve");
-            if (s == "stepped") curves.setStepped(frame);
-            else if (s != "linear") fail(what + ": unknown curve " + inQuotes(s));
+            if (s == "stepped")
+                curves.setStepped(frame);
+            else if (s != "linear")
+                fail(what + ": unknown curve " + inQuotes(s));
             return;
         }
         if (isNumber(*curve)) {
             double cx1 = 0;
             if (curve->get_double().get(cx1) != simdjson::SUCCESS) fail(what + ": unreadable curve");
             // A number is the first control x; 0 is a valid value, not "no curve".
-            curves.setBezier(frame, static_cast<float>(cx1), getFloat(key, "c2", 0.f), getFloat(key, "c3", 1.f),
-                             getFloat(key, "c4", 1.f));
+            curves.setBezier(frame, static_cast<float>(cx1), getFloat(key, "c2", 0.f),
+                             getFloat(key, "c3", 1.f), getFloat(key, "c4", 1.f));
             return;
         }
         if (curve->type() == element_type::ARRAY) {
@@ -662,12 +700,15 @@ private:
         if (auto slots = objectField(map, "slots")) {
             for (auto [slotName, slotValue] : *slots) {
                 const int slotIndex = slotNamed(slotName, animationWhat).index;
-                for (auto [type, keysValue] : asObject(slotValue, animationWhat + " slot " + inQuotes(slotName))) {
-                    const std::string what = animationWhat + ", slot " + inQuotes(slotName) + " " + std::string(type);
+                for (auto [type, keysValue] :
+                     asObject(slotValue, animationWhat + " slot " + inQuotes(slotName))) {
+                    const std::string what =
+                        animationWhat + ", slot " + inQuotes(slotName) + " " + std::string(type);
                     const array keys = asArray(keysValue, what);
                     if (type == "attachment") {
                         auto timeline = std::make_unique<AttachmentTimeline>(slotIndex);
-                        for (const object& key : readKeys(keys, timeline->times, what)) timeline->names.push_back(getString(key, "name"));
+                        for (const object& key : readKeys(keys, timeline->times, what))
+                            timeline->names.push_back(getString(key, "name"));
                         add(std::move(timeline));
                     } else if (type == "color") {
                         auto timeline = std::make_unique<ColorTimeline>(slotIndex, false);
@@ -695,18 +736,22 @@ private:
         if (auto bones = objectField(map, "bones")) {
             for (auto [boneName, boneValue] : *bones) {
                 const int boneIndex = boneNamed(boneName, animationWhat).index;
-                for (auto [type, keysValue] : asObject(boneValue, animationWhat + " bone " + inQuotes(boneName))) {
-                    const std::string what = animationWhat + ", bone " + inQuotes(boneName) + " " + std::string(type);
+                for (auto [type, keysValue] :
+                     asObject(boneValue, animationWhat + " bone " + inQuotes(boneName))) {
+                    const std::string what =
+                        animationWhat + ", bone " + inQuotes(boneName) + " " + std::string(type);
                     const array keys = asArray(keysValue, what);
                     if (type == "rotate") {
                         auto timeline = std::make_unique<BoneTimeline>(TimelineKind::Rotate, boneIndex, 1);
-                        readCurveKeys(*timeline, keys, what,
-                                      [&](const object& key, float* v) { v[0] = getFloat(key, "angle", 0.f); });
+                        readCurveKeys(*timeline, keys, what, [&](const object& key, float* v) {
+                            v[0] = getFloat(key, "angle", 0.f);
+                        });
                         add(std::move(timeline));
                     } else if (type == "translate" || type == "scale" || type == "shear") {
                         const bool isScale = type == "scale";
-                        const TimelineKind kind = isScale ? TimelineKind::Scale
-                                                          : (type == "shear" ? TimelineKind::Shear : TimelineKind::Translate);
+                        const TimelineKind kind =
+                            isScale ? TimelineKind::Scale
+                                    : (type == "shear" ? TimelineKind::Shear : TimelineKind::Translate);
                         const float fallback = isScale ? 1.f : 0.f;
                         const float factor = kind == TimelineKind::Translate ? m_scale : 1.f;
                         auto timeline = std::make_unique<BoneTimeline>(kind, boneIndex, 2);
@@ -727,9 +772,10 @@ private:
                 const std::string what = animationWhat + ", IK " + inQuotes(constraintName);
                 IkConstraintData* data = m_data->findIkConstraint(constraintName);
                 if (!data) fail(what + ": constraint not found");
-                const int index = static_cast<int>(
-                    std::find_if(m_data->ikConstraints.begin(), m_data->ikConstraints.end(),
-                                 [&](const auto& c) { return c.get() == data; }) - m_data->ikConstraints.begin());
+                const int index =
+                    static_cast<int>(std::find_if(m_data->ikConstraints.begin(), m_data->ikConstraints.end(),
+                                                  [&](const auto& c) { return c.get() == data; }) -
+                                     m_data->ikConstraints.begin());
                 auto timeline = std::make_unique<IkConstraintTimeline>(index);
                 readCurveKeys(*timeline, asArray(keysValue, what), what, [&](const object& key, float* v) {
                     v[0] = getFloat(key, "mix", 1.f);
@@ -749,7 +795,8 @@ private:
                 if (!data) fail(what + ": constraint not found");
                 const int index = static_cast<int>(
                     std::find_if(m_data->transformConstraints.begin(), m_data->transformConstraints.end(),
-                                 [&](const auto& c) { return c.get() == data; }) - m_data->transformConstraints.begin());
+                                 [&](const auto& c) { return c.get() == data; }) -
+                    m_data->transformConstraints.begin());
                 auto timeline = std::make_unique<TransformConstraintTimeline>(index);
                 readCurveKeys(*timeline, asArray(keysValue, what), what, [&](const object& key, float* v) {
                     v[0] = getFloat(key, "rotateMix", 1.f);
@@ -768,14 +815,16 @@ private:
                 if (!data) fail(what + ": constraint not found");
                 const int index = static_cast<int>(
                     std::find_if(m_data->pathConstraints.begin(), m_data->pathConstraints.end(),
-                                 [&](const auto& c) { return c.get() == data; }) - m_data->pathConstraints.begin());
+                                 [&](const auto& c) { return c.get() == data; }) -
+                    m_data->pathConstraints.begin());
                 for (auto [type, keysValue] : asObject(constraintValue, what)) {
                     const std::string typeWhat = what + " " + std::string(type);
                     const array keys = asArray(keysValue, typeWhat);
                     if (type == "position" || type == "spacing") {
                         const bool position = type == "position";
-                        const float factor = position ? (data->positionMode == PositionMode::Fixed ? m_scale : 1.f)
-                                                      : (data->spacingMode != SpacingMode::Percent ? m_scale : 1.f);
+                        const float factor =
+                            position ? (data->positionMode == PositionMode::Fixed ? m_scale : 1.f)
+                                     : (data->spacingMode != SpacingMode::Percent ? m_scale : 1.f);
                         auto timeline = std::make_unique<PathConstraintTimeline>(
                             position ? TimelineKind::PathPosition : TimelineKind::PathSpacing, index);
                         readCurveKeys(*timeline, keys, typeWhat, [&](const object& key, float* v) {
@@ -783,7 +832,8 @@ private:
                         });
                         add(std::move(timeline));
                     } else if (type == "mix") {
-                        auto timeline = std::make_unique<PathConstraintTimeline>(TimelineKind::PathMix, index);
+                        auto timeline =
+                            std::make_unique<PathConstraintTimeline>(TimelineKind::PathMix, index);
                         readCurveKeys(*timeline, keys, typeWhat, [&](const object& key, float* v) {
                             v[0] = getFloat(key, "rotateMix", 1.f);
                             v[1] = getFloat(key, "translateMix", 1.f);
@@ -802,14 +852,16 @@ private:
                 if (!skin) fail(animationWhat + ": deform skin " + inQuotes(skinName) + " not found");
                 for (auto [slotName, slotValue] : asObject(skinValue, animationWhat + " deform skin")) {
                     const int slotIndex = slotNamed(slotName, animationWhat).index;
-                    for (auto [attachmentName, keysValue] : asObject(slotValue, animationWhat + " deform slot")) {
+                    for (auto [attachmentName, keysValue] :
+                         asObject(slotValue, animationWhat + " deform slot")) {
                         const std::string what = animationWhat + ", deform " + inQuotes(attachmentName);
                         Attachment* attachment = skin->getAttachment(slotIndex, attachmentName);
                         if (!attachment) {
                             // The loader may have skipped it (missing picture); its keys go with it.
                             continue;
                         }
-                        if (attachment->getType() == AttachmentType::Region || attachment->getType() == AttachmentType::Point)
+                        if (attachment->getType() == AttachmentType::Region ||
+                            attachment->getType() == AttachmentType::Point)
                             fail(what + ": attachment has no vertices");
                         auto* vertexAttachment = static_cast<VertexAttachment*>(attachment);
                         add(readDeform(asArray(keysValue, what), slotIndex, *vertexAttachment, what));
@@ -836,13 +888,16 @@ private:
                         const object offset = asObject(e, what + " offset");
                         const int slotIndex = slotNamed(getString(offset, "slot"), what).index;
                         if (slotIndex < original) fail(what + ": offsets are not in slot order");
-                        while (original != slotIndex) unchanged.push_back(original++);
+                        while (original != slotIndex)
+                            unchanged.push_back(original++);
                         const int place = original + getInt(offset, "offset", 0);
                         if (place < 0 || place >= slotCount || order[static_cast<size_t>(place)] != -1)
-                            fail(what + ": offset moves slot " + inQuotes(m_data->slots[slotIndex]->name) + " out of range");
+                            fail(what + ": offset moves slot " + inQuotes(m_data->slots[slotIndex]->name) +
+                                 " out of range");
                         order[static_cast<size_t>(place)] = original++;
                     }
-                    while (original < slotCount) unchanged.push_back(original++);
+                    while (original < slotCount)
+                        unchanged.push_back(original++);
                     for (int i = slotCount - 1; i >= 0; --i) {
                         if (order[static_cast<size_t>(i)] != -1) continue;
                         if (unchanged.empty()) fail(what + ": offsets do not form an order");
@@ -899,7 +954,8 @@ private:
             }
             // Unweighted keys become absolute positions so playback needs no setup lookup.
             if (!weighted) {
-                for (size_t v = 0; v < length; ++v) deform[v] += attachment.vertices[v];
+                for (size_t v = 0; v < length; ++v)
+                    deform[v] += attachment.vertices[v];
             }
             timeline->frameVertices.push_back(std::move(deform));
             readCurve(key, timeline->curves, i, what);
@@ -934,7 +990,8 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonDataFile(const std::stri
     return data;
 }
 
-std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(std::string_view json, const std::string& sourceName) {
+std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(std::string_view json,
+                                                             const std::string& sourceName) {
     m_error.clear();
     simdjson::dom::parser parser;
     simdjson::padded_string padded(json);

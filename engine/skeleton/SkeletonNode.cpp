@@ -37,11 +37,15 @@ constexpr size_t kMaxBatchVertices = 65535;
 
 BlendFunc blendFor(skel::BlendMode mode, bool premultiplied) {
     switch (mode) {
-    case skel::BlendMode::Additive: return {premultiplied ? blend::kOne : blend::kSrcAlpha, blend::kOne};
-    case skel::BlendMode::Multiply: return {blend::kDstColor, blend::kOneMinusSrcAlpha};
-    case skel::BlendMode::Screen: return {blend::kOne, blend::kOneMinusSrcColor};
+    case skel::BlendMode::Additive:
+        return {premultiplied ? blend::kOne : blend::kSrcAlpha, blend::kOne};
+    case skel::BlendMode::Multiply:
+        return {blend::kDstColor, blend::kOneMinusSrcAlpha};
+    case skel::BlendMode::Screen:
+        return {blend::kOne, blend::kOneMinusSrcColor};
     case skel::BlendMode::Normal:
-    default: return premultiplied ? BlendFunc::premultiplied() : BlendFunc::alphaNonPremultiplied();
+    default:
+        return premultiplied ? BlendFunc::premultiplied() : BlendFunc::alphaNonPremultiplied();
     }
 }
 
@@ -53,7 +57,8 @@ SkeletonNode::~SkeletonNode() {
     // The state goes first: its entries may point into the data.
     m_state.reset();
     m_stateData.reset();
-    for (ProgramState*& state : m_darkStates) releaseAndClear(state);
+    for (ProgramState*& state : m_darkStates)
+        releaseAndClear(state);
     m_skeleton.reset();
     m_ownedData.reset();
     m_ownedLoader.reset();
@@ -70,7 +75,8 @@ SkeletonNode* SkeletonNode::createWithData(skel::SkeletonData* data) {
     return nullptr;
 }
 
-SkeletonNode* SkeletonNode::createWithFiles(const std::string& skeletonFile, const std::string& atlasFile, float scale) {
+SkeletonNode* SkeletonNode::createWithFiles(const std::string& skeletonFile, const std::string& atlasFile,
+                                            float scale) {
     auto* node = new SkeletonNode();
     if (node->initWithFiles(skeletonFile, atlasFile, scale)) {
         node->autorelease();
@@ -80,7 +86,9 @@ SkeletonNode* SkeletonNode::createWithFiles(const std::string& skeletonFile, con
     return nullptr;
 }
 
-bool SkeletonNode::init() { return Node::init(); }
+bool SkeletonNode::init() {
+    return Node::init();
+}
 
 bool SkeletonNode::initWithData(skel::SkeletonData* data) {
     if (!Node::init()) return false;
@@ -97,7 +105,8 @@ bool SkeletonNode::initWithFiles(const std::string& skeletonFile, const std::str
     if (!Node::init()) return false;
     m_ownedAtlas = skel::Atlas::createFromFile(atlasFile, &skel::Atlas::defaultTextureLoader());
     if (!m_ownedAtlas) {
-        ENG_LOG_ERROR("Skeleton", "%s: the atlas %s could not be read", skeletonFile.c_str(), atlasFile.c_str());
+        ENG_LOG_ERROR("Skeleton", "%s: the atlas %s could not be read", skeletonFile.c_str(),
+                      atlasFile.c_str());
         return false;
     }
     m_ownedLoader = std::make_unique<skel::AtlasAttachmentLoader>(*m_ownedAtlas, atlasFile);
@@ -190,7 +199,9 @@ skel::Slot* SkeletonNode::findSlot(std::string_view name) const {
     return m_skeleton ? m_skeleton->findSlot(name) : nullptr;
 }
 
-bool SkeletonNode::setSkin(std::string_view skinName) { return m_skeleton && m_skeleton->setSkin(skinName); }
+bool SkeletonNode::setSkin(std::string_view skinName) {
+    return m_skeleton && m_skeleton->setSkin(skinName);
+}
 
 bool SkeletonNode::setAttachment(std::string_view slotName, std::string_view attachmentName) {
     return m_skeleton && m_skeleton->setAttachment(slotName, attachmentName);
@@ -298,8 +309,8 @@ void SkeletonNode::appendSlot(const skel::Slot& slotRef, const AffineTransform& 
         if (a <= 0.f) return;
         const float* positions = m_worldVertices.data();
         if (m_clipper.isActive()) {
-            m_clipper.clipTriangles(positions, uvs, triangles, triangleIndexCount, m_clippedPositions, m_clippedUVs,
-                                    m_clippedIndices);
+            m_clipper.clipTriangles(positions, uvs, triangles, triangleIndexCount, m_clippedPositions,
+                                    m_clippedUVs, m_clippedIndices);
             positions = m_clippedPositions.data();
             uvs = m_clippedUVs.data();
             triangles = m_clippedIndices.data();
@@ -309,15 +320,17 @@ void SkeletonNode::appendSlot(const skel::Slot& slotRef, const AffineTransform& 
         }
         const bool premultiplied = texture->hasPremultipliedAlpha();
         const float tint = premultiplied ? a : 1.f;
-        const Color4B color(toByte(skeletonColor.r * slot->color.r * attachmentColor->r * (nodeColor.r / 255.f) * tint),
-                            toByte(skeletonColor.g * slot->color.g * attachmentColor->g * (nodeColor.g / 255.f) * tint),
-                            toByte(skeletonColor.b * slot->color.b * attachmentColor->b * (nodeColor.b / 255.f) * tint),
-                            toByte(a));
+        const Color4B color(
+            toByte(skeletonColor.r * slot->color.r * attachmentColor->r * (nodeColor.r / 255.f) * tint),
+            toByte(skeletonColor.g * slot->color.g * attachmentColor->g * (nodeColor.g / 255.f) * tint),
+            toByte(skeletonColor.b * slot->color.b * attachmentColor->b * (nodeColor.b / 255.f) * tint),
+            toByte(a));
         const BlendFunc blendFunc = blendFor(slot->getData().blendMode, premultiplied);
         const ProgramState* state = slot->hasDarkColor ? darkStateFor(*slot, premultiplied) : nullptr;
 
-        if (m_batches.empty() || m_batches.back().texture != texture || !(m_batches.back().blend == blendFunc) ||
-            m_batches.back().state != state || m_batches.back().vertexCount + vertexCount > kMaxBatchVertices) {
+        if (m_batches.empty() || m_batches.back().texture != texture ||
+            !(m_batches.back().blend == blendFunc) || m_batches.back().state != state ||
+            m_batches.back().vertexCount + vertexCount > kMaxBatchVertices) {
             Batch next{texture, blendFunc, m_vertices.size(), 0, m_indices.size(), 0};
             next.state = state;
             m_batches.push_back(next);
@@ -328,7 +341,8 @@ void SkeletonNode::appendSlot(const skel::Slot& slotRef, const AffineTransform& 
             const Vec2 p = transform.apply(Vec2{positions[i * 2], positions[i * 2 + 1]});
             m_vertices.push_back(Vertex{p.x, p.y, 0.f, color, uvs[i * 2], uvs[i * 2 + 1]});
         }
-        for (size_t i = 0; i < triangleIndexCount; ++i) m_indices.push_back(static_cast<uint16_t>(base + triangles[i]));
+        for (size_t i = 0; i < triangleIndexCount; ++i)
+            m_indices.push_back(static_cast<uint16_t>(base + triangles[i]));
         batch.vertexCount += vertexCount;
         batch.indexCount += triangleIndexCount;
     }
@@ -344,7 +358,8 @@ void SkeletonNode::appendDebugBones(const AffineTransform& transform) {
             const Vec2 w = transform.apply(p);
             m_vertices.push_back(Vertex{w.x, w.y, 0.f, color, 0.5f, 0.5f});
         }
-        for (uint16_t i : kQuadTriangles) m_indices.push_back(static_cast<uint16_t>(base + i));
+        for (uint16_t i : kQuadTriangles)
+            m_indices.push_back(static_cast<uint16_t>(base + i));
         batch.vertexCount += 4;
         batch.indexCount += 6;
     };
@@ -371,8 +386,9 @@ void SkeletonNode::appendDebugBones(const AffineTransform& transform) {
 void SkeletonNode::draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) {
     buildVertices(transform);
     for (const Batch& batch : m_batches) {
-        renderer.addTriangles(m_globalZOrder, batch.texture, batch.state, batch.blend, &m_vertices[batch.firstVertex],
-                              batch.vertexCount, &m_indices[batch.firstIndex], batch.indexCount);
+        renderer.addTriangles(m_globalZOrder, batch.texture, batch.state, batch.blend,
+                              &m_vertices[batch.firstVertex], batch.vertexCount, &m_indices[batch.firstIndex],
+                              batch.indexCount);
     }
 }
 
@@ -381,7 +397,8 @@ const ProgramState* SkeletonNode::darkStateFor(const skel::Slot& slot, bool prem
     if (m_darkStates.size() <= index) m_darkStates.resize(index + 1, nullptr);
     ProgramState*& state = m_darkStates[index];
     if (!state) {
-        Program* program = ProgramCache::getInstance().addProgramWithFragment(kTwoColorProgram, kTwoColorFragment);
+        Program* program =
+            ProgramCache::getInstance().addProgramWithFragment(kTwoColorProgram, kTwoColorFragment);
         if (!program) return nullptr; // logged by the cache; draw with the light colour only
         state = ProgramState::create(program);
         if (!state) return nullptr;
@@ -393,8 +410,12 @@ const ProgramState* SkeletonNode::darkStateFor(const skel::Slot& slot, bool prem
     return state;
 }
 
-Rect SkeletonNode::getSkeletonBounds() const { return m_skeleton ? m_skeleton->getBounds() : Rect(); }
+Rect SkeletonNode::getSkeletonBounds() const {
+    return m_skeleton ? m_skeleton->getBounds() : Rect();
+}
 
-Rect SkeletonNode::getBoundingBox() const { return getNodeToParentTransform().apply(getSkeletonBounds()); }
+Rect SkeletonNode::getBoundingBox() const {
+    return getNodeToParentTransform().apply(getSkeletonBounds());
+}
 
 } // namespace eng

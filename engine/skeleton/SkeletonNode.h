@@ -37,7 +37,8 @@ public:
     static SkeletonNode* createWithData(skel::SkeletonData* data);
     /// Loads its own atlas (pages through the texture cache) and skeleton file; null (with a log
     /// line naming the files) when either fails.
-    static SkeletonNode* createWithFiles(const std::string& skeletonFile, const std::string& atlasFile, float scale = 1.f);
+    static SkeletonNode* createWithFiles(const std::string& skeletonFile, const std::string& atlasFile,
+                                         float scale = 1.f);
 
     bool init() override;
     bool initWithData(skel::SkeletonData* data);
@@ -67,7 +68,8 @@ public:
 
     /// Called for every notification of the state and its entries, after the listeners below.
     /// Subclasses override it to follow the tracks.
-    virtual void onAnimationStateEvent(skel::AnimationEventType type, skel::TrackEntry& entry, const skel::Event* event);
+    virtual void onAnimationStateEvent(skel::AnimationEventType type, skel::TrackEntry& entry,
+                                       const skel::Event* event);
     using EntryListener = std::function<void(skel::TrackEntry&)>;
     using EventListener = std::function<void(skel::TrackEntry&, const skel::Event&)>;
     void setStartListener(EntryListener listener) { m_onStart = std::move(listener); }
@@ -123,7 +125,8 @@ private:
     void setUpRuntime();
     void notify(skel::AnimationEventType type, skel::TrackEntry& entry, const skel::Event* event);
     void appendDebugBones(const AffineTransform& transform);
-    void appendSlot(const skel::Slot& slot, const AffineTransform& transform, Color3B nodeColor, float nodeAlpha);
+    void appendSlot(const skel::Slot& slot, const AffineTransform& transform, Color3B nodeColor,
+                    float nodeAlpha);
     const ProgramState* darkStateFor(const skel::Slot& slot, bool premultiplied);
 
     skel::SkeletonData* m_data = nullptr;

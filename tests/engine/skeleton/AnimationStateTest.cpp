@@ -11,12 +11,18 @@ namespace {
 
 const char* typeName(AnimationEventType type) {
     switch (type) {
-    case AnimationEventType::Start: return "start";
-    case AnimationEventType::Interrupt: return "interrupt";
-    case AnimationEventType::End: return "end";
-    case AnimationEventType::Complete: return "complete";
-    case AnimationEventType::Dispose: return "dispose";
-    case AnimationEventType::Event: return "event";
+    case AnimationEventType::Start:
+        return "start";
+    case AnimationEventType::Interrupt:
+        return "interrupt";
+    case AnimationEventType::End:
+        return "end";
+    case AnimationEventType::Complete:
+        return "complete";
+    case AnimationEventType::Dispose:
+        return "dispose";
+    case AnimationEventType::Event:
+        return "event";
     }
     return "?";
 }
@@ -33,11 +39,12 @@ struct Player {
         skeleton = std::make_unique<Skeleton>(*rig.data);
         stateData = std::make_unique<AnimationStateData>(*rig.data);
         state = std::make_unique<AnimationState>(*stateData);
-        state->setListener([this](AnimationState&, AnimationEventType type, TrackEntry& entry, const Event* event) {
-            std::string line = std::string(typeName(type)) + " " + entry.getAnimation()->getName();
-            if (event) line += " " + event->data->name + "@" + std::to_string(event->time).substr(0, 4);
-            log.push_back(line);
-        });
+        state->setListener(
+            [this](AnimationState&, AnimationEventType type, TrackEntry& entry, const Event* event) {
+                std::string line = std::string(typeName(type)) + " " + entry.getAnimation()->getName();
+                if (event) line += " " + event->data->name + "@" + std::to_string(event->time).substr(0, 4);
+                log.push_back(line);
+            });
     }
     void step(float dt, int frames = 1) {
         for (int i = 0; i < frames; ++i) {
@@ -49,7 +56,8 @@ struct Player {
     Bone& bone(const char* name) { return *skeleton->findBone(name); }
     std::string joined() const {
         std::string s;
-        for (const auto& line : log) s += line + "; ";
+        for (const auto& line : log)
+            s += line + "; ";
         return s;
     }
 };
@@ -63,7 +71,7 @@ TEST(SkeletonAnimationState, QueuedAnimationStartsWhenThePreviousEnds) {
     TrackEntry* jump = p.state->addAnimation(0, "jump", false, 0.f);
     ASSERT_NE(jump, nullptr);
     EXPECT_FLOAT_EQ(jump->getDelay(), 1.f); // wave's duration, no mix
-    p.step(0.1f, 10);                        // track time 0.9 applied
+    p.step(0.1f, 10);                       // track time 0.9 applied
     EXPECT_EQ(p.state->getCurrent(0), wave);
     p.step(0.1f); // wave applied at 1.0, so jump takes over on this update
     EXPECT_EQ(p.state->getCurrent(0), jump);
@@ -146,14 +154,16 @@ TEST(SkeletonAnimationState, EventsAndCompletionsReachListenersOncePerLoop) {
     std::vector<std::string> entryLog;
     TrackEntry* walk = p.state->setAnimation(0, "walk", true);
     walk->setListener([&](AnimationState&, AnimationEventType type, TrackEntry&, const Event* event) {
-        entryLog.push_back(std::string(typeName(type)) + (event ? "(" + std::to_string(event->intValue) + ")" : ""));
+        entryLog.push_back(std::string(typeName(type)) +
+                           (event ? "(" + std::to_string(event->intValue) + ")" : ""));
     });
     p.step(1.f / 30.f, 185); // three loops and a bit
     // (The start was reported from inside setAnimation, before this listener was set.)
     const std::string loop = "event(7) event(8) complete ";
     std::string expected = loop + loop + loop;
     std::string actual;
-    for (const auto& line : entryLog) actual += line + " ";
+    for (const auto& line : entryLog)
+        actual += line + " ";
     EXPECT_EQ(actual, expected);
     EXPECT_NEAR(walk->getTrackTime(), 185.f / 30.f, 1e-3);
     EXPECT_NEAR(walk->getAnimationTime(), 5.f / 30.f, 1e-3);
@@ -214,12 +224,13 @@ TEST(SkeletonAnimationState, SettingTwiceBeforeAnyFrameReplacesWithoutAMix) {
 TEST(SkeletonAnimationState, ListenersMayChangeTheStateFromACallback) {
     Player p;
     int completes = 0;
-    p.state->setListener([&](AnimationState& state, AnimationEventType type, TrackEntry& entry, const Event*) {
-        if (type == AnimationEventType::Complete && entry.getAnimation()->getName() == "wave") {
-            ++completes;
-            state.setAnimation(0, "jump", false);
-        }
-    });
+    p.state->setListener(
+        [&](AnimationState& state, AnimationEventType type, TrackEntry& entry, const Event*) {
+            if (type == AnimationEventType::Complete && entry.getAnimation()->getName() == "wave") {
+                ++completes;
+                state.setAnimation(0, "jump", false);
+            }
+        });
     p.state->setAnimation(0, "wave", false);
     p.step(0.1f, 30);
     EXPECT_EQ(completes, 1);

@@ -31,10 +31,11 @@ TEST(SkeletonCurves, BezierMatchesTheParametricCurve) {
     struct Curve {
         float cx1, cy1, cx2, cy2;
     } curves[] = {{0.25f, 0.f, 0.75f, 1.f}, {0.f, 0.f, 1.f, 1.f}, {0.42f, 0.f, 1.f, 1.f},
-                  {0.f, 1.f, 0.f, 1.f}, {1.f, 0.f, 1.f, 0.f}, {0.3f, -0.5f, 0.6f, 1.6f}};
+                  {0.f, 1.f, 0.f, 1.f},     {1.f, 0.f, 1.f, 0.f}, {0.3f, -0.5f, 0.6f, 1.6f}};
     for (const Curve& c : curves) {
         for (float t : {0.f, 0.05f, 0.2f, 0.5f, 0.73f, 0.999f, 1.f}) {
-            EXPECT_NEAR(CurveSet::bezier(t, c.cx1, c.cy1, c.cx2, c.cy2), bezierBySampling(t, c.cx1, c.cy1, c.cx2, c.cy2), 2e-4)
+            EXPECT_NEAR(CurveSet::bezier(t, c.cx1, c.cy1, c.cx2, c.cy2),
+                        bezierBySampling(t, c.cx1, c.cy1, c.cx2, c.cy2), 2e-4)
                 << c.cx1 << " " << c.cy1 << " " << c.cx2 << " " << c.cy2 << " at " << t;
         }
     }
@@ -57,7 +58,7 @@ TEST(SkeletonTimelines, BoneKeysAreRelativeToTheSetupPose) {
     struct Sample {
         float time, armRotation, bodyX;
     } samples[] = {
-        {0.f, 90.f, 0.f}, {0.25f, 112.5f, 0.f}, // stepped: x holds 0 until 0.5
+        {0.f, 90.f, 0.f},    {0.25f, 112.5f, 0.f}, // stepped: x holds 0 until 0.5
         {0.5f, 135.f, 10.f}, {0.75f, 157.5f, 15.f}, {1.f, 180.f, 20.f}, {5.f, 180.f, 20.f},
     };
     for (const Sample& s : samples) {
@@ -105,7 +106,8 @@ TEST(SkeletonTimelines, SlotKeysSetAttachmentsColoursAndDrawOrder) {
     };
     auto order = [&] {
         std::string names;
-        for (Slot* slot : skeleton.getDrawOrder()) names += slot->getData().name + " ";
+        for (Slot* slot : skeleton.getDrawOrder())
+            names += slot->getData().name + " ";
         return names;
     };
     pose(0.2f);
@@ -146,7 +148,7 @@ TEST(SkeletonTimelines, EventsFireOncePerPassIncludingAcrossTheLoop) {
     for (size_t i = 0; i < fired.size(); ++i) {
         const bool left = i % 2 == 0;
         EXPECT_EQ(fired[i].data->name, "step");
-        EXPECT_EQ(fired[i].intValue, left ? 7 : 8);         // key override, else the default
+        EXPECT_EQ(fired[i].intValue, left ? 7 : 8); // key override, else the default
         EXPECT_EQ(fired[i].stringValue, left ? "left" : "right");
         EXPECT_FLOAT_EQ(fired[i].time, left ? 0.25f : 0.75f);
     }
@@ -234,7 +236,8 @@ TEST(SkeletonTimelines, LinkedMeshesShareTheirParentsGeometryAndOptionallyItsDef
     float out[6];
     for (MeshAttachment* shown : {follows, own}) {
         slot.setAttachment(shown);
-        data->animations[0]->apply(skeleton, -1.f, 0.f, false, nullptr, 1.f, MixBlend::Setup, MixDirection::In);
+        data->animations[0]->apply(skeleton, -1.f, 0.f, false, nullptr, 1.f, MixBlend::Setup,
+                                   MixDirection::In);
         shown->computeWorldVertices(slot, out);
         EXPECT_FLOAT_EQ(out[4], shown == follows ? 15.f : 10.f) << shown->getName();
     }

@@ -31,11 +31,11 @@ TEST(SkeletonClipper, CutsTrianglesToConvexAndConcaveOutlines) {
         std::vector<float> outline;
         float area;
     } cases[] = {
-        {{0, 0, 2, 0, 2, 1, 1, 1, 1, 2, 0, 2}, 3.f},     // L shape, counter-clockwise
-        {{0, 2, 1, 2, 1, 1, 2, 1, 2, 0, 0, 0}, 3.f},     // the same, clockwise
-        {{-5, -5, 10, -5, 10, 10, -5, 10}, 16.f},        // larger than the square: all of it
-        {{5, 5, 6, 5, 6, 6}, 0.f},                       // outside
-        {{0, 0, 2, 0, 1, 0.5f, 2, 2, 0, 2}, 3.f},        // a notch cut into the right side
+        {{0, 0, 2, 0, 2, 1, 1, 1, 1, 2, 0, 2}, 3.f}, // L shape, counter-clockwise
+        {{0, 2, 1, 2, 1, 1, 2, 1, 2, 0, 0, 0}, 3.f}, // the same, clockwise
+        {{-5, -5, 10, -5, 10, 10, -5, 10}, 16.f},    // larger than the square: all of it
+        {{5, 5, 6, 5, 6, 6}, 0.f},                   // outside
+        {{0, 0, 2, 0, 1, 0.5f, 2, 2, 0, 2}, 3.f},    // a notch cut into the right side
     };
     for (const Case& c : cases) {
         SkeletonClipper clipper;

@@ -60,11 +60,12 @@ TEST(SkeletonAtlas, ReadsPagesAndRegionsOfTheRealAtlas) {
 }
 
 TEST(SkeletonAtlas, ReadsSeveralPagesSplitsAndTheOneRegionForm) {
-    const char* text = "\nfirst.png\nsize: 32,16\nformat: RGBA4444\nfilter: Nearest,MipMapLinearLinear\nrepeat: xy\n"
-                       "a\n  rotate: false\n  xy: 1, 2\n  size: 3, 4\n  split: 1, 1, 2, 2\n  pad: 0, 0, 1, 1\n"
-                       "  orig: 3, 4\n  offset: 0, 0\n  index: 3\n"
-                       "\nsecond-pma.png\nsize: 8,8\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: x\n"
-                       "b\n  xy: 0, 0\n  size: 8, 8\n";
+    const char* text =
+        "\nfirst.png\nsize: 32,16\nformat: RGBA4444\nfilter: Nearest,MipMapLinearLinear\nrepeat: xy\n"
+        "a\n  rotate: false\n  xy: 1, 2\n  size: 3, 4\n  split: 1, 1, 2, 2\n  pad: 0, 0, 1, 1\n"
+        "  orig: 3, 4\n  offset: 0, 0\n  index: 3\n"
+        "\nsecond-pma.png\nsize: 8,8\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: x\n"
+        "b\n  xy: 0, 0\n  size: 8, 8\n";
     auto atlas = Atlas::createFromText(text, "dir/", nullptr, "two.atlas");
     ASSERT_NE(atlas, nullptr);
     ASSERT_EQ(atlas->getPages().size(), 2u);
@@ -85,9 +86,10 @@ TEST(SkeletonAtlas, ReadsSeveralPagesSplitsAndTheOneRegionForm) {
     EXPECT_FLOAT_EQ(b->u2, 1.f);
 
     // The text the game writes for a replaced slot picture: flipped origin, decimals.
-    const char* generated = "\npicture.png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nzyattachment\n"
-                            "  rotate: false\n  xy: 0, 0\n  size: 120.000000, 80.000000\n"
-                            "  orig: 120.000000, -80.000000\n  offset: 0, -80.000000\n  index: -1\n";
+    const char* generated =
+        "\npicture.png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nzyattachment\n"
+        "  rotate: false\n  xy: 0, 0\n  size: 120.000000, 80.000000\n"
+        "  orig: 120.000000, -80.000000\n  offset: 0, -80.000000\n  index: -1\n";
     auto one = Atlas::createFromText(generated, "", nullptr, "generated");
     ASSERT_NE(one, nullptr);
     AtlasRegion* region = one->findRegion("zyattachment");
@@ -153,7 +155,8 @@ TEST(SkeletonJsonReader, ReadsTheSmallSkeleton) {
 }
 
 TEST(SkeletonJsonReader, AcceptsTheOlderObjectFormOfSkinsAndScales) {
-    const char* json = R"({"bones":[{"name":"root","x":2}],"slots":[{"name":"s","bone":"root","attachment":"body"}],
+    const char* json =
+        R"({"bones":[{"name":"root","x":2}],"slots":[{"name":"s","bone":"root","attachment":"body"}],
         "skins":{"default":{"s":{"body":{"width":20,"height":30,"x":1}}},"other":{"s":{"body":{"width":4,"height":4}}}},
         "animations":{"a":{"bones":{"root":{"translate":[{"x":1},{"time":1,"x":3}],"scale":[{"x":2}]}}}}})";
     auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
@@ -178,7 +181,8 @@ TEST(SkeletonJsonReader, AcceptsTheOlderObjectFormOfSkinsAndScales) {
 }
 
 TEST(SkeletonJsonReader, MissingRegionSkipsTheAttachmentWithAWarning) {
-    const char* json = R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"ghost"}],
+    const char* json =
+        R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"ghost"}],
         "skins":[{"name":"default","attachments":{"s":{"ghost":{"width":2,"height":2},"body":{"width":2,"height":2}}}}]})";
     auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
     AtlasAttachmentLoader loader(*atlas, "small.atlas");
@@ -203,7 +207,8 @@ TEST(SkeletonJsonReader, MalformedFilesGiveNullAndAMessageNamingFileAndProblem) 
         {R"({"bones":[{"name":"a","x":"far"}]})", "\"x\" is not a number"},
         {R"({"bones":[{"name":"a","transform":"sideways"}]})", "unknown bone transform"},
         {R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"b"}]})", "bone \"b\" not found"},
-        {R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"a","color":"zz0000ff"}]})", "not hexadecimal"},
+        {R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"a","color":"zz0000ff"}]})",
+         "not hexadecimal"},
         {R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"a"}],"skins":[{"name":"default","attachments":{"s":{"x":{"type":"teapot"}}}}]})",
          "unknown attachment type"},
         {R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"a"}],"skins":[{"name":"default","attachments":{"s":{"m":{"type":"mesh","path":"body","uvs":[0,0,1,0,1,1],"vertices":[3,0,1,1,1],"triangles":[0,1,2]}}}}]})",
@@ -216,13 +221,16 @@ TEST(SkeletonJsonReader, MalformedFilesGiveNullAndAMessageNamingFileAndProblem) 
          "parent mesh \"nothing\" not found"},
         {R"({"bones":[{"name":"a"}],"animations":{"x":{"bones":{"a":{"rotate":[{"time":1},{"time":0.5}]}}}}})",
          "not in time order"},
-        {R"({"bones":[{"name":"a"}],"animations":{"x":{"bones":{"a":{"wobble":[{"time":1}]}}}}})", "unknown bone timeline"},
+        {R"({"bones":[{"name":"a"}],"animations":{"x":{"bones":{"a":{"wobble":[{"time":1}]}}}}})",
+         "unknown bone timeline"},
         {R"({"bones":[{"name":"a"}],"animations":{"x":{"bones":{"a":{"rotate":[{"curve":"wiggly"},{"time":1}]}}}}})",
          "unknown curve"},
-        {R"({"bones":[{"name":"a"}],"animations":{"x":{"events":[{"time":0,"name":"boom"}]}}})", "event \"boom\" not found"},
+        {R"({"bones":[{"name":"a"}],"animations":{"x":{"events":[{"time":0,"name":"boom"}]}}})",
+         "event \"boom\" not found"},
         {R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"a"}],"animations":{"x":{"drawOrder":[{"offsets":[{"slot":"s","offset":5}]}]}}})",
          "out of range"},
-        {R"({"bones":[{"name":"a"},{"name":"b"}],"ik":[{"name":"k","bones":["a","b"],"target":"a"}]})", "not a child"},
+        {R"({"bones":[{"name":"a"},{"name":"b"}],"ik":[{"name":"k","bones":["a","b"],"target":"a"}]})",
+         "not a child"},
     };
     auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
     AtlasAttachmentLoader loader(*atlas);
@@ -231,7 +239,8 @@ TEST(SkeletonJsonReader, MalformedFilesGiveNullAndAMessageNamingFileAndProblem) 
         LogCapture log;
         EXPECT_EQ(reader.readSkeletonData(c.json, "broken.json"), nullptr) << c.json;
         EXPECT_NE(reader.getError().find("broken.json"), std::string::npos) << reader.getError();
-        EXPECT_NE(reader.getError().find(c.problem), std::string::npos) << c.json << "\n" << reader.getError();
+        EXPECT_NE(reader.getError().find(c.problem), std::string::npos) << c.json << "\n"
+                                                                        << reader.getError();
         EXPECT_TRUE(log.contains("broken.json", c.problem));
     }
     SkeletonJson reader(loader);
@@ -250,7 +259,8 @@ TEST(SkeletonJsonReader, ReadsFilesAndTruncatedFilesSafely) {
     // Every cut through the file is rejected cleanly.
     for (size_t cut = 1; cut < text.size(); cut += 97) {
         SkeletonJson cutReader(loader);
-        EXPECT_EQ(cutReader.readSkeletonData(std::string_view(text).substr(0, cut), "cut.json"), nullptr) << cut;
+        EXPECT_EQ(cutReader.readSkeletonData(std::string_view(text).substr(0, cut), "cut.json"), nullptr)
+            << cut;
         EXPECT_FALSE(cutReader.getError().empty());
     }
 }
@@ -277,10 +287,11 @@ TEST(SkeletonJsonReader, ReadsCurvesIncludingAZeroBezier) {
 }
 
 TEST(SkeletonAttachments, MeshUVsMapThroughRotatedAndTrimmedRegions) {
-    const char* text = "\np.png\nsize: 100, 100\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
-                       "turned\n  rotate: true\n  xy: 10, 20\n  size: 6, 4\n  orig: 10, 8\n  offset: 1, 2\n  index: -1\n"
-                       "upright\n  rotate: false\n  xy: 10, 20\n  size: 6, 4\n  orig: 10, 8\n  offset: 1, 2\n  index: -1\n"
-                       "whole\n  rotate: true\n  xy: 30, 40\n  size: 12, 8\n  orig: 12, 8\n  offset: 0, 0\n  index: -1\n";
+    const char* text =
+        "\np.png\nsize: 100, 100\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+        "turned\n  rotate: true\n  xy: 10, 20\n  size: 6, 4\n  orig: 10, 8\n  offset: 1, 2\n  index: -1\n"
+        "upright\n  rotate: false\n  xy: 10, 20\n  size: 6, 4\n  orig: 10, 8\n  offset: 1, 2\n  index: -1\n"
+        "whole\n  rotate: true\n  xy: 30, 40\n  size: 12, 8\n  orig: 12, 8\n  offset: 0, 0\n  index: -1\n";
     auto atlas = Atlas::createFromText(text, "", nullptr, "uv.atlas");
     ASSERT_NE(atlas, nullptr);
     // The packed 6 x 4 part sits 1 from the left and 2 from the bottom of the 10 x 8 picture, so
@@ -308,7 +319,8 @@ TEST(SkeletonAttachments, MeshUVsMapThroughRotatedAndTrimmedRegions) {
     quad.setRegion(atlas->findRegion("whole"));
     mesh.regionUVs = {0.f, 1.f, 0.f, 0.f, 1.f, 0.f, 1.f, 1.f};
     mesh.setRegion(atlas->findRegion("whole"));
-    for (int i = 0; i < 8; ++i) EXPECT_NEAR(mesh.uvs[i], quad.getUVs()[i], 1e-6) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(mesh.uvs[i], quad.getUVs()[i], 1e-6) << i;
     // The quad keeps the picture's shape: 12 wide and 8 high around the bone.
     const float* offsets = quad.getOffsets();
     EXPECT_FLOAT_EQ(offsets[0], -6.f);

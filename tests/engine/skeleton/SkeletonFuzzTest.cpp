@@ -36,7 +36,8 @@ void exercise(SkeletonData& data) {
         }
         (void)skeleton.getBounds();
     }
-    for (const auto& skin : data.skins) skeleton.setSkin(skin.get());
+    for (const auto& skin : data.skins)
+        skeleton.setSkin(skin.get());
 }
 
 } // namespace
@@ -62,11 +63,13 @@ TEST(SkeletonFuzz, HostileNumbersInRealFilesNeverCrash) {
         "animations":{"go":{"path":{"follow":{"position":[{"position":0},{"time":1,"position":1}],
           "mix":[{"rotateMix":0.5}]}},"bones":{"b3":{"translate":[{"x":1},{"time":1,"x":20}]}}}}})";
     for (const char* file : {"spineboy-ess.json", "spineboy-pro.json", "path"}) {
-        const std::string original = std::string(file) == "path" ? pathRig : readText(skeltest::kSpineboyDir + file);
+        const std::string original =
+            std::string(file) == "path" ? pathRig : readText(skeltest::kSpineboyDir + file);
         ASSERT_FALSE(original.empty());
         std::vector<std::pair<size_t, size_t>> numbers; // position, length
         const std::regex number(R"(-?\d+(\.\d+)?([eE][-+]?\d+)?)");
-        for (auto it = std::sregex_iterator(original.begin(), original.end(), number); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(original.begin(), original.end(), number);
+             it != std::sregex_iterator(); ++it)
             numbers.emplace_back(static_cast<size_t>(it->position()), static_cast<size_t>(it->length()));
         ASSERT_GT(numbers.size(), 30u);
         {
@@ -79,7 +82,8 @@ TEST(SkeletonFuzz, HostileNumbersInRealFilesNeverCrash) {
             std::string text = original;
             // Replace from the back so earlier positions stay valid.
             std::vector<size_t> picks;
-            for (int k = 0; k < 3; ++k) picks.push_back(random() % numbers.size());
+            for (int k = 0; k < 3; ++k)
+                picks.push_back(random() % numbers.size());
             std::sort(picks.rbegin(), picks.rend());
             for (size_t pick : picks) {
                 char value[32];

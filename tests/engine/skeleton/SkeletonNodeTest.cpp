@@ -24,9 +24,12 @@ TEST(SkeletonNodeLoop, AdvancesWithTheFrameLoopAndItsTimeScale) {
     ASSERT_NE(node, nullptr);
     scene->addChild(node);
     std::vector<std::string> events;
-    node->setStartListener([&](skel::TrackEntry& e) { events.push_back("start " + e.getAnimation()->getName()); });
-    node->setCompleteListener([&](skel::TrackEntry& e) { events.push_back("complete " + e.getAnimation()->getName()); });
-    node->setEventListener([&](skel::TrackEntry&, const skel::Event& e) { events.push_back("event " + e.data->name); });
+    node->setStartListener(
+        [&](skel::TrackEntry& e) { events.push_back("start " + e.getAnimation()->getName()); });
+    node->setCompleteListener(
+        [&](skel::TrackEntry& e) { events.push_back("complete " + e.getAnimation()->getName()); });
+    node->setEventListener(
+        [&](skel::TrackEntry&, const skel::Event& e) { events.push_back("event " + e.data->name); });
     skel::TrackEntry* wave = node->setAnimation(0, "wave", false);
     ASSERT_NE(wave, nullptr);
     harness.advance(0.5f);
@@ -41,7 +44,8 @@ TEST(SkeletonNodeLoop, AdvancesWithTheFrameLoopAndItsTimeScale) {
     node->addAnimation(0, "walk", true, 0.f);
     harness.advance(1.f);
     EXPECT_EQ(node->getCurrent(0)->getAnimation()->getName(), "walk");
-    const std::vector<std::string> expected = {"start wave", "complete wave", "start walk", "event step", "event step"};
+    const std::vector<std::string> expected = {"start wave", "complete wave", "start walk", "event step",
+                                               "event step"};
     EXPECT_EQ(events, expected);
     // Removed from the scene, it stops.
     node->retain();
@@ -59,7 +63,8 @@ TEST(SkeletonNodeFiles, MissingOrBrokenFilesGiveNullAndNameThem) {
     } cases[] = {
         {skeltest::kSpineboyDir + "spineboy-ess.json", "/nonexistent/none.atlas", "none.atlas"},
         {"/nonexistent/none.json", skeltest::kSpineboyDir + "spineboy.atlas", "none.json"},
-        {skeltest::kSpineboyDir + "spineboy.atlas", skeltest::kSpineboyDir + "spineboy.atlas", "malformed JSON"},
+        {skeltest::kSpineboyDir + "spineboy.atlas", skeltest::kSpineboyDir + "spineboy.atlas",
+         "malformed JSON"},
     };
     for (const Case& c : cases) {
         skeltest::LogCapture log;
@@ -74,7 +79,8 @@ TEST(SkeletonNodeFiles, AnAtlasReadOnAWorkerGetsItsPictureOnTheMainThread) {
     AutoreleasePool pool;
     std::unique_ptr<skel::Atlas> atlas;
     std::thread worker([&] {
-        atlas = skel::Atlas::createFromFile(skeltest::kSpineboyDir + "spineboy.atlas", &skel::Atlas::defaultTextureLoader());
+        atlas = skel::Atlas::createFromFile(skeltest::kSpineboyDir + "spineboy.atlas",
+                                            &skel::Atlas::defaultTextureLoader());
     });
     worker.join();
     ASSERT_NE(atlas, nullptr);
@@ -110,9 +116,12 @@ TEST(SkeletonNodeDraw, DebugBonesDrawOverTheSkeleton) {
     frame = test::renderNode(*root, 100, 100);
     test::dumpImage(*frame, "skeleton-debug-bones");
     // The arm bone runs from (55, 30) up to (55, 40); its origin square is blue.
-    EXPECT_TRUE(test::near(test::pixelAt(*frame, 55, 35), Color4B{255, 60, 60, 255}, 3)) << test::str(test::pixelAt(*frame, 55, 35));
-    EXPECT_TRUE(test::near(test::pixelAt(*frame, 60, 35), Color4B{0, 0, 0, 0})) << test::str(test::pixelAt(*frame, 60, 35));
-    EXPECT_TRUE(test::near(test::pixelAt(*frame, 50, 30), Color4B{60, 60, 255, 255}, 3)) << test::str(test::pixelAt(*frame, 50, 30));
+    EXPECT_TRUE(test::near(test::pixelAt(*frame, 55, 35), Color4B{255, 60, 60, 255}, 3))
+        << test::str(test::pixelAt(*frame, 55, 35));
+    EXPECT_TRUE(test::near(test::pixelAt(*frame, 60, 35), Color4B{0, 0, 0, 0}))
+        << test::str(test::pixelAt(*frame, 60, 35));
+    EXPECT_TRUE(test::near(test::pixelAt(*frame, 50, 30), Color4B{60, 60, 255, 255}, 3))
+        << test::str(test::pixelAt(*frame, 50, 30));
 }
 
 TEST(SkeletonNodeFiles, DataReadOnAWorkerDrawsOnTheMainThread) {
@@ -123,7 +132,8 @@ TEST(SkeletonNodeFiles, DataReadOnAWorkerDrawsOnTheMainThread) {
     std::unique_ptr<skel::AtlasAttachmentLoader> loader;
     std::unique_ptr<skel::SkeletonData> data;
     std::thread worker([&] {
-        atlas = skel::Atlas::createFromFile(skeltest::kSpineboyDir + "spineboy-pma.atlas", &skel::Atlas::defaultTextureLoader());
+        atlas = skel::Atlas::createFromFile(skeltest::kSpineboyDir + "spineboy-pma.atlas",
+                                            &skel::Atlas::defaultTextureLoader());
         if (!atlas) return;
         loader = std::make_unique<skel::AtlasAttachmentLoader>(*atlas);
         skel::SkeletonJson reader(*loader);
@@ -144,7 +154,8 @@ TEST(SkeletonNodeFiles, DataReadOnAWorkerDrawsOnTheMainThread) {
     EXPECT_TRUE(atlas->getPages()[0]->texture->hasPremultipliedAlpha());
     int drawn = 0;
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 100; ++x) drawn += test::pixelAt(*frame, x, y).a > 0 ? 1 : 0;
+        for (int x = 0; x < 100; ++x)
+            drawn += test::pixelAt(*frame, x, y).a > 0 ? 1 : 0;
     EXPECT_GT(drawn, 1500); // a quarter-size boy: about 110 x 180 points of bounds, partly filled
     root->removeAllChildren();
     pool.drain();

@@ -56,7 +56,8 @@ TEST(SkeletonPose, ChildrenInheritTranslationRotationAndScale) {
 }
 
 TEST(SkeletonPose, ShearSkewsTheAxes) {
-    auto data = readJson(R"({"bones":[{"name":"root","shearY":45},{"name":"child","parent":"root","shearX":30,"x":2}]})");
+    auto data = readJson(
+        R"({"bones":[{"name":"root","shearY":45},{"name":"child","parent":"root","shearX":30,"x":2}]})");
     ASSERT_NE(data, nullptr);
     Skeleton skeleton(*data);
     skeleton.updateWorldTransform();
@@ -91,8 +92,8 @@ TEST(SkeletonPose, TransformModesDropWhatTheyName) {
     };
     for (const Case& c : cases) {
         std::string json = std::string(R"({"bones":[{"name":"root","rotation":90,"scaleY":2,"scaleX":)") +
-                           std::to_string(c.parentScaleX) + R"(},{"name":"child","parent":"root","x":1,"transform":")" +
-                           c.mode + R"("}]})";
+                           std::to_string(c.parentScaleX) +
+                           R"(},{"name":"child","parent":"root","x":1,"transform":")" + c.mode + R"("}]})";
         auto data = readJson(json.c_str());
         ASSERT_NE(data, nullptr);
         Skeleton skeleton(*data);
@@ -218,8 +219,10 @@ TEST(SkeletonPose, TransformConstraintsPullTowardTheTarget) {
 
 TEST(SkeletonPose, PathConstraintsLayBonesAlongThePath) {
     // A straight path up the y axis, 300 long, and a quarter circle of radius 100 (Bézier).
-    const char* straight = R"("vertexCount":6,"vertices":[0,-10, 0,0, 0,10, 0,290, 0,300, 0,310],"lengths":[300])";
-    const char* arc = R"("vertexCount":6,"vertices":[100,-55.23, 100,0, 100,55.23, 55.23,100, 0,100, -55.23,100],"lengths":[157.1])";
+    const char* straight =
+        R"("vertexCount":6,"vertices":[0,-10, 0,0, 0,10, 0,290, 0,300, 0,310],"lengths":[300])";
+    const char* arc =
+        R"("vertexCount":6,"vertices":[100,-55.23, 100,0, 100,55.23, 55.23,100, 0,100, -55.23,100],"lengths":[157.1])";
     struct Case {
         const char* path;
         const char* options;
@@ -232,10 +235,12 @@ TEST(SkeletonPose, PathConstraintsLayBonesAlongThePath) {
         {arc, R"("position":0)", 100, 0, -1, -1, 90},
     };
     for (const Case& c : cases) {
-        const std::string json = std::string(R"({"bones":[{"name":"root"},{"name":"b1","parent":"root","length":50,"rotation":10},
+        const std::string json =
+            std::string(R"({"bones":[{"name":"root"},{"name":"b1","parent":"root","length":50,"rotation":10},
             {"name":"b2","parent":"b1","x":50,"length":50}],"slots":[{"name":"path","bone":"root","attachment":"p"}],
-            "skins":[{"name":"default","attachments":{"path":{"p":{"type":"path",)") + c.path +
-                                 R"(}}}}],"path":[{"name":"follow","bones":["b1","b2"],"target":"path",)" + c.options + "}]}";
+            "skins":[{"name":"default","attachments":{"path":{"p":{"type":"path",)") +
+            c.path + R"(}}}}],"path":[{"name":"follow","bones":["b1","b2"],"target":"path",)" + c.options +
+            "}]}";
         auto data = readJson(json.c_str());
         ASSERT_NE(data, nullptr) << c.options;
         Skeleton skeleton(*data);
@@ -280,7 +285,8 @@ TEST(SkeletonPose, SkinRequiredBonesAndConstraintsOnlyWorkInTheirSkin) {
     EXPECT_TRUE(cape.active && tail.active);
     EXPECT_TRUE(skeleton.getIkConstraints()[0]->active);
     EXPECT_FLOAT_EQ(tail.worldY, 5.f);
-    EXPECT_NEAR(tail.getWorldRotationX(), std::atan2(5.f, 7.f) * 180.f / 3.14159265f, 1e-3); // aimed at the target
+    EXPECT_NEAR(tail.getWorldRotationX(), std::atan2(5.f, 7.f) * 180.f / 3.14159265f,
+                1e-3);                       // aimed at the target
     const float turn = std::atan2(5.f, 7.f); // the 4 x 4 picture turned with the bone
     EXPECT_NEAR(skeleton.getBounds().size.width, 4.f * (std::cos(turn) + std::sin(turn)), 1e-3);
 }

@@ -19,14 +19,15 @@ using eng::test::str;
 
 namespace {
 
-constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kYellow{255, 255, 0, 255},
-    kClear{0, 0, 0, 0};
+constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kYellow{255, 255, 0, 255}, kClear{0, 0, 0, 0};
 
 Texture2D* paintedTexture(int w, int h, const std::function<Color4B(int, int)>& paint) {
     Image* image = Image::create();
     EXPECT_TRUE(image->initWithColor(w, h, kClear, false));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image->setPixel(x, y, paint(x, y));
+        for (int x = 0; x < w; ++x)
+            image->setPixel(x, y, paint(x, y));
     image->premultiplyAlpha();
     Texture2D* texture = Texture2D::create();
     texture->setAliasTexParameters();
@@ -39,7 +40,8 @@ Texture2D* paintedTexture(int w, int h, const std::function<Color4B(int, int)>& 
 Texture2D* smallPage() {
     return paintedTexture(64, 32, [](int x, int y) {
         if (x < 20 && y < 30) return kRed;
-        if (x >= 20 && x < 24 && y < 10) return y >= 5 ? kYellow : kGreen; // upright left lies at the page bottom
+        if (x >= 20 && x < 24 && y < 10)
+            return y >= 5 ? kYellow : kGreen; // upright left lies at the page bottom
         if (x >= 40 && x < 48 && y < 6) return kBlue;
         return kClear;
     });
@@ -56,7 +58,8 @@ protected:
 
 TEST_F(SkeletonRender, DrawsRegionsWithRotationColoursAndBlendModes) {
     skel::Atlas::registerNamedTexture("small.png", smallPage());
-    auto atlas = skel::Atlas::createFromText(skeltest::kSmallAtlas, "", &skel::Atlas::defaultTextureLoader(), "small.atlas");
+    auto atlas = skel::Atlas::createFromText(skeltest::kSmallAtlas, "", &skel::Atlas::defaultTextureLoader(),
+                                             "small.atlas");
     ASSERT_NE(atlas, nullptr);
     ASSERT_NE(atlas->getPages()[0]->texture, nullptr);
     skel::AtlasAttachmentLoader loader(*atlas);
@@ -77,8 +80,9 @@ TEST_F(SkeletonRender, DrawsRegionsWithRotationColoursAndBlendModes) {
     EXPECT_TRUE(near(pixelAt(*frame, 45, 25), kRed)) << str(pixelAt(*frame, 45, 25));    // body
     EXPECT_TRUE(near(pixelAt(*frame, 52, 35), kYellow)) << str(pixelAt(*frame, 52, 35)); // arm, upright left
     EXPECT_TRUE(near(pixelAt(*frame, 58, 35), kGreen)) << str(pixelAt(*frame, 58, 35));  // arm, upright right
-    EXPECT_TRUE(near(pixelAt(*frame, 50, 60), kBlue)) << str(pixelAt(*frame, 50, 60));   // additive hat on nothing
-    EXPECT_TRUE(near(pixelAt(*frame, 50, 66), kClear)) << str(pixelAt(*frame, 50, 66));  // trimmed off the hat
+    EXPECT_TRUE(near(pixelAt(*frame, 50, 60), kBlue))
+        << str(pixelAt(*frame, 50, 60)); // additive hat on nothing
+    EXPECT_TRUE(near(pixelAt(*frame, 50, 66), kClear)) << str(pixelAt(*frame, 50, 66)); // trimmed off the hat
     EXPECT_TRUE(near(pixelAt(*frame, 30, 30), kClear));
     EXPECT_EQ(node->getBatches().size(), 2u); // normal blend for body and arm, additive for the hat
 
@@ -107,7 +111,8 @@ TEST_F(SkeletonRender, AOneRegionAtlasWithAFlippedOriginShowsThePictureUpsideDow
     Texture2D* picture = paintedTexture(20, 30, [](int, int y) { return y < 15 ? kRed : kBlue; });
     skel::Atlas::registerNamedTexture("_slotTextureKey_", picture);
     skel::Atlas::registerNamedTexture("small.png", smallPage());
-    auto atlas = skel::Atlas::createFromText(skeltest::kSmallAtlas, "", &skel::Atlas::defaultTextureLoader(), "small.atlas");
+    auto atlas = skel::Atlas::createFromText(skeltest::kSmallAtlas, "", &skel::Atlas::defaultTextureLoader(),
+                                             "small.atlas");
     skel::AtlasAttachmentLoader loader(*atlas);
     skel::SkeletonJson reader(loader);
     auto data = reader.readSkeletonData(skeltest::kSmallSkeleton, "small.json");
@@ -115,10 +120,11 @@ TEST_F(SkeletonRender, AOneRegionAtlasWithAFlippedOriginShowsThePictureUpsideDow
 
     for (bool flip : {false, true}) {
         char text[512];
-        std::snprintf(text, sizeof text,
-                      "\n_slotTextureKey_\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nzyattachment\n"
-                      "  rotate: false\n  xy: 0, 0\n  size: %f, %f\n  orig: %f, %f\n  offset: 0, %f\n  index: -1\n",
-                      20.f, 30.f, 20.f, flip ? -30.f : 30.f, flip ? -30.f : 0.f);
+        std::snprintf(
+            text, sizeof text,
+            "\n_slotTextureKey_\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nzyattachment\n"
+            "  rotate: false\n  xy: 0, 0\n  size: %f, %f\n  orig: %f, %f\n  offset: 0, %f\n  index: -1\n",
+            20.f, 30.f, 20.f, flip ? -30.f : 30.f, flip ? -30.f : 0.f);
         auto one = skel::Atlas::createFromText(text, "", &skel::Atlas::defaultTextureLoader(), "generated");
         ASSERT_NE(one, nullptr);
         ASSERT_EQ(one->getPages()[0]->texture, picture);
@@ -149,14 +155,15 @@ TEST_F(SkeletonRender, AOneRegionAtlasWithAFlippedOriginShowsThePictureUpsideDow
 
 TEST_F(SkeletonRender, TwoColourTintFillsTheDarkPartsWithTheDarkColour) {
     const Color4B grey{128, 128, 128, 255};
-    skel::Atlas::registerNamedTexture("small.png", paintedTexture(64, 32, [&](int x, int y) {
-        return x < 20 && y < 30 ? grey : kClear;
-    }));
-    auto atlas = skel::Atlas::createFromText(skeltest::kSmallAtlas, "", &skel::Atlas::defaultTextureLoader(), "small.atlas");
+    skel::Atlas::registerNamedTexture(
+        "small.png", paintedTexture(64, 32, [&](int x, int y) { return x < 20 && y < 30 ? grey : kClear; }));
+    auto atlas = skel::Atlas::createFromText(skeltest::kSmallAtlas, "", &skel::Atlas::defaultTextureLoader(),
+                                             "small.atlas");
     skel::AtlasAttachmentLoader loader(*atlas);
     skel::SkeletonJson reader(loader);
     // The body slot gets a dark colour from a two-colour key.
-    const char* json = R"({"bones":[{"name":"root"}],"slots":[{"name":"body","bone":"root","attachment":"body","dark":"000000"}],
+    const char* json =
+        R"({"bones":[{"name":"root"}],"slots":[{"name":"body","bone":"root","attachment":"body","dark":"000000"}],
         "skins":[{"name":"default","attachments":{"body":{"body":{"width":20,"height":30}}}}],
         "animations":{"tint":{"slots":{"body":{"twoColor":[{"light":"ffffffff","dark":"ff0000"}]}}}}})";
     auto data = reader.readSkeletonData(json, "tint.json");
@@ -174,7 +181,8 @@ TEST_F(SkeletonRender, TwoColourTintFillsTheDarkPartsWithTheDarkColour) {
     frame = test::renderNode(*root, 100, 100);
     test::dumpImage(*frame, "skeleton-two-colour");
     // Grey 0.5 lit white plus its missing half filled with red.
-    EXPECT_TRUE(near(pixelAt(*frame, 50, 50), Color4B{255, 128, 128, 255}, 3)) << str(pixelAt(*frame, 50, 50));
+    EXPECT_TRUE(near(pixelAt(*frame, 50, 50), Color4B{255, 128, 128, 255}, 3))
+        << str(pixelAt(*frame, 50, 50));
     ASSERT_FALSE(node->getBatches().empty());
     EXPECT_NE(node->getBatches()[0].state, nullptr);
 }

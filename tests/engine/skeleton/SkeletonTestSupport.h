@@ -34,7 +34,8 @@ public:
     [[nodiscard]] std::string all() const {
         std::lock_guard<std::mutex> lock(m_mutex);
         std::string text;
-        for (const auto& line : m_lines) text += line + "\n";
+        for (const auto& line : m_lines)
+            text += line + "\n";
         return text;
     }
 

@@ -94,7 +94,8 @@ TEST(Spineboy, EveryAnimationPlaysWithoutError) {
                 state.update(1.f / 30.f);
                 state.apply(skeleton);
                 skeleton.updateWorldTransform();
-                for (const auto& bone : skeleton.getBones()) ok = ok && finite(*bone);
+                for (const auto& bone : skeleton.getBones())
+                    ok = ok && finite(*bone);
             }
             EXPECT_TRUE(ok);
             EXPECT_EQ(completes, duration > 0.f ? 2 : frames); // a pose completes every frame
@@ -157,7 +158,8 @@ TEST(Spineboy, RunFiresItsFootstepsOncePerLoop) {
     }
     // Keys at 0 (int 0) and 0.4333 (int 1) in each loop.
     ASSERT_EQ(steps.size(), 2u * loops);
-    for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i], static_cast<int>(i % 2));
+    for (size_t i = 0; i < steps.size(); ++i)
+        EXPECT_EQ(steps[i], static_cast<int>(i % 2));
 }
 
 TEST(Spineboy, HeadlessFramesLookRight) {
@@ -199,7 +201,8 @@ TEST(Spineboy, HeadlessFramesLookRight) {
         for (int y = 0; y < 400; ++y) {
             for (int x = 0; x < 300; ++x) {
                 const bool drawn = !test::near(test::pixelAt(*frame, x, y), Color4B{255, 255, 255, 255}, 6);
-                const bool in = x >= box.getMinX() - 1 && x <= box.getMaxX() + 1 && y >= box.getMinY() - 1 && y <= box.getMaxY() + 1;
+                const bool in = x >= box.getMinX() - 1 && x <= box.getMaxX() + 1 && y >= box.getMinY() - 1 &&
+                                y <= box.getMaxY() + 1;
                 if (in) ++insideArea;
                 if (drawn) (in ? inside : outside)++;
             }
