@@ -2,6 +2,7 @@
 
 #include "engine/app/DesktopInput.h"
 #include "engine/app/WindowGLContext.h"
+#include "engine/app/EngineShutdown.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -264,19 +265,10 @@ void Application::close() {
     releaseAndClear(m_fpsOverlay);
     m_input.reset();
     m_touches.reset();
-    director.reset();
     director.setSceneRenderer(nullptr);
-    AutoreleasePool::current().drain();
-    if (m_context) {
-        // GL objects belong to this context: free them while it is current, and make sure the
-        // next context (another run in the same process) starts from nothing.
-        TextureCache::getInstance().removeAllTextures();
-        ProgramCache::getInstance().purge();
-        Texture2D::purgeSharedTextures();
-        Renderer::getInstance().resetGLState();
-    }
-    AudioEngine::end();
-    TextRasterizer::purgeFonts();
+    // GL objects belong to this context: free them while it is current, and make sure the next
+    // context (another run in the same process) starts from nothing.
+    releaseEngineResources(m_context != nullptr);
     m_frameRenderer.reset();
     m_presentContext.reset();
     m_pendingScreenshots.clear();

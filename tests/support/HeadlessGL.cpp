@@ -1,5 +1,6 @@
 #include "HeadlessGL.h"
 
+#include "engine/app/EngineShutdown.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
@@ -10,11 +11,26 @@
 
 namespace eng::test {
 
+namespace {
+std::unique_ptr<HeadlessGLContext> s_context;
+bool s_contextTried = false;
+} // namespace
+
 HeadlessGLContext* headlessContext(int width, int height) {
-    static std::unique_ptr<HeadlessGLContext> context = HeadlessGLContext::create(width, height);
-    if (!context) return nullptr;
-    if (!context->makeCurrent() || !context->resize(width, height)) return nullptr;
-    return context.get();
+    if (!s_contextTried) {
+        s_contextTried = true;
+        s_context = HeadlessGLContext::create(width, height);
+    }
+    if (!s_context) return nullptr;
+    if (!s_context->makeCurrent() || !s_context->resize(width, height)) return nullptr;
+    return s_context.get();
+}
+
+void releaseEngineForExit() {
+    const bool current = s_context && s_context->makeCurrent();
+    releaseEngineResources(current);
+    s_context.reset();
+    s_contextTried = false;
 }
 
 Image* renderNode(Node& root, int width, int height, const Color4F& clear) {

@@ -17,6 +17,10 @@ namespace eng::test {
 /// is resized to what the test asks for. Null when no GL ES 2 context can be had.
 HeadlessGLContext* headlessContext(int width = 64, int height = 64);
 
+/// Frees every engine cache (GL objects through the context when there is one) and the context
+/// itself, so the process ends with nothing held. The test main calls it after the tests.
+void releaseEngineForExit();
+
 /// Sets the Director's frame and design size to width × height (one point per pixel), draws
 /// `root` through the engine's frame renderer and returns the frame (rows top-down, autoreleased).
 /// `clear` is the colour under the scene.

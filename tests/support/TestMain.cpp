@@ -1,3 +1,5 @@
+#include "HeadlessGL.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,5 +11,7 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SWEETDAYS_RESOURCES", SD_BINARY_DIR "/resources", 0);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    eng::test::releaseEngineForExit();
+    return result;
 }
