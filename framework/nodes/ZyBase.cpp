@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
+#include "engine/events/Scheduler.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -106,6 +107,8 @@ ZyBase::~ZyBase() {
     // The node part is still alive here (this base is destroyed first), but do not call into it:
     // only drop what this object owns.
     if (m_currentTouchId != -1 && globalMovingTouchId == m_currentTouchId) globalMovingTouchId = -1;
+    if (m_followingNode) eng::Node::getScheduler().unscheduleAllForTarget(this);
+    eng::releaseAndClear(m_userRef);
     eng::EventDispatcher& dispatcher = eng::Director::getInstance().getEventDispatcher();
     if (m_singleListener) {
         dispatcher.removeEventListener(m_singleListener);

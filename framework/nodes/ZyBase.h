@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace eng {
+class Action;
 class Event;
 class EventListenerTouchAllAtOnce;
 class EventListenerTouchOneByOne;
@@ -292,9 +293,129 @@ public:
     void cancelThisTouch(eng::Touch* touch);
     void resetVariable();
 
-    // Small user data copied by cloning ------------------------------------------------------
+    // User data ------------------------------------------------------------------------------
+    /// Copied by cloning; −1 until set.
     void setUserTag(float tag) { m_userTag = tag; }
     [[nodiscard]] float getUserTag() const { return m_userTag; }
+    void setUserString(const std::string& text) { m_userString = text; }
+    [[nodiscard]] const std::string& getUserString() const { return m_userString; }
+    /// Retains `object` (may be null) and releases the previous one; released with this object.
+    void setUserRef(eng::Ref* object);
+    [[nodiscard]] eng::Ref* getUserRef() const { return m_userRef; }
+
+    // Saved properties -----------------------------------------------------------------------
+    // Each save reads the node's current value. Each restore with a duration above 0 runs an
+    // engine action for that long (and returns it), otherwise it sets the value at once (null).
+    void saveCurrentPosition();
+    eng::Action* restoreSavedPosition(float duration);
+    /// Always an action: enabled := `enabledBefore`, wait `delay`, move to the saved position in
+    /// `duration`, enabled := `enabledAfter`, then `done` (may be empty).
+    eng::Action* restoreSavedPosition(float duration, bool enabledBefore, bool enabledAfter, bool recursive,
+                                      float delay, std::function<void()> done);
+    void saveCurrentScale();
+    eng::Action* restoreSavedScale(float duration);
+    void saveCurrentZOrder();
+    void restoreSavedZOrder();
+    void saveCurrentGlobalZOrder();
+    void restoreSavedGlobalZOrder();
+    /// The x rotation.
+    void saveCurrentRotation();
+    eng::Action* restoreSavedRotation(float duration);
+    void saveCurrentVisible();
+    void restoreSavedVisible();
+    /// `recursive`: every descendant with touch behaviour saves its own state too.
+    void saveCurrentEnabled(bool recursive);
+    /// `setEnabled(saved, false)` here and, with `recursive`, on every descendant.
+    void restoreSavedEnabled(bool recursive);
+    void saveCurrentOpacity();
+    eng::Action* restoreSavedOpacity(float duration);
+    /// Position, rotation, scale, z order, global z order, visibility, enabled (this node only),
+    /// opacity.
+    void saveCurrentProperties();
+
+    [[nodiscard]] const eng::Vec2& getSavedPosition() const { return m_savedPosition; }
+    void setSavedPosition(const eng::Vec2& position) { m_savedPosition = position; }
+    [[nodiscard]] float getSavedScale() const { return m_savedScaleX; }
+    [[nodiscard]] float getSavedScaleX() const { return m_savedScaleX; }
+    [[nodiscard]] float getSavedScaleY() const { return m_savedScaleY; }
+    void setSavedScaleX(float scale) { m_savedScaleX = scale; }
+    void setSavedScaleY(float scale) { m_savedScaleY = scale; }
+    [[nodiscard]] int getSavedZOrder() const { return m_savedZOrder; }
+    void setSavedZOrder(int z) { m_savedZOrder = z; }
+    [[nodiscard]] int getSavedGlobalZOrder() const { return m_savedGlobalZOrder; }
+    void setSavedGlobalZOrder(int z) { m_savedGlobalZOrder = z; }
+    [[nodiscard]] float getSavedRotation() const { return m_savedRotation; }
+    void setSavedRotation(float degrees) { m_savedRotation = degrees; }
+    [[nodiscard]] bool getSavedVisible() const { return m_savedVisible; }
+    void setSavedVisible(bool visible) { m_savedVisible = visible; }
+    [[nodiscard]] bool getSavedEnabled() const { return m_savedEnabled; }
+    /// `recursive`: the same value on every descendant with touch behaviour.
+    void setSavedEnabled(bool enabled, bool recursive);
+    [[nodiscard]] uint8_t getSavedOpacity() const { return m_savedOpacity; }
+    void setSavedOpacity(uint8_t opacity) { m_savedOpacity = opacity; }
+
+    // Action shortcuts (each returns the action it started, so it can be tagged or stopped) ------
+    /// Preceded by a wait of `delay` when it is above 0.
+    eng::Action* runActionMoveTo(float duration, const eng::Vec2& position, float delay = 0.f);
+    /// Jumps to position + `offset` hidden, waits, shows, and moves back in `duration`.
+    eng::Action* runActionMoveIn(float duration, const eng::Vec2& offset, float delay = 0.f);
+    /// Waits, moves by `offset` in `duration`, hides, and jumps back to where it started.
+    eng::Action* runActionMoveOut(float duration, const eng::Vec2& offset, float delay = 0.f);
+    /// Waits, then removes the node from its parent with clean-up.
+    eng::Action* runActionDelayRemoveSelf(float delay);
+    eng::Action* runActionDelay(float delay, std::function<void()> callback);
+    /// (wait `interval`, call) `times` times.
+    eng::Action* runActionRepeat(float interval, unsigned times, std::function<void()> callback);
+    eng::Action* runActionRepeatForever(float interval, std::function<void()> callback);
+    /// Opacity −1 fades in to the current opacity and −2 to the saved one (both from 0); other
+    /// negative values start from 0 and use their low byte. A layer that does not cascade its
+    /// opacity is not faded itself: its direct children are, down to `depth` levels of
+    /// interactive children for showing. Returns the action run on this node (null when none).
+    eng::Action* runActionFadeTo(float duration, int opacity, float delay = 0.f, bool show = true, int depth = 0,
+                                 bool stopActions = false);
+    /// From 0 to 255 (a non-cascading layer keeps its own opacity; its children start from 0).
+    eng::Action* runActionFadeIn(float duration, float delay = 0.f, bool show = true, int depth = 0,
+                                 bool stopActions = false);
+    eng::Action* runActionFadeInCurrentOpacity(float duration, float delay = 0.f, bool show = true, int depth = 0,
+                                               bool stopActions = false);
+    eng::Action* runActionFadeInSavedOpacity(float duration, float delay = 0.f, bool show = true, int depth = 0,
+                                             bool stopActions = false);
+    eng::Action* runActionFadeOut(float duration, float delay = 0.f, bool hideAtEnd = true, int depth = 0,
+                                  bool stopActions = false);
+
+    // Spaces (world scale and rotation as ZyUtils computes them) -------------------------------
+    /// The position in world space; the position itself without a parent.
+    [[nodiscard]] eng::Vec2 getPositionWorld();
+    /// Nothing without a parent.
+    void setPositionWorld(const eng::Vec2& world);
+    /// This node at `node`'s world position (when `node` has a parent).
+    void setPositionFromNode(eng::Node* node);
+    /// This node's world position in `node`'s space.
+    [[nodiscard]] eng::Vec2 getPositionInNode(eng::Node* node);
+    /// `node`'s world position in this node's parent space.
+    [[nodiscard]] eng::Vec2 getPositionFromNode(eng::Node* node);
+    /// The scale that makes this node look as large as `node` (per axis).
+    [[nodiscard]] eng::Vec2 getScaleFromNode(eng::Node* node);
+    /// This node's world scale relative to `node`'s.
+    [[nodiscard]] eng::Vec2 getScaleInNode(eng::Node* node);
+    [[nodiscard]] float getRotationFromNode(eng::Node* node);
+    [[nodiscard]] eng::Vec2 getRotationFromNodeXY(eng::Node* node);
+    [[nodiscard]] float getRotationInNode(eng::Node* node);
+    [[nodiscard]] eng::Vec2 getRotationInNodeXY(eng::Node* node);
+
+    // Following ------------------------------------------------------------------------------
+    /// Every frame, while both nodes are running, this node sits at `node`'s world position plus
+    /// `offset` (in its parent space), optionally with `node`'s on-screen scale and rotation.
+    /// Null stops. `node` is not retained: stop following before it is destroyed.
+    void followNode(eng::Node* node, const eng::Vec2& offset = {}, bool followScale = false,
+                    bool followRotation = false);
+    [[nodiscard]] eng::Node* getFollowingNode() const { return m_followingNode; }
+    [[nodiscard]] const eng::Vec2& getFollowOffset() const { return m_followOffset; }
+
+    /// `clone` placed in `parent` so that it looks the same on screen, added with `zOrder` (or this
+    /// node's local z order for `kKeepZOrder`). Null when cloning fails or `parent` is null.
+    static constexpr int kKeepZOrder = -99999;
+    ZyBase* cloneToNode(eng::Node* parent, int zOrder, bool withCallbacks, bool cloneOtherChildren);
 
     // Cloning --------------------------------------------------------------------------------
     /// Copies the touch-model state of `source` to `target` (callbacks and capabilities only
@@ -379,7 +500,31 @@ private:
     double m_previousAngle = 0.0;
     unsigned m_endTouchCounter = 0;
 
+    /// One frame of `followNode`.
+    void updateFollow();
+    /// The step-1 fades on `node` (this node or a plain child).
+    static eng::Action* fadeNodeTo(eng::Node* node, float duration, int opacity, uint8_t savedOpacity, float delay,
+                                   bool show, bool stopActions);
+    static eng::Action* fadeNodeOut(eng::Node* node, float duration, float delay, bool hideAtEnd, bool stopActions);
+
     float m_userTag = -1.f;
+    std::string m_userString;
+    eng::Ref* m_userRef = nullptr; // retained
+
+    eng::Vec2 m_savedPosition;
+    float m_savedScaleX = 1.f;
+    float m_savedScaleY = 1.f;
+    int m_savedZOrder = 0;
+    int m_savedGlobalZOrder = 0;
+    float m_savedRotation = 0.f;
+    bool m_savedEnabled = true;
+    bool m_savedVisible = true;
+    uint8_t m_savedOpacity = 255;
+
+    eng::Node* m_followingNode = nullptr; // not retained
+    eng::Vec2 m_followOffset;
+    bool m_followScale = false;
+    bool m_followRotation = false;
 
     // Callbacks and listeners.
     ZyTouchAbleCallback m_onTouchAble;
