@@ -63,6 +63,15 @@ struct AtlasRegion {
     float u = 0.f, v = 0.f, u2 = 0.f, v2 = 0.f;
     std::vector<int> splits;
     std::vector<int> pads;
+
+    /// The pixels the region covers on its page picture: x, y from the page's top-left, and the
+    /// width and height as laid out on the page (swapped for a rotated region).
+    struct PageRect {
+        int x, y, width, height;
+    };
+    [[nodiscard]] PageRect getPageRect() const {
+        return rotate ? PageRect{x, y, height, width} : PageRect{x, y, width, height};
+    }
 };
 
 /// Gives atlas pages their pictures. The engine's default (`defaultTextureLoader`) looks the

@@ -48,6 +48,11 @@ TEST(SkeletonAtlas, ReadsPagesAndRegionsOfTheRealAtlas) {
     EXPECT_FLOAT_EQ(shin->u, 665.f / 1024.f);
     EXPECT_FLOAT_EQ(shin->u2, (665.f + 92.f) / 1024.f);
     EXPECT_FLOAT_EQ(shin->v2, (128.f + 41.f) / 256.f);
+    const AtlasRegion::PageRect onPage = shin->getPageRect();
+    EXPECT_EQ(onPage.x, 665);
+    EXPECT_EQ(onPage.y, 128);
+    EXPECT_EQ(onPage.width, 92);
+    EXPECT_EQ(onPage.height, 41);
     AtlasRegion* crosshair = atlas->findRegion("crosshair");
     ASSERT_NE(crosshair, nullptr);
     EXPECT_FALSE(crosshair->rotate);
