@@ -420,12 +420,14 @@ TrackEntry* AnimationState::setEmptyAnimation(int trackIndex, float mixDuration)
 }
 
 TrackEntry* AnimationState::addEmptyAnimation(int trackIndex, float mixDuration, float delay) {
-    if (delay <= 0.f) delay -= mixDuration;
+    const TrackEntry* last = getCurrent(trackIndex);
+    while (last && last->m_next) last = last->m_next;
     TrackEntry* entry = addAnimation(trackIndex, &emptyAnimation(), false, delay);
-    if (entry) {
-        entry->m_mixDuration = mixDuration;
-        entry->m_trackEnd = mixDuration;
-    }
+    if (!entry) return nullptr;
+    // Queued at the end: the mix out is this call's duration, not the pair's stored one.
+    if (last && delay <= 0.f) entry->m_delay += m_data.getMix(last->m_animation, &emptyAnimation()) - mixDuration;
+    entry->m_mixDuration = mixDuration;
+    entry->m_trackEnd = mixDuration;
     return entry;
 }
 

@@ -250,6 +250,12 @@ TEST(SkeletonAnimationState, EmptyAnimationMixesBackToTheSetupPoseAndEnds) {
     p.step(0.25f, 4);
     EXPECT_NEAR(p.bone("arm").rotation, 90.f, 1e-3);
     EXPECT_EQ(p.state->getCurrent(0), nullptr);
+    // Queued after a one-second play: the mix out ends as that play does, whatever the default.
+    p.stateData->setDefaultMix(0.3f);
+    p.state->setAnimation(0, "wave", false);
+    TrackEntry* out = p.state->addEmptyAnimation(0, 0.5f, 0.f);
+    ASSERT_NE(out, nullptr);
+    EXPECT_NEAR(out->getDelay(), 0.5f, 1e-5);
     EXPECT_EQ(p.state->setAnimation(0, "no-such-animation", true), nullptr);
     EXPECT_EQ(p.state->addAnimation(0, "no-such-animation", true, 0.f), nullptr);
 }
