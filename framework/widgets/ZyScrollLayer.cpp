@@ -115,8 +115,10 @@ bool ZyScrollLayer::initWithItems(const std::vector<ZyScrollItem*>& items, const
     if (clip) setClipArea(m_scrollRect, true);
 
     layoutItems(firstSpace);
-    for (ZyScrollItem* item : m_items) {
+    for (size_t index = 0; index < m_items.size(); ++index) {
+        ZyScrollItem* item = m_items[index];
         ZyBase* base = item->getContentBase();
+        item->getContentNode()->setTag(static_cast<int>(index));
         adoptItem(item, clickable);
         if (effectOpacity == 255 && effectColor == eng::Color3B{255, 255, 255}) {
             base->noClickMoveEffect();
