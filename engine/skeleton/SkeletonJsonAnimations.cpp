@@ -19,7 +19,7 @@ public:
         out.reserve(keys.size());
         times.clear();
         for (element e : keys) {
-            const object key = asObject(e, what + " key");
+            const object key = asObject(e, what); // no string building per key: files have thousands
             const float time = getFloat(key, "time", 0.f);
             if (!times.empty() && time < times.back()) fail(what + ": keys are not in time order");
             times.push_back(time);
@@ -269,7 +269,7 @@ public:
                     std::vector<int> unchanged;
                     int original = 0;
                     for (element e : *offsets) {
-                        const object offset = asObject(e, what + " offset");
+                        const object offset = asObject(e, what);
                         const int slotIndex = slotNamed(getString(offset, "slot"), what).index;
                         if (slotIndex < original) fail(what + ": offsets are not in slot order");
                         while (original != slotIndex)
@@ -330,7 +330,7 @@ public:
             const object& key = objects[i];
             std::vector<float> deform(length, 0.f);
             if (auto vertices = arrayField(key, "vertices")) {
-                const std::vector<float> values = readFloats(*vertices, what + " vertices", m_scale);
+                const std::vector<float> values = readFloats(*vertices, what, m_scale);
                 const int start = getInt(key, "offset", 0);
                 if (start < 0 || static_cast<size_t>(start) + values.size() > length)
                     fail(what + ": deform vertices run past the attachment's vertices");
