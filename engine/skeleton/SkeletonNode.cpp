@@ -35,6 +35,18 @@ void main() {
 )";
 constexpr size_t kMaxBatchVertices = 65535;
 
+/// Keeps a node alive while its animation state reports to listeners, which may remove it.
+class KeepAlive {
+public:
+    explicit KeepAlive(Ref& object) : m_object(object) { m_object.retain(); }
+    ~KeepAlive() { m_object.release(); }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    Ref& m_object;
+};
+
 BlendFunc blendFor(skel::BlendMode mode, bool premultiplied) {
     switch (mode) {
     case skel::BlendMode::Additive:
@@ -156,15 +168,21 @@ void SkeletonNode::notify(skel::AnimationEventType type, skel::TrackEntry& entry
 void SkeletonNode::onAnimationStateEvent(skel::AnimationEventType, skel::TrackEntry&, const skel::Event*) {}
 
 skel::TrackEntry* SkeletonNode::setAnimation(int trackIndex, std::string_view name, bool loop) {
-    return m_state ? m_state->setAnimation(trackIndex, name, loop) : nullptr;
+    if (!m_state) return nullptr;
+    KeepAlive alive(*this);
+    return m_state->setAnimation(trackIndex, name, loop);
 }
 
 skel::TrackEntry* SkeletonNode::addAnimation(int trackIndex, std::string_view name, bool loop, float delay) {
-    return m_state ? m_state->addAnimation(trackIndex, name, loop, delay) : nullptr;
+    if (!m_state) return nullptr;
+    KeepAlive alive(*this);
+    return m_state->addAnimation(trackIndex, name, loop, delay);
 }
 
 skel::TrackEntry* SkeletonNode::setEmptyAnimation(int trackIndex, float mixDuration) {
-    return m_state ? m_state->setEmptyAnimation(trackIndex, mixDuration) : nullptr;
+    if (!m_state) return nullptr;
+    KeepAlive alive(*this);
+    return m_state->setEmptyAnimation(trackIndex, mixDuration);
 }
 
 skel::TrackEntry* SkeletonNode::getCurrent(int trackIndex) const {
@@ -172,11 +190,15 @@ skel::TrackEntry* SkeletonNode::getCurrent(int trackIndex) const {
 }
 
 void SkeletonNode::clearTrack(int trackIndex) {
-    if (m_state) m_state->clearTrack(trackIndex);
+    if (!m_state) return;
+    KeepAlive alive(*this);
+    m_state->clearTrack(trackIndex);
 }
 
 void SkeletonNode::clearTracks() {
-    if (m_state) m_state->clearTracks();
+    if (!m_state) return;
+    KeepAlive alive(*this);
+    m_state->clearTracks();
 }
 
 void SkeletonNode::setMix(std::string_view fromAnimation, std::string_view toAnimation, float seconds) {
@@ -227,13 +249,12 @@ void SkeletonNode::update(float dt) {
     if (!m_state) return;
     // Listeners may remove this node from its parent (a finished effect, say): stay alive until
     // the frame's work on it is done.
-    retain();
+    KeepAlive alive(*this);
     const float delta = dt * m_timeScale;
     m_skeleton->update(delta);
     m_state->update(delta);
     m_state->apply(*m_skeleton);
     m_skeleton->updateWorldTransform();
-    release();
 }
 
 void SkeletonNode::buildVertices(const AffineTransform& transform) {

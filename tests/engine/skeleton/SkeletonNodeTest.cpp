@@ -182,3 +182,24 @@ TEST(SkeletonNodeLoop, AListenerMayRemoveTheNodeWhenItsAnimationCompletes) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_EQ(Ref::liveObjectCount(), before - 1); // gone, and nothing touched it afterwards
 }
+
+TEST(SkeletonNodeLoop, AListenerMayRemoveTheNodeWhileAnAnimationIsReplaced) {
+    sdtest::Harness harness(60.f);
+    auto rig = skeltest::loadSmallRig();
+    ASSERT_NE(rig.data, nullptr);
+    Scene* scene = harness.runScene();
+    SkeletonNode* node = SkeletonNode::createWithData(rig.data.get());
+    scene->addChild(node);
+    node->setAnimation(0, "wave", true);
+    harness.stepFrames(2); // the autorelease pool has let go: the scene holds the only reference
+    bool interrupted = false;
+    node->setInterruptListener([&](skel::TrackEntry&) {
+        interrupted = true;
+        node->removeFromParent();
+    });
+    const int64_t before = Ref::liveObjectCount();
+    node->setAnimation(0, "walk", true); // interrupts wave, whose listener drops the node
+    EXPECT_TRUE(interrupted);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(Ref::liveObjectCount(), before - 1);
+}
