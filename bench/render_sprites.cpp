@@ -205,11 +205,17 @@ struct SdlSide {
         }
     }
     ~SdlSide() {
+        // SDL's own context must be current for its deletions, or they land in the engine's.
+        if (window && context) {
+            SDL_GL_MakeCurrent(window, nullptr);
+            SDL_GL_MakeCurrent(window, context);
+        }
         for (auto* t : textures)
             if (t) SDL_DestroyTexture(t);
         if (sdl) SDL_DestroyRenderer(sdl);
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The video subsystem stays up: shutting it down terminates the EGL display, which the
+        // engine's headless context shares.
     }
     double drawFrame() {
         // SDL remembers its current context itself and skips a make-current it thinks is done,

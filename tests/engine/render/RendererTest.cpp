@@ -231,6 +231,9 @@ TEST_F(RendererTest, OrdersByGlobalZThenSceneOrder) {
 
 TEST_F(RendererTest, CustomCommandRunsAtItsPlaceAfterEarlierDrawing) {
     Renderer& renderer = Renderer::getInstance();
+    auto* context = test::headlessContext(16, 16);
+    ASSERT_NE(context, nullptr);
+    renderer.setView(context->getFramebuffer(), Rect(0.f, 0.f, 16.f, 16.f), Size(16.f, 16.f));
     Texture2D* red = solidTexture({255, 0, 0, 255});
     std::vector<std::string> log;
     renderer.addQuads(0.f, red, nullptr, BlendFunc::premultiplied(), &spriteAt(red, 0, 0, 1, 1)->getQuad(), 1);
