@@ -95,7 +95,9 @@ public:
 class Atlas final {
 public:
     /// `textureLoader` may be null to read the layout only (no pictures). The loader must outlive
-    /// the atlas.
+    /// the atlas. Safe on a worker thread with the default loader: pictures are then fetched on
+    /// the main thread at first use, so such atlases need their pages' `size` lines (region
+    /// coordinates are computed from them at once).
     [[nodiscard]] static std::unique_ptr<Atlas> createFromFile(const std::string& path,
                                                                AtlasTextureLoader* textureLoader);
     /// `directory` is prefixed to page names (may be ""); `sourceName` names the text in messages.
