@@ -102,6 +102,8 @@ public:
 
 protected:
     [[nodiscard]] int zyInstanceKind() const override { return kInstanceSprite; }
+    /// For subclasses that show their picture some other way (the image view).
+    void setSpriteLoaded(bool loaded) { m_spriteLoaded = loaded; }
 
 private:
     /// Re-initialises with `texture` keeping anchor, colour, opacity and flips.

@@ -1,0 +1,228 @@
+#include "framework/nodes/ZySpriteImageView.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Scale9Sprite.h"
+
+namespace {
+constexpr const char* kTag = "ZyUtils";
+
+/// Straight alpha for the loads made while it lives (when asked), the loader's switch restored.
+class PremultiplyScope final {
+public:
+    explicit PremultiplyScope(bool premultiply)
+        : m_active(!premultiply), m_previous(eng::Image::isPremultiplyOnLoad()) {
+        if (m_active) eng::Image::setPremultiplyOnLoad(false);
+    }
+    ~PremultiplyScope() {
+        if (m_active) eng::Image::setPremultiplyOnLoad(m_previous);
+    }
+    PremultiplyScope(const PremultiplyScope&) = delete;
+    PremultiplyScope& operator=(const PremultiplyScope&) = delete;
+
+private:
+    bool m_active;
+    bool m_previous;
+};
+} // namespace
+
+ZySpriteImageView* ZySpriteImageView::create() {
+    return eng::createAutoreleased<ZySpriteImageView>();
+}
+
+ZySpriteImageView* ZySpriteImageView::create(const std::string& file, bool premultiply) {
+    auto* view = new ZySpriteImageView();
+    if (!view->initWithFile(file, premultiply)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool ZySpriteImageView::init() {
+    if (!ZySprite::init()) return false;
+    rebuildScale9Sprite();
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
+    return m_scale9Sprite != nullptr;
+}
+
+void ZySpriteImageView::rebuildScale9Sprite() {
+    const bool gray = m_scale9Sprite && m_scale9Sprite->getState() == eng::Scale9Sprite::State::Gray;
+    eng::Node* holder = getProtectedNode();
+    if (m_scale9Sprite) {
+        holder->removeChild(m_scale9Sprite, true);
+        m_scale9Sprite = nullptr;
+    }
+    eng::Scale9Sprite* inner = eng::Scale9Sprite::create();
+    if (!inner) {
+        ENG_LOG_DEBUG(kTag, "%s: %s", "ZySpriteImageView", "cannot make the nine-slice sprite");
+        return;
+    }
+    inner->setAnchorPoint({0.f, 0.f});
+    inner->setScale9Enabled(m_scale9Enabled);
+    inner->setCapInsets(m_capInsets);
+    inner->setCascadeColorEnabled(true);
+    inner->setCascadeOpacityEnabled(true);
+    if (gray) inner->setState(eng::Scale9Sprite::State::Gray);
+    holder->addChild(inner);
+    m_scale9Sprite = inner;
+}
+
+bool ZySpriteImageView::initInner(const std::string& file, const eng::Rect* rect, bool premultiply) {
+    if (!m_scale9Sprite) return false;
+    m_premultiply = premultiply;
+    bool ok = false;
+    {
+        PremultiplyScope scope(premultiply);
+        ok = rect ? m_scale9Sprite->initWithFile(file, *rect, m_capInsets)
+                  : m_scale9Sprite->initWithFile(file, m_capInsets);
+    }
+    // A re-initialisation resets what the view decides.
+    m_scale9Sprite->setAnchorPoint({0.f, 0.f});
+    m_scale9Sprite->setScale9Enabled(m_scale9Enabled);
+    m_scale9Sprite->setCapInsets(m_capInsets);
+    if (!ok) ENG_LOG_DEBUG(kTag, "%s: %s", "ZySpriteImageView", ("cannot load " + file).c_str());
+    return ok;
+}
+
+bool ZySpriteImageView::initWithFile(const std::string& file, bool premultiply) {
+    if (!init()) return false;
+    if (!initInner(file, nullptr, premultiply)) return false;
+    loadTextureAfter(file);
+    return true;
+}
+
+bool ZySpriteImageView::initWithFile(const std::string& file, const eng::Rect& rect, bool premultiply) {
+    if (!init()) return false;
+    if (!initInner(file, &rect, premultiply)) return false;
+    loadTextureAfter(file);
+    return true;
+}
+
+void ZySpriteImageView::loadTextureAfter(const std::string& file) {
+    setSpriteLoaded(true);
+    setSpriteFileName(file);
+    if (!m_scale9Sprite) return;
+    if (!m_keepContentSize || m_keptContentSize == eng::Size::zero()) {
+        setContentSize(m_scale9Sprite->getContentSize());
+    } else {
+        setContentSize(m_keptContentSize);
+    }
+    m_scale9Sprite->setColor(eng::Color3B::white());
+    m_scale9Sprite->setOpacity(255);
+}
+
+void ZySpriteImageView::loadLazySpriteTexture() {
+    if (m_scale9Sprite) {
+        // A missing placeholder is logged by the texture cache; the view then shows nothing.
+        (void)initInner(kPlaceholderFile, nullptr, true);
+        setContentSize(m_scale9Sprite->getContentSize());
+    }
+    setSpriteLoaded(false);
+}
+
+void ZySpriteImageView::loadSpriteTexture(bool /*async*/) {
+    if (isSpriteLoaded()) return;
+    rebuildScale9Sprite();
+    // A missing picture leaves the view empty but loaded, as a failed sprite load does.
+    (void)initInner(getSpriteFileName(), nullptr, m_premultiply);
+    loadTextureAfter(getSpriteFileName());
+}
+
+void ZySpriteImageView::loadSpriteTexture(const std::string& file, bool async, bool premultiply) {
+    setSpriteFileName(file);
+    setSpriteLoaded(false);
+    m_premultiply = premultiply;
+    loadSpriteTexture(async);
+}
+
+void ZySpriteImageView::asyncLoadCallback(eng::Texture2D* /*texture*/, bool /*releaseAfter*/) {}
+
+void ZySpriteImageView::setScale9Enabled(bool enabled) {
+    m_scale9Enabled = enabled;
+    if (m_scale9Sprite) m_scale9Sprite->setScale9Enabled(enabled);
+    refreshScale9Sprite();
+}
+
+void ZySpriteImageView::setCapInsets(const eng::Rect& insets) {
+    m_capInsets = insets;
+    if (m_scale9Sprite) m_scale9Sprite->setCapInsets(insets);
+}
+
+void ZySpriteImageView::setContentSize(const eng::Size& size) {
+    if (!m_keepContentSize || m_keptContentSize == eng::Size::zero()) {
+        m_keptContentSize = size;
+        ZySprite::setContentSize(size);
+    }
+    refreshScale9Sprite();
+}
+
+void ZySpriteImageView::refreshScale9Sprite() {
+    if (!m_scale9Sprite) return;
+    const eng::Size& size = getContentSize();
+    if (m_scale9Enabled) {
+        m_scale9Sprite->setScale(1.f);
+        m_scale9Sprite->setContentSize(size);
+        return;
+    }
+    const eng::Size picture = m_scale9Sprite->getOriginalSize();
+    m_scale9Sprite->setContentSize(picture);
+    if (picture.width != 0.f && picture.height != 0.f)
+        m_scale9Sprite->setScale(size.width / picture.width, size.height / picture.height);
+}
+
+void ZySpriteImageView::setGrayEnabled(bool enabled, bool recursive) {
+    if (m_scale9Sprite)
+        m_scale9Sprite->setState(enabled ? eng::Scale9Sprite::State::Gray : eng::Scale9Sprite::State::Normal);
+    ZySprite::setGrayEnabled(enabled, recursive);
+}
+
+void ZySpriteImageView::setBlendFunc(const eng::BlendFunc& blend) {
+    if (m_scale9Sprite) m_scale9Sprite->setBlendFunc(blend);
+}
+
+const eng::BlendFunc& ZySpriteImageView::getBlendFunc() const {
+    static constexpr eng::BlendFunc kDefault = eng::BlendFunc::premultiplied();
+    return m_scale9Sprite ? m_scale9Sprite->getBlendFunc() : kDefault;
+}
+
+// Cloning -----------------------------------------------------------------------------------------
+
+ZySpriteImageView* ZySpriteImageView::createBlank() const {
+    return create();
+}
+
+ZySpriteImageView* ZySpriteImageView::clone(bool withCallbacks, bool cloneOtherChildren) {
+    ZySpriteImageView* copy = createBlank();
+    if (!copy) return nullptr;
+    cloneInto(copy, withCallbacks, cloneOtherChildren);
+    return copy;
+}
+
+void ZySpriteImageView::cloneInto(ZySpriteImageView* copy, bool withCallbacks, bool cloneOtherChildren) {
+    const std::string& file = getSpriteFileName();
+    copy->m_keepContentSize = m_keepContentSize;
+    copy->m_keptContentSize = m_keptContentSize;
+    copy->m_capInsets = m_capInsets;
+    copy->m_scale9Enabled = m_scale9Enabled;
+    copy->m_premultiply = m_premultiply;
+    if (file.empty()) {
+        copy->setContentSize(m_keptContentSize);
+    } else if (isSpriteLoaded()) {
+        copy->loadSpriteTexture(file, false, m_premultiply);
+    } else {
+        copy->setSpriteFileName(file);
+        copy->loadLazySpriteTexture();
+    }
+    copyProperties(this, copy, withCallbacks);
+    copy->setOpacity(getOpacity());
+    copy->setColor(getColor());
+    copy->setBlendFunc(getBlendFunc());
+    copy->setCapInsets(m_capInsets);
+    copy->setScale9Enabled(m_scale9Enabled);
+    // The protected node holds the view's own parts (its picture, a button's title): only the
+    // ordinary children are copied.
+    cloneSubNodes(this, copy, withCallbacks, cloneOtherChildren);
+}
