@@ -28,11 +28,12 @@ void ZyLayerJson::forgetSubtree(const eng::Node* root, int keepIndex) {
     size_t out = 0;
     for (size_t i = 0; i < m_subNodes.size(); ++i) {
         const bool keep = int(i) == keepIndex || !m_subNodes[i] || !isSelfOrDescendant(m_subNodes[i], root);
-        if (keep) {
+        if (!keep) continue;
+        if (out != i) {
             m_subNodes[out] = m_subNodes[i];
             m_subNodeNames[out] = std::move(m_subNodeNames[i]);
-            ++out;
         }
+        ++out;
     }
     m_subNodes.resize(out);
     m_subNodeNames.resize(out);
