@@ -180,6 +180,8 @@ TEST(Spineboy, HeadlessFramesLookRight) {
         {"spineboy-pro.json", "spineboy.atlas", "walk", 0.5f},
         {"spineboy-ess.json", "spineboy.atlas", "walk", 0.5f},
         {"spineboy-pro.json", "spineboy-pma.atlas", "portal", 1.25f, 290.f}, // half through the portal
+        {"spineboy-pro.json", "spineboy.atlas", "hoverboard", 0.4f},           // transform constraints
+        {"spineboy-ess.json", "spineboy.atlas", "jump", 0.f},
     };
     for (const Shot& shot : shots) {
         SCOPED_TRACE(std::string(shot.json) + " " + shot.animation);
