@@ -1,0 +1,180 @@
+#include "framework/layout/ZySkeletonDataCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/events/Scheduler.h"
+#include "engine/scene/Director.h"
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/AttachmentLoader.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonJson.h"
+
+#include <vector>
+
+namespace {
+constexpr const char* kTag = "ZyUtils";
+} // namespace
+
+// Holder ---------------------------------------------------------------------------------------------
+
+ZySkeletonData* ZySkeletonData::create(std::unique_ptr<eng::skel::SkeletonData> data,
+                                       std::unique_ptr<eng::skel::Atlas> atlas,
+                                       std::unique_ptr<eng::skel::AtlasAttachmentLoader> loader) {
+    return eng::createAutoreleased<ZySkeletonData>(std::move(data), std::move(atlas), std::move(loader));
+}
+
+ZySkeletonData::ZySkeletonData() = default;
+ZySkeletonData::~ZySkeletonData() = default;
+
+bool ZySkeletonData::init(std::unique_ptr<eng::skel::SkeletonData> data, std::unique_ptr<eng::skel::Atlas> atlas,
+                          std::unique_ptr<eng::skel::AtlasAttachmentLoader> loader) {
+    if (!data || !atlas || !loader) return false;
+    m_data = std::move(data);
+    m_atlas = std::move(atlas);
+    m_loader = std::move(loader);
+    return true;
+}
+
+// Cache ----------------------------------------------------------------------------------------------
+
+ZySkeletonDataCache* ZySkeletonDataCache::getInstance() {
+    static ZySkeletonDataCache cache;
+    return &cache;
+}
+
+ZySkeletonDataCache::~ZySkeletonDataCache() {
+    {
+        std::lock_guard lock(m_jobsMutex);
+        m_stopping = true;
+        m_jobs.clear();
+    }
+    m_jobsReady.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+    removeAllSkeletonData();
+}
+
+ZySkeletonData* ZySkeletonDataCache::getSkeletonData(const std::string& skeletonFile) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_entries.find(skeletonFile);
+    return found == m_entries.end() ? nullptr : found->second;
+}
+
+ZySkeletonData* ZySkeletonDataCache::addSkeletonData(const std::string& skeletonFile, const std::string& atlasFile) {
+    if (ZySkeletonData* cached = getSkeletonData(skeletonFile)) return cached;
+
+    // Reading happens outside the lock so one slow file does not hold up the other workers.
+    std::unique_ptr<eng::skel::Atlas> atlas =
+        eng::skel::Atlas::createFromFile(atlasFile, &eng::skel::Atlas::defaultTextureLoader());
+    if (!atlas) {
+        ENG_LOG_DEBUG(kTag, "%s: create spine atlas failed: %s, %s", "addSkeletonData", skeletonFile.c_str(),
+                      atlasFile.c_str());
+        return nullptr;
+    }
+    auto loader = std::make_unique<eng::skel::AtlasAttachmentLoader>(*atlas, atlasFile);
+    auto reader = std::make_unique<eng::skel::SkeletonJson>(*loader);
+    std::unique_ptr<eng::skel::SkeletonData> data = reader->readSkeletonDataFile(skeletonFile);
+    if (!reader->getError().empty()) {
+        ENG_LOG_DEBUG(kTag, "%s: create spine read skeleton data file error: %s, %s, %s", "addSkeletonData",
+                      reader->getError().c_str(), skeletonFile.c_str(), atlasFile.c_str());
+    }
+    reader.reset();
+    if (!data) {
+        ENG_LOG_DEBUG(kTag, "%s: create spine data failed: %s, %s", "addSkeletonData", skeletonFile.c_str(),
+                      atlasFile.c_str());
+        return nullptr;
+    }
+
+    auto* holder = new ZySkeletonData();
+    if (!holder->init(std::move(data), std::move(atlas), std::move(loader))) {
+        delete holder;
+        return nullptr;
+    }
+    std::lock_guard lock(m_mutex);
+    auto [it, inserted] = m_entries.emplace(skeletonFile, holder);
+    if (!inserted) {
+        // Another thread finished the same file first: keep one copy.
+        holder->release();
+        return it->second;
+    }
+    return holder; // the cache keeps the first reference
+}
+
+void ZySkeletonDataCache::addSkeletonDataAsync(const std::string& skeletonFile, const std::string& atlasFile,
+                                               void* userData, AsyncCallback callback) {
+    auto job = [this, skeletonFile, atlasFile, userData, callback = std::move(callback)]() {
+        (void)addSkeletonData(skeletonFile, atlasFile);
+        if (!callback) return;
+        eng::Director::getInstance().getScheduler().performFunctionInMainThread(
+            [skeletonFile, atlasFile, userData, callback]() { callback(skeletonFile, atlasFile, userData); });
+    };
+    if (m_backgroundLoader) m_backgroundLoader->runInBackground(std::move(job));
+    else runOnOwnWorker(std::move(job));
+}
+
+void ZySkeletonDataCache::runOnOwnWorker(std::function<void()> job) {
+    {
+        std::lock_guard lock(m_jobsMutex);
+        m_jobs.push_back(std::move(job));
+        if (!m_worker.joinable()) {
+            m_worker = std::thread([this]() {
+                for (;;) {
+                    std::function<void()> next;
+                    {
+                        std::unique_lock wait(m_jobsMutex);
+                        m_jobsReady.wait(wait, [this]() { return m_stopping || !m_jobs.empty(); });
+                        if (m_stopping) return;
+                        next = std::move(m_jobs.front());
+                        m_jobs.pop_front();
+                    }
+                    next();
+                }
+            });
+        }
+    }
+    m_jobsReady.notify_one();
+}
+
+void ZySkeletonDataCache::setBackgroundLoader(ZySkeletonBackgroundLoader* loader) {
+    m_backgroundLoader = loader;
+}
+
+void ZySkeletonDataCache::removeSkeletonData(const std::string& skeletonFile) {
+    ZySkeletonData* gone = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_entries.find(skeletonFile);
+        if (found == m_entries.end()) return;
+        gone = found->second;
+        m_entries.erase(found);
+    }
+    gone->release();
+}
+
+void ZySkeletonDataCache::removeUnusedSkeletonData() {
+    std::vector<ZySkeletonData*> gone;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (it->second->getReferenceCount() == 1) {
+                gone.push_back(it->second);
+                it = m_entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (ZySkeletonData* data : gone) data->release();
+}
+
+void ZySkeletonDataCache::removeAllSkeletonData() {
+    std::map<std::string, ZySkeletonData*> gone;
+    {
+        std::lock_guard lock(m_mutex);
+        gone.swap(m_entries);
+    }
+    for (auto& [file, data] : gone) data->release();
+}
+
+size_t ZySkeletonDataCache::size() {
+    std::lock_guard lock(m_mutex);
+    return m_entries.size();
+}
