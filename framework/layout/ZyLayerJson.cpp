@@ -7,7 +7,10 @@
 #include "engine/scene/TMXTiledMap.h"
 #include "framework/layout/ZyActionTimeline.h"
 #include "framework/layout/ZyLayerJson2x.h"
+#include "framework/nodes/ZyButton.h"
 #include "framework/nodes/ZySprite.h"
+#include "framework/nodes/ZySpriteImageView.h"
+#include "framework/widgets/ZyScrollLayer.h"
 
 #include <simdjson.h>
 
@@ -74,7 +77,7 @@ ZyLayerJson* ZyLayerJson::create(const std::string& path) {
 
 eng::Node* ZyLayerJson::createJsonNodeByType(const std::string& /*name*/, JsonNodeType kind,
                                              const std::string& /*file*/, const std::string& /*secondFile*/,
-                                             bool /*horizontal*/) {
+                                             bool horizontal) {
     eng::Node* node = nullptr;
     switch (kind) {
     case JsonNodeType::Layer:
@@ -82,6 +85,18 @@ eng::Node* ZyLayerJson::createJsonNodeByType(const std::string& /*name*/, JsonNo
         break;
     case JsonNodeType::Sprite:
         node = ZySprite::create();
+        break;
+    case JsonNodeType::Button:
+        node = ZyButton::create();
+        break;
+    case JsonNodeType::ScrollView:
+    case JsonNodeType::ListView:
+    case JsonNodeType::PageView:
+        if (horizontal) {
+            node = ZyHScrollLayer::create();
+        } else {
+            node = ZyVScrollLayer::create();
+        }
         break;
     case JsonNodeType::Text:
     case JsonNodeType::BMFontText:
@@ -141,6 +156,18 @@ eng::Node* ZyLayerJson::getSubNode(const std::string& name) const {
 
 ZySprite* ZyLayerJson::getSubSprite(const std::string& name) const {
     return dynamic_cast<ZySprite*>(getSubNode(name));
+}
+
+ZySpriteImageView* ZyLayerJson::getSubImageView(const std::string& name) const {
+    return dynamic_cast<ZySpriteImageView*>(getSubNode(name));
+}
+
+ZyButton* ZyLayerJson::getSubButton(const std::string& name) const {
+    return dynamic_cast<ZyButton*>(getSubNode(name));
+}
+
+ZyScrollLayer* ZyLayerJson::getSubScrollLayer(const std::string& name) const {
+    return dynamic_cast<ZyScrollLayer*>(getSubNode(name));
 }
 
 ZyLayer* ZyLayerJson::getSubLayer(const std::string& name) const {

@@ -16,7 +16,10 @@ class TMXTiledMap;
 } // namespace eng
 
 class ZyActionTimeline;
+class ZyButton;
+class ZyScrollLayer;
 class ZySprite;
+class ZySpriteImageView;
 
 /// The kinds of node a layout file can create.
 enum class JsonNodeType : int {
@@ -90,7 +93,10 @@ public:
     // Finding nodes (exact names) ----------------------------------------------------------------
     [[nodiscard]] eng::Node* getSubNode(const std::string& name) const;
     [[nodiscard]] ZySprite* getSubSprite(const std::string& name) const;
+    [[nodiscard]] ZySpriteImageView* getSubImageView(const std::string& name) const;
     [[nodiscard]] ZyLayer* getSubLayer(const std::string& name) const;
+    [[nodiscard]] ZyButton* getSubButton(const std::string& name) const;
+    [[nodiscard]] ZyScrollLayer* getSubScrollLayer(const std::string& name) const;
     [[nodiscard]] eng::Label* getSubLabel(const std::string& name) const;
     [[nodiscard]] eng::ParticleSystem* getSubParticle(const std::string& name) const;
     [[nodiscard]] ZyLayerJson* getSubLayerJson(const std::string& name) const;

@@ -12,6 +12,7 @@
 #include "framework/layout/ZyActionTimeline.h"
 #include "framework/layout/ZyJsonValues.h"
 #include "framework/nodes/ZySprite.h"
+#include "framework/nodes/ZySpriteImageView.h"
 
 #include <simdjson.h>
 
@@ -23,23 +24,6 @@ namespace {
 
 constexpr const char* kTag = "ZyUtils";
 constexpr int kChildOrderStep = 10;
-
-/// The start properties of interactive nodes come with the saved-properties support of the touch
-/// model; layouts read before it exists simply keep none.
-template <class Base>
-void saveStartProperties(Base* base) {
-    if constexpr (requires { base->saveCurrentProperties(); }) base->saveCurrentProperties();
-}
-
-template <class Base>
-void saveStartPosition(Base* base) {
-    if constexpr (requires { base->saveCurrentPosition(); }) base->saveCurrentPosition();
-}
-
-template <class Base>
-void storeUserString(Base* base, const std::string& text) {
-    if constexpr (requires { base->setUserString(text); }) base->setUserString(text);
-}
 
 eng::BlendFunc readBlend(const element& json) {
     element blend;
@@ -96,6 +80,9 @@ eng::Node* ZyLayerJson2x::createJsonNodeByType(const std::string& name, JsonNode
     switch (kind) {
     case JsonNodeType::Particle:
         if (!file.empty()) node = eng::ParticleSystem::create(file);
+        break;
+    case JsonNodeType::ImageView:
+        node = ZySpriteImageView::create();
         break;
     case JsonNodeType::NestedLayout:
         node = ZyLayerJson2x::create();
@@ -239,7 +226,7 @@ eng::Node* ZyLayerJson2x::readJsonNode(const element& json, eng::Node* node, Jso
             if (!child) continue;
             order += kChildOrderStep;
             node->addChild(child, order);
-            if (ZyBase* base = ZyBase::convertToZyBase(child)) saveStartProperties(base);
+            if (ZyBase* base = ZyBase::convertToZyBase(child)) base->saveCurrentProperties();
             if (childKind == JsonNodeType::ScrollView || childKind == JsonNodeType::ListView ||
                 childKind == JsonNodeType::PageView) {
                 initScrollItems(child);
@@ -272,7 +259,7 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsGeneral(const element& json, eng::N
     ZyBase* base = ZyBase::convertToZyBase(node);
     if (base) {
         base->setAnimationActionTag(actionTag);
-        storeUserString(base, getString(json, "UserData"));
+        base->setUserString(getString(json, "UserData"));
         if (has(json, "CallBackName")) {
             base->setTouchSwallowsTouches(true);
             base->setClickAble(true);
@@ -367,7 +354,12 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsSprite(const element& json, eng::No
     }
     sprite->setFlippedX(getBool(json, "FlipX", false));
     sprite->setFlippedY(getBool(json, "FlipY", false));
-    sprite->setBlendFunc(readBlend(json));
+    // An image view draws through its inner sprite, which takes the blend function.
+    if (auto* view = dynamic_cast<ZySpriteImageView*>(node)) {
+        view->setBlendFunc(readBlend(json));
+    } else {
+        sprite->setBlendFunc(readBlend(json));
+    }
     return node;
 }
 

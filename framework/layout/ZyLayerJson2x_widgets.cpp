@@ -2,6 +2,9 @@
 
 #include "engine/base/Log.h"
 #include "framework/layout/ZyJsonValues.h"
+#include "framework/nodes/ZyButton.h"
+#include "framework/nodes/ZySpriteImageView.h"
+#include "framework/widgets/ZyScrollLayer.h"
 
 #include <simdjson.h>
 
@@ -9,14 +12,99 @@ using namespace zyjson;
 
 namespace {
 constexpr const char* kTag = "ZyUtils";
+
+eng::Rect capInsetsOf(const element& json) {
+    return {float(getNumber(json, "Scale9OriginX", 0)), float(getNumber(json, "Scale9OriginY", 0)),
+            float(getNumber(json, "Scale9Width", 0)), float(getNumber(json, "Scale9Height", 0))};
 }
+} // namespace
 
 eng::Node* ZyLayerJson2x::readJsonNodeOptionsImageView(const element& json, eng::Node* node) {
-    return readJsonNodeOptionsSprite(json, node);
+    node = readJsonNodeOptionsSprite(json, node);
+    auto* view = dynamic_cast<ZySpriteImageView*>(node);
+    if (!view) return node; // null (editor only) or the plain node of a layout-only object
+    if (getBool(json, "Scale9Enable", false)) {
+        view->setCapInsets(capInsetsOf(json));
+        view->setScale9Enabled(true);
+    }
+    if (has(json, "Size")) {
+        const eng::Vec2 size = getPoint(json, "Size", {0.f, 0.f});
+        view->setContentSize({size.x, size.y});
+    }
+    return node;
 }
 
 eng::Node* ZyLayerJson2x::readJsonNodeOptionsButton(const element& json, eng::Node* node) {
-    return readJsonNodeOptionsImageView(json, node);
+    node = readJsonNodeOptionsImageView(json, node);
+    auto* button = dynamic_cast<ZyButton*>(node);
+    if (!button) return node;
+    const std::string normal = getPath(json, "NormalFileData");
+    if (!normal.empty()) {
+        if (!button->initWithFile(normal, true)) {
+            ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsButton", (getJsonFileName() + ": no picture " + normal).c_str());
+        }
+        button->setNormalFileName(normal);
+        // The size the editor gave wins over the picture's.
+        if (has(json, "Size")) {
+            const eng::Vec2 size = getPoint(json, "Size", {0.f, 0.f});
+            button->setContentSize({size.x, size.y});
+        }
+    }
+    const std::string disabled = getPath(json, "DisabledFileData");
+    if (!disabled.empty()) button->setDisabledFileName(disabled);
+    const std::string pressed = getPath(json, "PressedFileData");
+    if (!pressed.empty()) {
+        button->setSelectedFileName(pressed);
+        if (hasPath(json, "NormalFileData") && normal != pressed) button->noClickMoveEffect();
+    }
+    const std::string text = getString(json, "ButtonText");
+    const std::string font = getPath(json, "FontResource");
+    const eng::Color3B color = zyjson::getColor(json, "TextColor");
+    const float size = float(getInt(json, "FontSize", 14));
+    if (!font.empty()) {
+        button->setTitle(text, font, size, color);
+    } else {
+        button->setTitle(text);
+        button->setTitleFontSize(size);
+        button->setTitleColor(color);
+    }
+    button->setEnabled(getBool(json, "DisplayState", true), false);
+    return node;
+}
+
+eng::Node* ZyLayerJson2x::readJsonNodeOptionsScrollLayer(const element& json, eng::Node*, JsonNodeType kind) {
+    const char* directionKey = kind == JsonNodeType::ScrollView ? "ScrollDirectionType" : "DirectionType";
+    const bool horizontal = getString(json, directionKey) != "Vertical";
+    eng::Node* node = createJsonNodeByType(getString(json, "Name"), kind, {}, {}, horizontal);
+    auto* scroll = dynamic_cast<ZyScrollLayer*>(node);
+    if (!scroll) return nullptr;
+    readJsonNodeOptionsLayer(json, scroll);
+    if (scroll->hasProtectedNode() && scroll->getProtectedNode()->getChildByTag(kBackgroundTag)) {
+        scroll->lockLayerJsonBackground();
+    }
+    if (kind == JsonNodeType::PageView) scroll->setIsPageScrollAni(true);
+    return scroll;
+}
+
+void ZyLayerJson2x::initScrollItems(eng::Node* node) {
+    if (auto* scroll = dynamic_cast<ZyScrollLayer*>(node)) {
+        if (!scroll->initWithSubNodes(scroll->isClipAreaEnabled())) {
+            ENG_LOG_DEBUG(kTag, "%s: %s", "initScrollItems",
+                          (getJsonFileName() + ": scroll layer " + node->getName() + " has no items").c_str());
+        }
+    }
+}
+
+void ZyLayerJson2x::alignVerticalList(eng::Node* list) {
+    if (!dynamic_cast<ZyVScrollLayer*>(list) || list->getChildren().empty()) return;
+    const eng::Node* first = list->getChildren().front();
+    const float top = first->getPositionY() + first->getContentSize().height * (1.f - first->getAnchorPoint().y);
+    const float excess = top - list->getContentSize().height;
+    if (excess <= 0.f) return;
+    for (eng::Node* child : list->getChildren()) {
+        child->setPositionY(child->getPositionY() - excess);
+        if (ZyBase* base = ZyBase::convertToZyBase(child)) base->saveCurrentPosition();
+    }
 }
 
 eng::Node* ZyLayerJson2x::readJsonNodeOptionsSpine(const element& json, eng::Node*) {
@@ -24,13 +112,3 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsSpine(const element& json, eng::Nod
                   (getJsonFileName() + ": skeleton node " + getString(json, "Name") + " skipped").c_str());
     return nullptr;
 }
-
-eng::Node* ZyLayerJson2x::readJsonNodeOptionsScrollLayer(const element& json, eng::Node*, JsonNodeType) {
-    ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsScrollLayer",
-                  (getJsonFileName() + ": scroll layer " + getString(json, "Name") + " skipped").c_str());
-    return nullptr;
-}
-
-void ZyLayerJson2x::initScrollItems(eng::Node*) {}
-
-void ZyLayerJson2x::alignVerticalList(eng::Node*) {}

@@ -1,0 +1,116 @@
+#include "LayoutFixture.h"
+
+#include "engine/scene/Label.h"
+#include "framework/layout/ZyLayerJson2x.h"
+#include "framework/nodes/ZyButton.h"
+#include "framework/nodes/ZySpriteImageView.h"
+#include "framework/widgets/ZyScrollLayer.h"
+
+namespace {
+
+using eng::Vec2;
+using layouttest::layoutFile;
+using layouttest::LayoutTest;
+
+class ZyLayerJsonWidgetsTest : public LayoutTest {};
+
+TEST_F(ZyLayerJsonWidgetsTest, ImageViewsAndButtons) {
+    writePicture("ui/panel.png", 30, 30);
+    writePicture("ui/ok.png", 40, 20);
+    writePicture("ui/okDown.png", 40, 20);
+    writePicture("ui/okOff.png", 40, 20);
+    write("t.json", layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[
+        {"ctype":"ImageViewObjectData","Name":"panel","FileData":{"Path":"ui/panel.png"},"Size":{"X":90,"Y":60},
+         "Scale9Enable":true,"Scale9OriginX":10,"Scale9OriginY":10,"Scale9Width":10,"Scale9Height":10,"ActionTag":5},
+        {"ctype":"ButtonObjectData","Name":"ok","NormalFileData":{"Path":"ui/ok.png"},"PressedFileData":{"Path":"ui/okDown.png"},
+         "DisabledFileData":{"Path":"ui/okOff.png"},"ButtonText":"Go","FontSize":22,"TextColor":{"R":0,"G":0,"B":0},
+         "DisplayState":false,"Size":{"X":80,"Y":40}},
+        {"ctype":"ButtonObjectData","Name":"same","NormalFileData":{"Path":"ui/ok.png"},"PressedFileData":{"Path":"ui/ok.png"}}]})"));
+    ZyLayerJson* layout = load("t.json");
+    ASSERT_NE(layout, nullptr);
+
+    ZySpriteImageView* panel = layout->getSubImageView("panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isScale9Enabled());
+    EXPECT_EQ(panel->getCapInsets(), (eng::Rect{10, 10, 10, 10}));
+    EXPECT_EQ(panel->getContentSize(), (eng::Size{90, 60}));
+    EXPECT_EQ(panel->getAnimationActionTag(), 5);
+    EXPECT_EQ(layout->getSubButton("panel"), nullptr);
+
+    ZyButton* ok = layout->getSubButton("ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(layout->getSubImageView("ok"), ok); // a button is an image view too
+    EXPECT_EQ(ok->getNormalFileName(), "ui/ok.png");
+    EXPECT_EQ(ok->getSelectedFile(), "ui/okDown.png");
+    EXPECT_EQ(ok->getDisabledFile(), "ui/okOff.png");
+    EXPECT_EQ(ok->getContentSize(), (eng::Size{80, 40}));
+    EXPECT_FALSE(ok->isEnabled());
+    ASSERT_NE(ok->getTitleControl(), nullptr);
+    EXPECT_EQ(ok->getTitleControl()->getString(), "Go");
+    EXPECT_FLOAT_EQ(ok->getTitleControl()->getSystemFontSize(), 22.f);
+    // A pressed picture other than the normal one replaces the pressed look.
+    EXPECT_EQ(ok->getEffectColor(), eng::Color3B::white());
+
+    ZyButton* same = layout->getSubButton("same");
+    ASSERT_NE(same, nullptr);
+    EXPECT_TRUE(same->isEnabled());
+    EXPECT_NE(same->getEffectColor(), eng::Color3B::white());
+}
+
+TEST_F(ZyLayerJsonWidgetsTest, ScrollLayersTakeTheirChildrenAsItems) {
+    writePicture("ui/item.png", 50, 50);
+    const std::string item = R"({"ctype":"SpriteObjectData","Name":"item","FileData":{"Path":"ui/item.png"},
+        "AnchorPoint":{"ScaleX":0.5,"ScaleY":0.5},"Position":{"X":25,"Y":%Y%}})";
+    auto itemAt = [&](int y) {
+        std::string s = item;
+        s.replace(s.find("%Y%"), 3, std::to_string(y));
+        return s;
+    };
+    write("t.json", layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[
+        {"ctype":"ListViewObjectData","Name":"list","DirectionType":"Vertical","Size":{"X":60,"Y":100},"ClipAble":true,
+         "Children":[)" + itemAt(115) + "," + itemAt(60) + R"(]},
+        {"ctype":"ScrollViewObjectData","Name":"bar","ScrollDirectionType":"Horizontal","Size":{"X":200,"Y":60},
+         "ComboBoxIndex":1,"Children":[)" + itemAt(30) + "," + itemAt(30) + "," + itemAt(30) + R"(]},
+        {"ctype":"PageViewObjectData","Name":"pages","DirectionType":"Vertical","Size":{"X":60,"Y":60},
+         "Children":[)" + itemAt(30) + R"(]}]})"));
+    ZyLayerJson* layout = load("t.json");
+    ASSERT_NE(layout, nullptr);
+
+    ZyScrollLayer* list = layout->getSubScrollLayer("list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(dynamic_cast<ZyVScrollLayer*>(list), nullptr);
+    EXPECT_EQ(list->getItemCount(), 2);
+    EXPECT_FALSE(list->getIsPageScrollAni());
+
+    ZyScrollLayer* bar = layout->getSubScrollLayer("bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(dynamic_cast<ZyHScrollLayer*>(bar), nullptr);
+    EXPECT_EQ(bar->getItemCount(), 3);
+
+    ZyScrollLayer* pages = layout->getSubScrollLayer("pages");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_NE(dynamic_cast<ZyVScrollLayer*>(pages), nullptr);
+    EXPECT_TRUE(pages->getIsPageScrollAni());
+}
+
+TEST_F(ZyLayerJsonWidgetsTest, VerticalListMovesItsChildrenBelowItsTop) {
+    // The first item's top edge (115 + 25) stands 40 above the list: every item moves down by 40
+    // and keeps that as its saved position.
+    writePicture("ui/item.png", 50, 50);
+    write("t.json", layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[{"ctype":"PanelObjectData","Name":"holder",
+        "Children":[{"ctype":"ListViewObjectData","Name":"list","DirectionType":"Vertical","Size":{"X":60,"Y":100},
+        "Children":[{"ctype":"SpriteObjectData","Name":"a","FileData":{"Path":"ui/item.png"},"AnchorPoint":{"ScaleX":0.5,"ScaleY":0.5},
+                     "Position":{"X":25,"Y":115}},
+                    {"ctype":"SpriteObjectData","Name":"b","FileData":{"Path":"ui/item.png"},"AnchorPoint":{"ScaleX":0.5,"ScaleY":0.5},
+                     "Position":{"X":25,"Y":60}}]}]}]})"));
+    ZyLayerJson* layout = load("t.json");
+    ASSERT_NE(layout, nullptr);
+    ZySprite* a = layout->getSubSprite("a");
+    ZySprite* b = layout->getSubSprite("b");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(a->getSavedPosition().y, 75.f);
+    EXPECT_FLOAT_EQ(b->getSavedPosition().y, 20.f);
+}
+
+} // namespace
