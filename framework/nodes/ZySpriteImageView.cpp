@@ -209,7 +209,7 @@ void ZySpriteImageView::cloneInto(ZySpriteImageView* copy, bool withCallbacks, b
     copy->m_scale9Enabled = m_scale9Enabled;
     copy->m_premultiply = m_premultiply;
     if (file.empty()) {
-        copy->setContentSize(m_keptContentSize);
+        // Nothing to load: the size comes below.
     } else if (isSpriteLoaded()) {
         copy->loadSpriteTexture(file, false, m_premultiply);
     } else {
@@ -222,6 +222,10 @@ void ZySpriteImageView::cloneInto(ZySpriteImageView* copy, bool withCallbacks, b
     copy->setBlendFunc(getBlendFunc());
     copy->setCapInsets(m_capInsets);
     copy->setScale9Enabled(m_scale9Enabled);
+    // The kept size was copied before any picture came, so apply the size itself: the normal
+    // path would only refit to a kept size the copy does not have yet.
+    copy->ZySprite::setContentSize(getContentSize());
+    copy->refreshScale9Sprite();
     // The protected node holds the view's own parts (its picture, a button's title): only the
     // ordinary children are copied.
     cloneSubNodes(this, copy, withCallbacks, cloneOtherChildren);

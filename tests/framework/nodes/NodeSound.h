@@ -51,7 +51,7 @@ public:
         m_ready = eng::AudioEngine::lazyInit();
         eng::FileUtils& files = eng::FileUtils::getInstance();
         m_oldPaths = files.getSearchPaths();
-        files.setSearchPaths({m_dir.path()});
+        files.addSearchPath(m_dir.path(), true);
         eng::UserDefault& settings = eng::UserDefault::getInstance();
         m_oldSettings = settings.getFilePath();
         settings.setFilePath(m_dir / "settings.xml");
