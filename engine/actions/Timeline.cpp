@@ -61,7 +61,23 @@ void Timeline::stepToFrame(int frameIndex) {
     if (m_frames.empty() || !m_node) return;
     auto after = std::upper_bound(m_frames.begin(), m_frames.end(), frameIndex,
                                   [](int index, const TimelineFrame* f) { return index < f->getFrameIndex(); });
-    const int key = after == m_frames.begin() ? 0 : int(after - m_frames.begin()) - 1;
+    if (after == m_frames.begin()) {
+        // Before the first key frame the node shows its value, but the frame is entered (its
+        // event sent, its nested play started) only when the play head reaches it.
+        if (m_currentKey != kBeforeFirst) {
+            m_currentKey = kBeforeFirst;
+            TimelineFrame* first = m_frames.front();
+            if (first->showsValueBeforeItsIndex()) {
+                retain();
+                first->retain();
+                first->enter(m_frames.size() > 1 ? m_frames[1] : nullptr, frameIndex);
+                first->release();
+                release();
+            }
+        }
+        return;
+    }
+    const int key = int(after - m_frames.begin()) - 1;
     TimelineFrame* current = m_frames[size_t(key)];
     TimelineFrame* next = size_t(key) + 1 < m_frames.size() ? m_frames[size_t(key) + 1] : nullptr;
     // Entering may call out (events, nested animations) and a callback may edit this timeline.

@@ -36,7 +36,7 @@ public:
     void setTimelineAction(TimelineAction* action) { m_action = action; }
     [[nodiscard]] TimelineAction* getTimelineAction() const { return m_action; }
 
-    /// Shows `frameIndex`. Before the first key frame the first one is shown.
+    /// Shows `frameIndex`. Before the first key frame the first one's value is shown.
     void stepToFrame(int frameIndex);
     /// Forgets the current key frame so the next step enters its frame again.
     void resetPlayHead() { m_currentKey = -1; }
@@ -48,6 +48,7 @@ private:
     int m_actionTag = 0;
     Node* m_node = nullptr;               // retained while bound
     TimelineAction* m_action = nullptr;   // plain: the action owns its timelines
+    static constexpr int kBeforeFirst = -2;
     int m_currentKey = -1;
 };
 

@@ -53,6 +53,9 @@ public:
     }
     /// Shows the frame's value. `currentFrameIndex` is the timeline action's frame at that moment.
     virtual void onEnter(TimelineFrame* next, int currentFrameIndex) {}
+    /// Whether the node takes this frame's value while the play head is still before it (true for
+    /// property frames; events and nested plays wait for their frame).
+    [[nodiscard]] virtual bool showsValueBeforeItsIndex() const { return true; }
     /// Tween toward `next` (set by `onEnter`); `percent` is linear, easing is applied here.
     void apply(float percent);
 
@@ -214,6 +217,7 @@ public:
     void setEvent(std::string event) { m_event = std::move(event); }
     [[nodiscard]] const std::string& getEvent() const { return m_event; }
     void onEnter(TimelineFrame* next, int currentFrameIndex) override;
+    [[nodiscard]] bool showsValueBeforeItsIndex() const override { return false; }
 
 private:
     std::string m_event;
@@ -243,6 +247,7 @@ public:
     void setEndFrameIndex(int index) { m_endFrameIndex = index; m_enterWithName = false; }
     [[nodiscard]] int getStartFrameIndex() const { return m_startFrameIndex; }
     [[nodiscard]] int getEndFrameIndex() const { return m_endFrameIndex; }
+    [[nodiscard]] bool showsValueBeforeItsIndex() const override { return false; }
 
 protected:
     /// Copies the inner-action fields and the base frame properties.
