@@ -4,6 +4,8 @@
 #include "engine/math/Size.h"
 #include "framework/utils/NxAudioControllerT.h"
 
+#include <string>
+
 /// The game-wide services every phase reaches by name: the sound controller over the sound-key
 /// table and the registration of the sounds every phase shares.
 class Common final {
@@ -23,4 +25,9 @@ public:
     [[nodiscard]] static eng::Size getAdsSize();
     /// An interstitial at `location` ("1" play or launch, "2" return, "3" leaving a date).
     static void showChartBoost(int location, bool force = false, bool force2 = false);
+
+    // Phases (shell/Common_gameName.cpp)
+    /// The phase's name ("P004DressUp"); a number without a name gives "P" and at least three
+    /// digits ("P010").
+    [[nodiscard]] static std::string getGameName(int gameNumber);
 };
