@@ -172,6 +172,8 @@ public:
     /// Stops actions and timers, recursively.
     virtual void cleanup();
     [[nodiscard]] bool isRunning() const { return m_running; }
+    /// True between `onEnterTransitionDidFinish` and the next exit.
+    [[nodiscard]] bool isTransitionFinished() const { return m_transitionFinished; }
 
     // Timers ----------------------------------------------------------------------------------
     virtual void update(float dt);

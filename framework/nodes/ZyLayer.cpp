@@ -22,7 +22,6 @@ ZyLayer::ZyLayer() {
 }
 
 ZyLayer::~ZyLayer() {
-    eng::releaseAndClear(m_protectedNode);
 }
 
 bool ZyLayer::init() {
@@ -147,7 +146,7 @@ void ZyLayer::visitContent(eng::Renderer& renderer, uint32_t flags) {
     for (; i < m_children.size() && m_children[i]->getLocalZOrder() < 0; ++i)
         m_children[i]->visit(renderer, m_worldTransform, flags);
     draw(renderer, m_worldTransform, flags);
-    if (m_protectedNode) m_protectedNode->visit(renderer, m_worldTransform, flags);
+    m_protected.visit(renderer, m_worldTransform, flags);
     for (; i < m_children.size(); ++i)
         m_children[i]->visit(renderer, m_worldTransform, flags);
 }
@@ -171,69 +170,53 @@ void ZyLayer::visit(eng::Renderer& renderer, const eng::AffineTransform& parentT
 
 // Protected node ----------------------------------------------------------------------------------
 
-eng::Node* ZyLayer::getProtectedNode() {
-    if (!m_protectedNode) {
-        m_protectedNode = eng::Node::create();
-        m_protectedNode->retain();
-        m_protectedNode->setCascadeColorEnabled(true);
-        m_protectedNode->setCascadeOpacityEnabled(true);
-        if (m_cascadeOpacityEnabled) m_protectedNode->updateDisplayedOpacity(m_displayedOpacity);
-        if (m_cascadeColorEnabled) m_protectedNode->updateDisplayedColor(m_displayedColor);
-        if (m_running) {
-            m_protectedNode->onEnter();
-            if (m_transitionFinished) m_protectedNode->onEnterTransitionDidFinish();
-        }
-    }
-    return m_protectedNode;
-}
+eng::Node* ZyLayer::getProtectedNode() { return m_protected.get(*this); }
 
 void ZyLayer::onEnter() {
     doOnEnter();
     eng::Layer::onEnter();
-    if (m_protectedNode) m_protectedNode->onEnter();
+    m_protected.onEnter();
 }
 
 void ZyLayer::onExit() {
     doOnExit();
     eng::Layer::onExit();
-    if (m_protectedNode) m_protectedNode->onExit();
+    m_protected.onExit();
 }
 
 void ZyLayer::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
-    if (m_protectedNode) m_protectedNode->onEnterTransitionDidFinish();
+    m_protected.onEnterTransitionDidFinish();
 }
 
 void ZyLayer::onExitTransitionDidStart() {
     eng::Layer::onExitTransitionDidStart();
-    if (m_protectedNode) m_protectedNode->onExitTransitionDidStart();
+    m_protected.onExitTransitionDidStart();
 }
 
 void ZyLayer::cleanup() {
     eng::Layer::cleanup();
-    if (m_protectedNode) m_protectedNode->cleanup();
+    m_protected.cleanup();
 }
 
 void ZyLayer::updateDisplayedOpacity(uint8_t parentOpacity) {
     eng::Layer::updateDisplayedOpacity(parentOpacity);
-    if (m_protectedNode && m_cascadeOpacityEnabled)
-        m_protectedNode->updateDisplayedOpacity(m_displayedOpacity);
+    m_protected.ownerOpacityChanged(*this);
 }
 
 void ZyLayer::updateDisplayedColor(const eng::Color3B& parentColor) {
     eng::Layer::updateDisplayedColor(parentColor);
-    if (m_protectedNode && m_cascadeColorEnabled) m_protectedNode->updateDisplayedColor(m_displayedColor);
+    m_protected.ownerColorChanged(*this);
 }
 
 void ZyLayer::setCascadeOpacityEnabled(bool enabled) {
     eng::Layer::setCascadeOpacityEnabled(enabled);
-    if (m_protectedNode) m_protectedNode->updateDisplayedOpacity(enabled ? m_displayedOpacity : 255);
+    m_protected.ownerCascadeOpacityChanged(*this);
 }
 
 void ZyLayer::setCascadeColorEnabled(bool enabled) {
     eng::Layer::setCascadeColorEnabled(enabled);
-    if (m_protectedNode)
-        m_protectedNode->updateDisplayedColor(enabled ? m_displayedColor : eng::Color3B::white());
+    m_protected.ownerCascadeColorChanged(*this);
 }
 
 // Cloning -----------------------------------------------------------------------------------------
@@ -244,8 +227,8 @@ ZyLayer* ZyLayer::clone(bool withCallbacks, bool cloneOtherChildren) {
     copy->setContentSize(m_contentSize);
     copy->setIgnoreAnchorPointForPosition(m_ignoreAnchorPointForPosition);
     copyProperties(this, copy, withCallbacks);
-    if (m_protectedNode)
-        cloneSubNodes(m_protectedNode, copy->getProtectedNode(), withCallbacks, cloneOtherChildren);
+    if (m_protected.peek())
+        cloneSubNodes(m_protected.peek(), copy->getProtectedNode(), withCallbacks, cloneOtherChildren);
     cloneSubNodes(this, copy, withCallbacks, cloneOtherChildren);
     return copy;
 }

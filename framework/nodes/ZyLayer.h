@@ -2,6 +2,7 @@
 
 #include "engine/scene/Layer.h"
 #include "framework/nodes/ZyBase.h"
+#include "framework/nodes/ZyProtectedNode.h"
 
 /// The interactive group: an engine layer with the touch model mixed in.
 ///
@@ -48,7 +49,7 @@ public:
     [[nodiscard]] const eng::Rect& getLastClipRect() const { return m_lastClipRect; }
 
     // Protected node ---------------------------------------------------------------------------
-    [[nodiscard]] bool hasProtectedNode() const { return m_protectedNode != nullptr; }
+    [[nodiscard]] bool hasProtectedNode() const { return m_protected.peek() != nullptr; }
     [[nodiscard]] eng::Node* getProtectedNode();
 
     [[nodiscard]] ZyLayer* clone(bool withCallbacks, bool cloneOtherChildren) override;
@@ -80,5 +81,5 @@ private:
     bool m_scissorWasEnabled = false;
     eng::Rect m_previousScissorBox;
     eng::Rect m_lastClipRect;
-    eng::Node* m_protectedNode = nullptr; // retained
+    ZyProtectedNode m_protected;
 };

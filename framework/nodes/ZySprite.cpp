@@ -117,7 +117,6 @@ ZySprite::ZySprite() {
 }
 
 ZySprite::~ZySprite() {
-    eng::releaseAndClear(m_protectedNode);
 }
 
 // Loading -----------------------------------------------------------------------------------------
@@ -283,52 +282,38 @@ void ZySprite::setEnabled(bool enabled, bool recursive) {
 
 // Protected node ----------------------------------------------------------------------------------
 
-eng::Node* ZySprite::getProtectedNode() {
-    if (!m_protectedNode) {
-        m_protectedNode = eng::Node::create();
-        m_protectedNode->retain();
-        m_protectedNode->setCascadeColorEnabled(true);
-        m_protectedNode->setCascadeOpacityEnabled(true);
-        if (m_cascadeOpacityEnabled) m_protectedNode->updateDisplayedOpacity(m_displayedOpacity);
-        if (m_cascadeColorEnabled) m_protectedNode->updateDisplayedColor(m_displayedColor);
-        if (m_running) {
-            m_protectedNode->onEnter();
-            if (m_transitionFinished) m_protectedNode->onEnterTransitionDidFinish();
-        }
-    }
-    return m_protectedNode;
-}
+eng::Node* ZySprite::getProtectedNode() { return m_protected.get(*this); }
 
 void ZySprite::onEnter() {
     doOnEnter();
     eng::Sprite::onEnter();
-    if (m_protectedNode) m_protectedNode->onEnter();
+    m_protected.onEnter();
 }
 
 void ZySprite::onExit() {
     doOnExit();
     eng::Sprite::onExit();
-    if (m_protectedNode) m_protectedNode->onExit();
+    m_protected.onExit();
 }
 
 void ZySprite::onEnterTransitionDidFinish() {
     eng::Sprite::onEnterTransitionDidFinish();
-    if (m_protectedNode) m_protectedNode->onEnterTransitionDidFinish();
+    m_protected.onEnterTransitionDidFinish();
 }
 
 void ZySprite::onExitTransitionDidStart() {
     eng::Sprite::onExitTransitionDidStart();
-    if (m_protectedNode) m_protectedNode->onExitTransitionDidStart();
+    m_protected.onExitTransitionDidStart();
 }
 
 void ZySprite::cleanup() {
     eng::Sprite::cleanup();
-    if (m_protectedNode) m_protectedNode->cleanup();
+    m_protected.cleanup();
 }
 
 void ZySprite::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform,
                      uint32_t parentFlags) {
-    if (!m_protectedNode) {
+    if (!m_protected.peek()) {
         eng::Sprite::visit(renderer, parentTransform, parentFlags);
         return;
     }
@@ -339,31 +324,29 @@ void ZySprite::visit(eng::Renderer& renderer, const eng::AffineTransform& parent
     for (; i < m_children.size() && m_children[i]->getLocalZOrder() < 0; ++i)
         m_children[i]->visit(renderer, m_worldTransform, flags);
     draw(renderer, m_worldTransform, flags);
-    m_protectedNode->visit(renderer, m_worldTransform, flags);
+    m_protected.visit(renderer, m_worldTransform, flags);
     for (; i < m_children.size(); ++i)
         m_children[i]->visit(renderer, m_worldTransform, flags);
 }
 
 void ZySprite::updateDisplayedOpacity(uint8_t parentOpacity) {
     eng::Sprite::updateDisplayedOpacity(parentOpacity);
-    if (m_protectedNode && m_cascadeOpacityEnabled)
-        m_protectedNode->updateDisplayedOpacity(m_displayedOpacity);
+    m_protected.ownerOpacityChanged(*this);
 }
 
 void ZySprite::updateDisplayedColor(const eng::Color3B& parentColor) {
     eng::Sprite::updateDisplayedColor(parentColor);
-    if (m_protectedNode && m_cascadeColorEnabled) m_protectedNode->updateDisplayedColor(m_displayedColor);
+    m_protected.ownerColorChanged(*this);
 }
 
 void ZySprite::setCascadeOpacityEnabled(bool enabled) {
     eng::Sprite::setCascadeOpacityEnabled(enabled);
-    if (m_protectedNode) m_protectedNode->updateDisplayedOpacity(enabled ? m_displayedOpacity : 255);
+    m_protected.ownerCascadeOpacityChanged(*this);
 }
 
 void ZySprite::setCascadeColorEnabled(bool enabled) {
     eng::Sprite::setCascadeColorEnabled(enabled);
-    if (m_protectedNode)
-        m_protectedNode->updateDisplayedColor(enabled ? m_displayedColor : eng::Color3B::white());
+    m_protected.ownerCascadeColorChanged(*this);
 }
 
 // Cloning -----------------------------------------------------------------------------------------
@@ -385,8 +368,8 @@ ZySprite* ZySprite::clone(bool withCallbacks, bool cloneOtherChildren) {
     copy->setBlendFunc(getBlendFunc());
     copy->setFlippedX(isFlippedX());
     copy->setFlippedY(isFlippedY());
-    if (m_protectedNode)
-        cloneSubNodes(m_protectedNode, copy->getProtectedNode(), withCallbacks, cloneOtherChildren);
+    if (m_protected.peek())
+        cloneSubNodes(m_protected.peek(), copy->getProtectedNode(), withCallbacks, cloneOtherChildren);
     cloneSubNodes(this, copy, withCallbacks, cloneOtherChildren);
     return copy;
 }

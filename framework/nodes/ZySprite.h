@@ -2,6 +2,7 @@
 
 #include "engine/scene/Sprite.h"
 #include "framework/nodes/ZyBase.h"
+#include "framework/nodes/ZyProtectedNode.h"
 
 #include <string>
 
@@ -81,7 +82,7 @@ public:
     void setEnabled(bool enabled, bool recursive) override;
 
     // Protected node ---------------------------------------------------------------------------
-    [[nodiscard]] bool hasProtectedNode() const { return m_protectedNode != nullptr; }
+    [[nodiscard]] bool hasProtectedNode() const { return m_protected.peek() != nullptr; }
     /// Made on first use (colour and opacity cascading on), owned by the sprite.
     [[nodiscard]] eng::Node* getProtectedNode();
 
@@ -112,5 +113,5 @@ private:
     std::string m_spriteFileName;
     bool m_spriteLoaded = true;
     bool m_fromSpriteFrame = false;
-    eng::Node* m_protectedNode = nullptr; // retained
+    ZyProtectedNode m_protected;
 };
