@@ -320,7 +320,8 @@ float ZyHScrollLayer::getItemScrollPosition(int index) const {
     const auto& items = getItems();
     for (int i = 0; i <= index && i < static_cast<int>(items.size()); ++i)
         sum += (items[static_cast<size_t>(i)]->getCellWidth() + getItemSpace()) * getScaleX();
-    return -std::max(sum, getMinPosition());
+    // Clamped to the far end of the range, like the vertical bar: no item scrolls the bar past it.
+    return std::max(-sum, getMinPosition());
 }
 
 float ZyVScrollLayer::getItemScrollPosition(int index) const {

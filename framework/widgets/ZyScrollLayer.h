@@ -241,7 +241,7 @@ public:
                                                 bool clickable = true, float space = 0.f, bool clip = true);
     bool init() override;
     [[nodiscard]] bool isHScrollbox() const override { return true; }
-    /// −max(S, min) with S the scaled cells and spaces up to and including `index`.
+    /// −S with S the scaled cells and spaces up to and including `index`, at least the minimum.
     [[nodiscard]] float getItemScrollPosition(int index) const override;
 };
 
