@@ -153,6 +153,8 @@ bool ZyScrollLayer::initWithItems(const std::vector<ZyScrollItem*>& items, const
             node->release();
         }
     }
+    // Tools taken out of the bar go back to where the bar put them.
+    for (ZyScrollItem* item : m_items) item->getContentBase()->saveCurrentProperties();
     computePageCount();
     return true;
 }
@@ -760,8 +762,14 @@ void ZyScrollLayer::removeItem(int index, float duration, bool removeNode, BarCa
     for (size_t i = static_cast<size_t>(index) + 1; i < m_items.size(); ++i) {
         eng::Node* node = m_items[i]->getContentNode();
         node->setTag(node->getTag() - 1);
-        if (duration > 0.f) node->runAction(eng::MoveBy::create(duration, shift));
-        else node->setPosition(node->getPosition() + shift);
+        ZyBase* base = m_items[i]->getContentBase();
+        if (duration > 0.f) {
+            node->runAction(eng::Sequence::create(eng::MoveBy::create(duration, shift),
+                                                  eng::CallFunc::create([base]() { base->saveCurrentPosition(); })));
+        } else {
+            node->setPosition(node->getPosition() + shift);
+            base->saveCurrentPosition();
+        }
     }
     if (removeNode) item->getContentNode()->removeFromParent();
     m_items.erase(m_items.begin() + index);
@@ -810,11 +818,14 @@ void ZyScrollLayer::insertItem(int index, ZyScrollItem* item, float duration, Ba
     for (size_t i = static_cast<size_t>(index) + 1; i < m_items.size(); ++i) {
         eng::Node* other = m_items[i]->getContentNode();
         other->setTag(other->getTag() + 1);
+        ZyBase* base = m_items[i]->getContentBase();
         if (duration > 0.f || delay > 0.f) {
             other->runAction(eng::Sequence::create(eng::DelayTime::create(std::max(0.f, delay)),
-                                                   eng::MoveBy::create(std::max(0.f, duration), shift)));
+                                                   eng::MoveBy::create(std::max(0.f, duration), shift),
+                                                   eng::CallFunc::create([base]() { base->saveCurrentPosition(); })));
         } else {
             other->setPosition(other->getPosition() + shift);
+            base->saveCurrentPosition();
         }
     }
 
@@ -829,6 +840,7 @@ void ZyScrollLayer::insertItem(int index, ZyScrollItem* item, float duration, Ba
             node->setTag(getItemIndex(node) >= 0 ? getItemIndex(node) : index);
             node->setPosition(horizontal ? eng::Vec2{target, node->getPositionY()}
                                          : eng::Vec2{node->getPositionX(), target});
+            if (ZyBase* base = ZyBase::convertToZyBase(node)) base->saveCurrentPosition();
             node->release();
             refreshScrollContent();
             if (callback) callback(this);

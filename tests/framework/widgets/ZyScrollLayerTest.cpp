@@ -86,6 +86,8 @@ TEST(ZyScrollLayer, BuildsItemsInARowWithTagsAndRange) {
         EXPECT_FLOAT_EQ(node->getPositionX(), 100.f * static_cast<float>(i) + 50.f);
         EXPECT_FLOAT_EQ(node->getPositionY(), 550.f) << "the cross coordinate stays";
         EXPECT_FALSE(s.bar->getItem(i)->getContentBase()->getTouchSwallowsTouches());
+        EXPECT_EQ(s.bar->getItem(i)->getContentBase()->getSavedPosition(), node->getPosition())
+            << "a tool taken out goes back here";
     }
     EXPECT_FLOAT_EQ(s.bar->getScrollContentWidth(), 1000.f);
     EXPECT_FLOAT_EQ(s.bar->getMaxPosition(), 0.f);
@@ -341,6 +343,7 @@ TEST(ZyScrollLayer, RemovingShiftsTheFollowingItemsAndRefreshesAfterTheDuration)
             eng::Node* node = s.bar->getItem(static_cast<int>(i))->getContentNode();
             EXPECT_NEAR(node->getPositionX(), c.positions[i], 0.01f) << "remove " << c.index << " item " << i;
             EXPECT_EQ(node->getTag(), static_cast<int>(i));
+            EXPECT_EQ(s.bar->getItem(static_cast<int>(i))->getContentBase()->getSavedPosition(), node->getPosition());
         }
         EXPECT_EQ(done, c.index < 4 ? 1 : 0);
         EXPECT_FLOAT_EQ(s.bar->getScrollContentWidth(), 100.f * static_cast<float>(c.positions.size()));
@@ -363,8 +366,11 @@ TEST(ZyScrollLayer, InsertingMakesRoomThenPlacesTheNewItem) {
     EXPECT_EQ(box->getParent(), s.bar);
     EXPECT_EQ(box->getTag(), 1);
     const float expected[] = {50.f, 150.f, 250.f, 350.f};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(s.bar->getItem(i)->getContentNode()->getPositionX(), expected[i], 0.01f) << i;
+        EXPECT_EQ(s.bar->getItem(i)->getContentBase()->getSavedPosition(),
+                  s.bar->getItem(i)->getContentNode()->getPosition()) << i;
+    }
     EXPECT_FLOAT_EQ(s.bar->getScrollContentWidth(), 400.f);
 }
 
