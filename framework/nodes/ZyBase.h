@@ -371,15 +371,15 @@ public:
     /// negative values start from 0 and use their low byte. A layer that does not cascade its
     /// opacity is not faded itself: its direct children are, down to `depth` levels of
     /// interactive children for showing. Returns the action run on this node (null when none).
-    eng::Action* runActionFadeTo(float duration, int opacity, float delay = 0.f, bool show = true, int depth = 0,
-                                 bool stopActions = false);
+    eng::Action* runActionFadeTo(float duration, int opacity, float delay = 0.f, bool show = true,
+                                 int depth = 0, bool stopActions = false);
     /// From 0 to 255 (a non-cascading layer keeps its own opacity; its children start from 0).
     eng::Action* runActionFadeIn(float duration, float delay = 0.f, bool show = true, int depth = 0,
                                  bool stopActions = false);
-    eng::Action* runActionFadeInCurrentOpacity(float duration, float delay = 0.f, bool show = true, int depth = 0,
-                                               bool stopActions = false);
-    eng::Action* runActionFadeInSavedOpacity(float duration, float delay = 0.f, bool show = true, int depth = 0,
-                                             bool stopActions = false);
+    eng::Action* runActionFadeInCurrentOpacity(float duration, float delay = 0.f, bool show = true,
+                                               int depth = 0, bool stopActions = false);
+    eng::Action* runActionFadeInSavedOpacity(float duration, float delay = 0.f, bool show = true,
+                                             int depth = 0, bool stopActions = false);
     eng::Action* runActionFadeOut(float duration, float delay = 0.f, bool hideAtEnd = true, int depth = 0,
                                   bool stopActions = false);
 
@@ -503,9 +503,10 @@ private:
     /// One frame of `followNode`.
     void updateFollow();
     /// The step-1 fades on `node` (this node or a plain child).
-    static eng::Action* fadeNodeTo(eng::Node* node, float duration, int opacity, uint8_t savedOpacity, float delay,
-                                   bool show, bool stopActions);
-    static eng::Action* fadeNodeOut(eng::Node* node, float duration, float delay, bool hideAtEnd, bool stopActions);
+    static eng::Action* fadeNodeTo(eng::Node* node, float duration, int opacity, uint8_t savedOpacity,
+                                   float delay, bool show, bool stopActions);
+    static eng::Action* fadeNodeOut(eng::Node* node, float duration, float delay, bool hideAtEnd,
+                                    bool stopActions);
 
     float m_userTag = -1.f;
     std::string m_userString;

@@ -141,8 +141,11 @@ void ZyBase::cloneSubNodes(eng::Node* from, eng::Node* to, bool withCallbacks, b
             if (g) g->setContentSize(gradient->getContentSize());
             copy = g;
         } else if (auto* nine = dynamic_cast<eng::Scale9Sprite*>(child)) {
-            eng::Scale9Sprite* s =
-                eng::Scale9Sprite::createWithTexture(nine->getTexture(), nine->getCapInsets());
+            // The same part of the picture (a sheet frame is a part of its texture).
+            eng::Scale9Sprite* s = eng::Scale9Sprite::create();
+            if (s && !s->initWithTexture(nine->getTexture(), nine->getTextureRect(), nine->isTextureRectRotated(),
+                                         nine->getCapInsets()))
+                s = nullptr;
             if (s) {
                 s->setPreferredSize(nine->getPreferredSize());
                 s->setScale9Enabled(nine->isScale9Enabled());

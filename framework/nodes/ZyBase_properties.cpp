@@ -70,8 +70,8 @@ eng::Action* ZyBase::restoreSavedPosition(float duration) {
     return nullptr;
 }
 
-eng::Action* ZyBase::restoreSavedPosition(float duration, bool enabledBefore, bool enabledAfter, bool recursive,
-                                          float delay, std::function<void()> done) {
+eng::Action* ZyBase::restoreSavedPosition(float duration, bool enabledBefore, bool enabledAfter,
+                                          bool recursive, float delay, std::function<void()> done) {
     return nodeInstance()->runAction(eng::Sequence::create(
         ZyActionSetEnabled::create(enabledBefore, recursive), eng::DelayTime::create(std::max(delay, 0.f)),
         eng::MoveTo::create(std::max(duration, 0.f), m_savedPosition),
@@ -129,7 +129,8 @@ void ZyBase::restoreSavedVisible() {
 void ZyBase::saveCurrentEnabled(bool recursive) {
     m_savedEnabled = isEnabled();
     if (recursive)
-        forEachInteractiveDescendant(nodeInstance(), [](ZyBase* base) { base->m_savedEnabled = base->isEnabled(); });
+        forEachInteractiveDescendant(nodeInstance(),
+                                     [](ZyBase* base) { base->m_savedEnabled = base->isEnabled(); });
 }
 
 void ZyBase::restoreSavedEnabled(bool recursive) {
@@ -142,7 +143,8 @@ void ZyBase::restoreSavedEnabled(bool recursive) {
 void ZyBase::setSavedEnabled(bool enabled, bool recursive) {
     m_savedEnabled = enabled;
     if (recursive)
-        forEachInteractiveDescendant(nodeInstance(), [enabled](ZyBase* base) { base->m_savedEnabled = enabled; });
+        forEachInteractiveDescendant(nodeInstance(),
+                                     [enabled](ZyBase* base) { base->m_savedEnabled = enabled; });
 }
 
 void ZyBase::saveCurrentOpacity() {
@@ -171,7 +173,8 @@ void ZyBase::saveCurrentProperties() {
 
 eng::Action* ZyBase::runActionMoveTo(float duration, const eng::Vec2& position, float delay) {
     eng::FiniteTimeAction* move = eng::MoveTo::create(duration, position);
-    if (delay > 0.f) return nodeInstance()->runAction(eng::Sequence::create(eng::DelayTime::create(delay), move));
+    if (delay > 0.f)
+        return nodeInstance()->runAction(eng::Sequence::create(eng::DelayTime::create(delay), move));
     return nodeInstance()->runAction(move);
 }
 
@@ -180,16 +183,16 @@ eng::Action* ZyBase::runActionMoveIn(float duration, const eng::Vec2& offset, fl
     const eng::Vec2 start = node->getPosition();
     node->setPosition(start + offset);
     node->setVisible(false);
-    return node->runAction(eng::Sequence::create(eng::DelayTime::create(std::max(delay, 0.f)), eng::Show::create(),
-                                                 eng::MoveTo::create(duration, start)));
+    return node->runAction(eng::Sequence::create(eng::DelayTime::create(std::max(delay, 0.f)),
+                                                 eng::Show::create(), eng::MoveTo::create(duration, start)));
 }
 
 eng::Action* ZyBase::runActionMoveOut(float duration, const eng::Vec2& offset, float delay) {
     eng::Node* node = nodeInstance();
     const eng::Vec2 start = node->getPosition();
     return node->runAction(eng::Sequence::create(eng::DelayTime::create(std::max(delay, 0.f)),
-                                                 eng::MoveTo::create(duration, start + offset), eng::Hide::create(),
-                                                 eng::Place::create(start)));
+                                                 eng::MoveTo::create(duration, start + offset),
+                                                 eng::Hide::create(), eng::Place::create(start)));
 }
 
 eng::Action* ZyBase::runActionDelayRemoveSelf(float delay) {
@@ -198,26 +201,26 @@ eng::Action* ZyBase::runActionDelayRemoveSelf(float delay) {
 }
 
 eng::Action* ZyBase::runActionDelay(float delay, std::function<void()> callback) {
-    return nodeInstance()->runAction(
-        eng::Sequence::create(eng::DelayTime::create(std::max(delay, 0.f)), callOrNothing(std::move(callback))));
+    return nodeInstance()->runAction(eng::Sequence::create(eng::DelayTime::create(std::max(delay, 0.f)),
+                                                           callOrNothing(std::move(callback))));
 }
 
 eng::Action* ZyBase::runActionRepeat(float interval, unsigned times, std::function<void()> callback) {
-    eng::Sequence* once =
-        eng::Sequence::create(eng::DelayTime::create(std::max(interval, 0.f)), callOrNothing(std::move(callback)));
+    eng::Sequence* once = eng::Sequence::create(eng::DelayTime::create(std::max(interval, 0.f)),
+                                                callOrNothing(std::move(callback)));
     return nodeInstance()->runAction(eng::Repeat::create(once, times));
 }
 
 eng::Action* ZyBase::runActionRepeatForever(float interval, std::function<void()> callback) {
-    eng::Sequence* once =
-        eng::Sequence::create(eng::DelayTime::create(std::max(interval, 0.f)), callOrNothing(std::move(callback)));
+    eng::Sequence* once = eng::Sequence::create(eng::DelayTime::create(std::max(interval, 0.f)),
+                                                callOrNothing(std::move(callback)));
     return nodeInstance()->runAction(eng::RepeatForever::create(once));
 }
 
 // Fades -------------------------------------------------------------------------------------------
 
-eng::Action* ZyBase::fadeNodeTo(eng::Node* node, float duration, int opacity, uint8_t savedOpacity, float delay,
-                                bool show, bool stopActions) {
+eng::Action* ZyBase::fadeNodeTo(eng::Node* node, float duration, int opacity, uint8_t savedOpacity,
+                                float delay, bool show, bool stopActions) {
     if (stopActions) node->stopAllActions();
     uint8_t target = 0;
     if (opacity == -1) {
@@ -238,7 +241,8 @@ eng::Action* ZyBase::fadeNodeTo(eng::Node* node, float duration, int opacity, ui
                                                  eng::FadeTo::create(duration, target)));
 }
 
-eng::Action* ZyBase::fadeNodeOut(eng::Node* node, float duration, float delay, bool hideAtEnd, bool stopActions) {
+eng::Action* ZyBase::fadeNodeOut(eng::Node* node, float duration, float delay, bool hideAtEnd,
+                                 bool stopActions) {
     if (stopActions) node->stopAllActions();
     std::vector<eng::FiniteTimeAction*> steps{eng::DelayTime::create(std::max(delay, 0.f)),
                                               eng::FadeOut::create(duration)};
@@ -291,7 +295,8 @@ eng::Action* ZyBase::runActionFadeInSavedOpacity(float duration, float delay, bo
     return runActionFadeTo(duration, -2, delay, show, depth, stopActions);
 }
 
-eng::Action* ZyBase::runActionFadeOut(float duration, float delay, bool hideAtEnd, int depth, bool stopActions) {
+eng::Action* ZyBase::runActionFadeOut(float duration, float delay, bool hideAtEnd, int depth,
+                                      bool stopActions) {
     eng::Node* node = nodeInstance();
     const bool cascades = node->isCascadeOpacityEnabled();
     eng::Action* action = nullptr;
@@ -350,7 +355,8 @@ eng::Vec2 ZyBase::getScaleInNode(eng::Node* node) {
 }
 
 float ZyBase::getRotationFromNode(eng::Node* node) {
-    return ZyUtils::getNodeToWorldRotation(node) - ZyUtils::getNodeToWorldRotation(nodeInstance()->getParent());
+    return ZyUtils::getNodeToWorldRotation(node) -
+           ZyUtils::getNodeToWorldRotation(nodeInstance()->getParent());
 }
 
 eng::Vec2 ZyBase::getRotationFromNodeXY(eng::Node* node) {

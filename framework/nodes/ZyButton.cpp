@@ -85,7 +85,8 @@ void ZyButton::playNormalAni() {
         cycle = eng::Sequence::create(scaleTo(1.f, 0.8f * s), scaleTo(1.f, s));
         break;
     case NormalAniType::Wobble:
-        cycle = eng::Sequence::create(eng::ScaleTo::create(1.f, 0.95f * s, s), eng::ScaleTo::create(1.f, s, 0.95f * s));
+        cycle = eng::Sequence::create(eng::ScaleTo::create(1.f, 0.95f * s, s),
+                                      eng::ScaleTo::create(1.f, s, 0.95f * s));
         break;
     default:
         return;
@@ -98,21 +99,22 @@ bool ZyButton::playClickAniScale() {
     stopActionByTag(kTagIdle);
     stopActionByTag(kTagJump);
     const float s = getSavedScale();
-    runAction(tagged(eng::Sequence::create(scaleTo(0.1f, 1.2f * s), scaleTo(0.1f, s), scaleTo(0.1f, 1.15f * s),
-                                           scaleTo(0.1f, s), scaleTo(0.1f, 1.1f * s), scaleTo(0.1f, s),
-                                           eng::CallFunc::create([this] { playNormalAni(); })),
-                     kTagClickBounce));
+    runAction(
+        tagged(eng::Sequence::create(scaleTo(0.1f, 1.2f * s), scaleTo(0.1f, s), scaleTo(0.1f, 1.15f * s),
+                                     scaleTo(0.1f, s), scaleTo(0.1f, 1.1f * s), scaleTo(0.1f, s),
+                                     eng::CallFunc::create([this] { playNormalAni(); })),
+               kTagClickBounce));
     return true;
 }
 
 void ZyButton::playJumpAni() {
     stopActionByTag(kTagIdle);
-    eng::Sequence* hop = eng::Sequence::create(
-        eng::MoveBy::create(0.3f, {0.f, 5.f}), eng::MoveBy::create(0.3f, {0.f, -5.f}),
-        eng::MoveBy::create(0.3f, {0.f, -5.f}), eng::MoveBy::create(0.3f, {0.f, 5.f}));
-    runAction(tagged(
-        eng::RepeatForever::create(eng::Sequence::create(eng::Repeat::create(hop, 3), eng::DelayTime::create(3.f))),
-        kTagJump));
+    eng::Sequence* hop =
+        eng::Sequence::create(eng::MoveBy::create(0.3f, {0.f, 5.f}), eng::MoveBy::create(0.3f, {0.f, -5.f}),
+                              eng::MoveBy::create(0.3f, {0.f, -5.f}), eng::MoveBy::create(0.3f, {0.f, 5.f}));
+    runAction(tagged(eng::RepeatForever::create(
+                         eng::Sequence::create(eng::Repeat::create(hop, 3), eng::DelayTime::create(3.f))),
+                     kTagJump));
 }
 
 void ZyButton::squash() {
@@ -140,7 +142,8 @@ bool ZyButton::doEventTouchAble(eng::Node* node, ZyTouchEvent* event) {
 }
 
 bool ZyButton::doEventWillMoveTo(eng::Node* node, ZyTouchEvent* event) {
-    if (m_clickAniType != ClickAniType::PressAndHold) return ZySpriteImageView::doEventWillMoveTo(node, event);
+    if (m_clickAniType != ClickAniType::PressAndHold)
+        return ZySpriteImageView::doEventWillMoveTo(node, event);
     const bool inside = event && event->touch && containsTouchLocation(event->touch);
     if (inside && !m_pressed) {
         m_pressed = true;
@@ -150,9 +153,10 @@ bool ZyButton::doEventWillMoveTo(eng::Node* node, ZyTouchEvent* event) {
         m_pressed = false;
         stopActionByTag(kTagReleaseBounce);
         const float s = getSavedScale();
-        runAction(tagged(eng::Sequence::create(scaleTo(0.1f, 1.2f * s), scaleTo(0.1f, s), scaleTo(0.1f, 1.12f * s),
-                                               scaleTo(0.1f, s), scaleTo(0.1f, 1.05f * s), scaleTo(0.1f, s)),
-                         kTagReleaseBounce));
+        runAction(
+            tagged(eng::Sequence::create(scaleTo(0.1f, 1.2f * s), scaleTo(0.1f, s), scaleTo(0.1f, 1.12f * s),
+                                         scaleTo(0.1f, s), scaleTo(0.1f, 1.05f * s), scaleTo(0.1f, s)),
+                   kTagReleaseBounce));
     }
     (void)ZySpriteImageView::doEventWillMoveTo(node, event);
     return false;
@@ -163,10 +167,11 @@ void ZyButton::doEventTouchEnded(eng::Node* node, ZyTouchEvent* event) {
         m_pressed = false;
         stopActionByTag(kTagReleaseBounce);
         const float s = getSavedScale();
-        runAction(tagged(eng::Sequence::create(scaleTo(0.07f, 1.2f * s), scaleTo(0.1f, s), scaleTo(0.08f, 1.1f * s),
-                                               scaleTo(0.1f, s), scaleTo(0.09f, 1.05f * s), scaleTo(0.1f, s),
-                                               eng::CallFunc::create([this] { playNormalAni(); })),
-                         kTagReleaseBounce));
+        runAction(
+            tagged(eng::Sequence::create(scaleTo(0.07f, 1.2f * s), scaleTo(0.1f, s), scaleTo(0.08f, 1.1f * s),
+                                         scaleTo(0.1f, s), scaleTo(0.09f, 1.05f * s), scaleTo(0.1f, s),
+                                         eng::CallFunc::create([this] { playNormalAni(); })),
+                   kTagReleaseBounce));
     }
     ZySpriteImageView::doEventTouchEnded(node, event);
 }
@@ -205,7 +210,8 @@ void ZyButton::setTitle(const std::string& text, const std::string& fontFile, fl
     if (!m_title) {
         eng::Label* label = eng::Label::createWithTTF(text, fontFile, size);
         if (!label) {
-            ENG_LOG_DEBUG(kTag, "%s: %s", "setTitle", ("cannot open font " + fontFile + ", system font used").c_str());
+            ENG_LOG_DEBUG(kTag, "%s: %s", "setTitle",
+                          ("cannot open font " + fontFile + ", system font used").c_str());
             label = eng::Label::createWithSystemFont(text, "", size);
         }
         if (!label) return;
@@ -265,7 +271,8 @@ ZyButton* ZyButton::clone(bool withCallbacks, bool cloneOtherChildren) {
     copy->setSavedScaleX(getSavedScaleX());
     copy->setSavedScaleY(getSavedScaleY());
     if (m_title) {
-        const eng::Color3B color(m_title->getTextColor().r, m_title->getTextColor().g, m_title->getTextColor().b);
+        const eng::Color3B color(m_title->getTextColor().r, m_title->getTextColor().g,
+                                 m_title->getTextColor().b);
         if (m_title->getKind() == eng::Label::Kind::TTF) {
             copy->setTitle(m_title->getString(), m_title->getFontConfig().fontFilePath,
                            m_title->getFontConfig().fontSize, color);

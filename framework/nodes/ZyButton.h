@@ -62,7 +62,8 @@ public:
     void setTitle(const std::string& text);
     /// Made from a TrueType file when there is no title yet (falls back to the system font when
     /// the file cannot be opened), then the text is set.
-    void setTitle(const std::string& text, const std::string& fontFile, float size, const eng::Color3B& color);
+    void setTitle(const std::string& text, const std::string& fontFile, float size,
+                  const eng::Color3B& color);
     void setTitleSystemFont(const std::string& text, const std::string& fontName, float size,
                             const eng::Color3B& color);
     /// Another font file at the same size.

@@ -65,6 +65,7 @@ void ZySpriteImageView::rebuildScale9Sprite() {
     inner->setCapInsets(m_capInsets);
     inner->setCascadeColorEnabled(true);
     inner->setCascadeOpacityEnabled(true);
+    if (m_customBlend) inner->setBlendFunc(m_blendFunc);
     if (gray) inner->setState(eng::Scale9Sprite::State::Gray);
     holder->addChild(inner);
     m_scale9Sprite = inner;
@@ -81,6 +82,7 @@ bool ZySpriteImageView::initInner(const std::string& file, const eng::Rect* rect
     }
     // A re-initialisation resets what the view decides.
     m_scale9Sprite->setAnchorPoint({0.f, 0.f});
+    if (m_customBlend) m_scale9Sprite->setBlendFunc(m_blendFunc);
     m_scale9Sprite->setScale9Enabled(m_scale9Enabled);
     m_scale9Sprite->setCapInsets(m_capInsets);
     if (!ok) ENG_LOG_DEBUG(kTag, "%s: %s", "ZySpriteImageView", ("cannot load " + file).c_str());
@@ -180,6 +182,8 @@ void ZySpriteImageView::setGrayEnabled(bool enabled, bool recursive) {
 }
 
 void ZySpriteImageView::setBlendFunc(const eng::BlendFunc& blend) {
+    m_blendFunc = blend;
+    m_customBlend = true;
     if (m_scale9Sprite) m_scale9Sprite->setBlendFunc(blend);
 }
 

@@ -55,7 +55,7 @@ public:
 
     /// The inner sprite's grey state, then the touch model's grey look.
     void setGrayEnabled(bool enabled, bool recursive) override;
-    /// Passed to the inner sprite, which does the drawing.
+    /// Passed to the inner sprite, which does the drawing; kept for later pictures.
     void setBlendFunc(const eng::BlendFunc& blend);
     [[nodiscard]] const eng::BlendFunc& getBlendFunc() const;
 
@@ -71,7 +71,7 @@ protected:
 
 private:
     /// A fresh inner sprite with the view's settings, replacing the old one (kept: grey state and
-    /// blend function).
+    /// a blend function that was set).
     void rebuildScale9Sprite();
     /// The inner sprite from `file` (with `rect` when given); false when the picture is missing.
     bool initInner(const std::string& file, const eng::Rect* rect, bool premultiply);
@@ -80,6 +80,9 @@ private:
     bool m_scale9Enabled = false;
     eng::Rect m_capInsets;
     bool m_premultiply = true;
+    /// Set by `setBlendFunc`: outlives new pictures (which otherwise bring their own).
+    eng::BlendFunc m_blendFunc = eng::BlendFunc::premultiplied();
+    bool m_customBlend = false;
 
 protected:
     bool m_keepContentSize = false;

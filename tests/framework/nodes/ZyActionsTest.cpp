@@ -55,8 +55,8 @@ TEST_F(ZyActionsTest, NodeActionsChangeTheRunnerWhenTheSequenceReachesThem) {
     ZySprite* sprite = addSprite();
     sprite->setEnabled(false, false);
     sprite->runAction(eng::Sequence::create(eng::MoveTo::create(0.5f, Vec2{300.f, 0.f}),
-                                            ZyActionSetEnabled::create(true, false), ZyActionSetZOrder::create(7),
-                                            ZyActionSetUserTag::create(2.5f)));
+                                            ZyActionSetEnabled::create(true, false),
+                                            ZyActionSetZOrder::create(7), ZyActionSetUserTag::create(2.5f)));
     m_harness.advance(0.4f);
     EXPECT_GT(sprite->getPositionX(), 100.f);
     EXPECT_FALSE(sprite->isEnabled()) << "enabled before the move finished";
@@ -78,8 +78,8 @@ TEST_F(ZyActionsTest, SetEnabledRecursiveReachesInteractiveChildrenAndPlainNodes
     layer->runAction(ZyActionSetEnabled::create(true, true));
     eng::Node* plain = eng::Node::create();
     m_scene->addChild(plain);
-    plain->runAction(eng::Sequence::create(ZyActionSetEnabled::create(true, false), ZyActionSetUserTag::create(3.f),
-                                           ZyActionSetZOrder::create(4)));
+    plain->runAction(eng::Sequence::create(ZyActionSetEnabled::create(true, false),
+                                           ZyActionSetUserTag::create(3.f), ZyActionSetZOrder::create(4)));
     m_harness.stepFrames(2);
     EXPECT_TRUE(layer->isEnabled());
     EXPECT_TRUE(child->isEnabled());
@@ -127,8 +127,9 @@ TEST_F(ZyActionsTest, RepeatedSequenceDrawsANewLengthEveryRound) {
     ZySprite* sprite = addSprite();
     std::vector<int> frames;
     int frame = 0;
-    sprite->runAction(eng::RepeatForever::create(eng::Sequence::create(
-        ZyActionDelayTimeRandom::create(0.1f, 0.6f), eng::CallFunc::create([&] { frames.push_back(frame); }))));
+    sprite->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(ZyActionDelayTimeRandom::create(0.1f, 0.6f),
+                              eng::CallFunc::create([&] { frames.push_back(frame); }))));
     for (frame = 0; frame < 600; ++frame)
         m_harness.stepFrames(1);
     ASSERT_GE(frames.size(), 8u);

@@ -456,8 +456,8 @@ TEST_F(ZyBasePropertiesTest, FollowerKeepsItsOffsetAndWaitsWhileTheOtherIsOffSta
     EXPECT_EQ(follower->getFollowingNode(), leader);
     m_harness.stepFrames(1);
     const auto expectFollowing = [&] {
-        expectNear(follower->getPosition(), b.right->convertToNodeSpace(leader->getPositionWorld()) + Vec2{5.f, -5.f},
-                   0.05f);
+        expectNear(follower->getPosition(),
+                   b.right->convertToNodeSpace(leader->getPositionWorld()) + Vec2{5.f, -5.f}, 0.05f);
     };
     expectFollowing();
     expectNear({follower->getScaleX(), follower->getScaleY()}, {4.f, 6.f});

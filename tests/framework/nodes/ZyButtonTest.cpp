@@ -7,6 +7,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -65,7 +66,8 @@ protected:
         EXPECT_TRUE(image->initWithColor(w, h, kGreen, false));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (x < border || y < border || x >= w - border || y >= h - border) image->setPixel(x, y, kRed);
+                if (x < border || y < border || x >= w - border || y >= h - border)
+                    image->setPixel(x, y, kRed);
         return save(name, *image);
     }
     std::string save(const std::string& name, eng::Image& image) {
@@ -139,6 +141,28 @@ TEST_F(ImageViewTest, KeptContentSizeSurvivesANewPicture) {
     loose->setContentSize({100, 100});
     EXPECT_EQ(loose->getContentSize(), (Size{100, 100}));
     EXPECT_FLOAT_EQ(loose->getScale9Sprite()->getScaleX(), 2.f);
+}
+
+TEST_F(ImageViewTest, ReinitialisingAKeptViewKeepsItsSizeAndBlend) {
+    // The layout loader sizes a button first and gives it its picture afterwards.
+    writePicture("pics/a.png", 30, 20, kRed);
+    writePicture("pics/a_s.png", 10, 10, kGreen);
+    ZyButton* button = ZyButton::create();
+    button->setContentSize({200, 80});
+    const eng::BlendFunc additive{1, 1};
+    button->setBlendFunc(additive);
+    ASSERT_TRUE(button->initWithFile("pics/a.png", true));
+    EXPECT_EQ(button->getContentSize(), (Size{200, 80}));
+    EXPECT_EQ(button->getBlendFunc(), additive);
+    // The pressed picture goes through a new inner sprite: the size and blend stay.
+    button->setSelectedSpriteSuffix("_s", "", false);
+    button->setEffect(true);
+    EXPECT_EQ(button->getSpriteFileName(), "pics/a_s.png");
+    EXPECT_EQ(button->getContentSize(), (Size{200, 80}));
+    EXPECT_FLOAT_EQ(button->getScale9Sprite()->getScaleX(), 20.f);
+    EXPECT_EQ(button->getBlendFunc(), additive);
+    button->setEffect(false);
+    EXPECT_EQ(button->getSpriteFileName(), "pics/a.png");
 }
 
 TEST_F(ImageViewTest, LazyViewShowsThePlaceholderAndLoadsAtOnceWhenAsked) {
@@ -234,7 +258,8 @@ TEST_F(ImageViewTest, ClonesKeepFileSizeAndSlicing) {
         bool loaded;
         Size size;
     };
-    for (const Case c : {Case{loaded, true, {30, 20}}, Case{lazy, false, {70, 50}}, Case{empty, true, {40, 40}}}) {
+    for (const Case c :
+         {Case{loaded, true, {30, 20}}, Case{lazy, false, {70, 50}}, Case{empty, true, {40, 40}}}) {
         ZySpriteImageView* copy = c.original->clone(true, true);
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->isSpriteLoaded(), c.loaded);
@@ -251,6 +276,30 @@ TEST_F(ImageViewTest, ClonesKeepFileSizeAndSlicing) {
     ZySpriteImageView* lazyCopy = lazy->clone(false, false);
     lazyCopy->loadSpriteTexture(false);
     EXPECT_EQ(lazyCopy->getContentSize(), (Size{70, 50}));
+}
+
+TEST_F(ImageViewTest, CloneSubNodesCopiesANineSliceWithItsPartOfThePicture) {
+    writeFramed("pics/sheet.png", 40, 20, 2);
+    eng::Texture2D* sheet = eng::TextureCache::getInstance().addImage("pics/sheet.png");
+    ASSERT_NE(sheet, nullptr);
+    eng::Scale9Sprite* nine = eng::Scale9Sprite::create();
+    ASSERT_TRUE(nine->initWithTexture(sheet, Rect{20, 0, 20, 20}, false, Rect{4, 4, 12, 12}));
+    nine->setScale9Enabled(false);
+    nine->setContentSize({50, 30});
+    nine->setPosition(5.f, 6.f);
+    ZySprite* from = ZySprite::create();
+    from->addChild(nine, 3, 77);
+    ZySprite* to = ZySprite::create();
+    ZyBase::cloneSubNodes(from, to, false, true);
+    auto* copy = dynamic_cast<eng::Scale9Sprite*>(to->getChildByTag(77));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getTexture(), sheet);
+    EXPECT_EQ(copy->getTextureRect(), (Rect{20, 0, 20, 20}));
+    EXPECT_EQ(copy->getCapInsets(), (Rect{4, 4, 12, 12}));
+    EXPECT_EQ(copy->getPreferredSize(), (Size{50, 30}));
+    EXPECT_FALSE(copy->isScale9Enabled());
+    EXPECT_EQ(copy->getPosition(), (Vec2{5.f, 6.f}));
+    EXPECT_EQ(copy->getLocalZOrder(), 3);
 }
 
 // Button ------------------------------------------------------------------------------------------
