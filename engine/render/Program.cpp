@@ -223,19 +223,23 @@ void ProgramState::setUniformVec3(std::string_view name, float x, float y, float
     setUniformVec3(m_program->getUniformLocation(name), x, y, z);
 }
 void ProgramState::setUniformVec4(std::string_view name, float x, float y, float z, float w) {
-    int location = m_program->getUniformLocation(name);
+    setUniformVec4(m_program->getUniformLocation(name), x, y, z, w);
+}
+void ProgramState::setUniformMat4(std::string_view name, const Mat4& m) {
+    setUniformMat4(m_program->getUniformLocation(name), m);
+}
+void ProgramState::setUniformInt(std::string_view name, int v) { setUniformInt(m_program->getUniformLocation(name), v); }
+void ProgramState::setUniformVec4(int location, float x, float y, float z, float w) {
     if (location < 0) return;
     auto& s = slot(location, Value::Kind::Vec4);
     s.f[0] = x, s.f[1] = y, s.f[2] = z, s.f[3] = w;
 }
-void ProgramState::setUniformMat4(std::string_view name, const Mat4& m) {
-    int location = m_program->getUniformLocation(name);
+void ProgramState::setUniformMat4(int location, const Mat4& m) {
     if (location < 0) return;
     auto& s = slot(location, Value::Kind::Mat4);
     std::memcpy(s.f.data(), m.m, sizeof m.m);
 }
-void ProgramState::setUniformInt(std::string_view name, int v) {
-    int location = m_program->getUniformLocation(name);
+void ProgramState::setUniformInt(int location, int v) {
     if (location < 0) return;
     slot(location, Value::Kind::Int).i = v;
 }

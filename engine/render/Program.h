@@ -98,6 +98,9 @@ public:
     void setUniformVec2(int location, float x, float y);
     void setUniformVec3(int location, float x, float y, float z);
     void setUniformTexture(int location, Texture2D* texture);
+    void setUniformVec4(int location, float x, float y, float z, float w);
+    void setUniformMat4(int location, const Mat4& m);
+    void setUniformInt(int location, int v);
 
     /// Sets every stored uniform on the (already current) program.
     void apply() const;

@@ -163,6 +163,31 @@ TEST_F(RendererTest, ScissorLimitsDrawingToTheBoxInPointsOfTheView) {
     EXPECT_FALSE(Renderer::getInstance().isScissorEnabled());
 }
 
+TEST_F(RendererTest, DesignPointsFillAndCropTheFrame) {
+    // A 20×10 pixel frame showing a 10×10 design: scale 2, the design's bottom and top 2.5
+    // points are cropped.
+    auto* context = test::headlessContext(20, 10);
+    ASSERT_NE(context, nullptr);
+    Director& director = Director::getInstance();
+    director.setFrameSize({20.f, 10.f});
+    director.setDesignResolutionSize(10.f, 10.f, ResolutionPolicy::NoBorder);
+    Node* root = Node::create();
+    LayerColor* bottom = LayerColor::create({255, 0, 0, 255}, 10.f, 2.5f);   // cropped away
+    LayerColor* middle = LayerColor::create({0, 255, 0, 255}, 5.f, 5.f);     // design (0..5, 2.5..7.5)
+    middle->setPosition(0.f, 2.5f);
+    root->addChild(bottom);
+    root->addChild(middle);
+    FrameRenderer frameRenderer(*context);
+    frameRenderer.setClearColor({0.f, 0.f, 0.f, 0.f});
+    frameRenderer.renderFrame(*root, nullptr);
+    Image* frame = frameRenderer.captureFrame();
+    ASSERT_NE(frame, nullptr);
+    for (int x : {0, 9})
+        for (int y : {0, 9}) EXPECT_TRUE(near(pixelAt(*frame, x, y), {0, 255, 0, 255})) << x << "," << y;
+    EXPECT_EQ(pixelAt(*frame, 10, 0).a, 0) << "design x 5 is pixel 10";
+    for (int x = 0; x < 20; ++x) EXPECT_NE(pixelAt(*frame, x, 0), Color4B(255, 0, 0, 255)) << x;
+}
+
 TEST_F(RendererTest, ViewportCommandSqueezesTheViewUntilRestored) {
     struct Viewport : Node {
         Rect box;
