@@ -45,9 +45,17 @@ hat
   orig: 10, 10
   offset: 0, 0
   index: -1
+flag
+  rotate: true
+  xy: 48, 0
+  size: 10, 6
+  orig: 10, 6
+  offset: 0, 0
+  index: -1
 )";
 
-// Three bones, two slots; the hat bone is turned 30 degrees and its picture sits off the bone.
+// Three bones, three slots; the hat bone is turned 30 degrees and its picture sits off the bone;
+// the flag's picture lies turned on the page.
 constexpr const char* kRigJson = R"({
 "skeleton": { "spine": "3.8.99", "width": 20, "height": 50 },
 "bones": [
@@ -57,12 +65,14 @@ constexpr const char* kRigJson = R"({
 ],
 "slots": [
   { "name": "body", "bone": "body", "attachment": "body" },
-  { "name": "hat", "bone": "hat", "attachment": "hat" }
+  { "name": "hat", "bone": "hat", "attachment": "hat" },
+  { "name": "flag", "bone": "root", "attachment": "flag" }
 ],
 "skins": [
   { "name": "default", "attachments": {
       "body": { "body": { "width": 20, "height": 30 } },
-      "hat": { "hat": { "x": 2, "y": 1, "width": 10, "height": 10 } } } }
+      "hat": { "hat": { "x": 2, "y": 1, "width": 10, "height": 10 } },
+      "flag": { "flag": { "x": -20, "y": 40, "width": 10, "height": 6 } } } }
 ],
 "events": { "step": { "string": "left" }, "beep": {} },
 "animations": {
@@ -406,6 +416,28 @@ TEST_F(ZySkeletonTest, SlotPicturesAndWrittenPixelsShowWhenDrawn) {
     EXPECT_FALSE(node->setSlotAttachmentTexture("hat", nullptr, files.folder / "missing.png"));
     EXPECT_TRUE(node->setSlotAttachmentTexture("hat", nullptr, files.green));
     EXPECT_TRUE(eng::test::near(pixels(38, 47), green));
+
+    // A region turned on its page still shows the picture upright: green left, blue right.
+    eng::Image* halves = eng::Image::create();
+    std::vector<uint8_t> rgba(10 * 6 * 4);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const eng::Color4B c = x < 5 ? green : blue;
+            uint8_t* p = &rgba[static_cast<size_t>((y * 10 + x) * 4)];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    }
+    ASSERT_TRUE(halves->initWithRawData(rgba, 10, 6, false));
+    EXPECT_TRUE(eng::test::near(pixels(9, 45), red)) << eng::test::str(pixels(9, 45));
+    EXPECT_TRUE(node->setSlotAttachmentTexture("flag", nullptr, halves));
+    EXPECT_TRUE(eng::test::near(pixels(9, 45), green)) << eng::test::str(pixels(9, 45));
+    EXPECT_TRUE(eng::test::near(pixels(15, 45), blue)) << eng::test::str(pixels(15, 45));
+    // Rows matter too: the top row alone turns white.
+    for (int x = 0; x < 10; ++x) std::fill_n(&rgba[static_cast<size_t>(x * 4)], 4, uint8_t{255});
+    ASSERT_TRUE(halves->initWithRawData(rgba, 10, 6, false));
+    EXPECT_TRUE(node->setSlotAttachmentTexture("flag", nullptr, halves));
+    EXPECT_TRUE(eng::test::near(pixels(9, 42), green)) << eng::test::str(pixels(9, 42));
+    EXPECT_TRUE(eng::test::near(pixels(9, 47), {255, 255, 255, 255})) << eng::test::str(pixels(9, 47));
 }
 
 // Slot opacity ---------------------------------------------------------------------------------------
