@@ -1,0 +1,77 @@
+#include "framework/paint/ZyPenSprite.h"
+
+#include "engine/render/Program.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "framework/paint/ZyCanvas.h"
+
+#include <memory>
+#include <type_traits>
+
+namespace {
+constexpr uint32_t kTriangleStrip = 5;
+} // namespace
+
+ZyPenSprite* ZyPenSprite::create(const std::string& file) {
+    auto* sprite = new ZyPenSprite();
+    if (!sprite->initWithFile(file)) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+
+ZyPenSprite* ZyPenSprite::createWithTexture(eng::Texture2D* texture) {
+    auto* sprite = new ZyPenSprite();
+    if (!sprite->initWithTexture(texture)) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+
+bool ZyPenSprite::initWithFile(const std::string& file) {
+    if (!Sprite::initWithFile(file)) return false;
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
+}
+
+bool ZyPenSprite::initWithTexture(eng::Texture2D* texture) {
+    if (!Sprite::initWithTexture(texture)) return false;
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
+}
+
+void ZyPenSprite::draw(eng::Renderer& renderer, const eng::AffineTransform& transform, uint32_t flags) {
+    if (ZyCanvas::isUseRenderQueueMode()) {
+        Sprite::draw(renderer, transform, flags);
+        return;
+    }
+    drawImmediately(renderer, transform);
+}
+
+void ZyPenSprite::drawImmediately(eng::Renderer& renderer, const eng::AffineTransform& transform) {
+    if (!m_texture || !m_texture->isValid() || m_rect.size.width <= 0.f || m_rect.size.height <= 0.f) return;
+    const eng::Quad q = getWorldQuad(transform);
+    eng::Program* program =
+        eng::ProgramCache::getInstance().getProgram(eng::ProgramCache::kPositionTextureColor);
+    if (!program) return;
+    // Quad corners in strip order: bl, br, tl, tr.
+    struct Strip {
+        eng::Vertex v[4];
+    } strip{{q.bl, q.br, q.tl, q.tr}};
+    // The command may run after this sprite has let its texture go, or be dropped unrun.
+    auto hold = [](auto* ref) {
+        ref->retain();
+        return std::shared_ptr<std::remove_pointer_t<decltype(ref)>>(ref, [](auto* r) { r->release(); });
+    };
+    auto texture = hold(m_texture);
+    auto shader = hold(program);
+    const eng::BlendFunc blend = m_blendFunc;
+    renderer.addCustom(m_globalZOrder, [strip, texture, shader, blend] {
+        eng::Renderer& r = eng::Renderer::getInstance();
+        r.drawVertices(*shader, r.getProjection(), texture.get(), blend, strip.v, 4, kTriangleStrip);
+    });
+}
