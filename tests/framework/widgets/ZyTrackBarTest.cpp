@@ -201,8 +201,11 @@ TEST_F(ZyTrackBarTest, BackgroundStaysBehindAndLockedToTheWindow) {
     EXPECT_EQ(back->getPosition(), (Vec2{400.f, 550.f})) << "the window's centre in the bar's space";
 
     ZySprite* other = ZySprite::create(files.marker);
+    back->retain(); // to look at it once the bar has let it go
     bar->setBackground(other, 0.f, 0.f);
     EXPECT_EQ(back->getParent(), nullptr) << "the previous background leaves";
+    EXPECT_EQ(bar->getBackground(), other);
+    back->release();
 }
 
 TEST_F(ZyTrackBarTest, ItemScrollPositionsAndTheFarEnd) {
