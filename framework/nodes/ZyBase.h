@@ -70,6 +70,11 @@ using ZySelectedCallback = std::function<void(eng::Node*, bool)>;
 /// through `globalMovingTouchId`, lets one finger hold one object at a time. Points are design
 /// points; times are wall-clock milliseconds (`ZyUtils::millisecond`). Main thread only.
 ///
+/// On the same node it keeps saved properties (position, scale, rotation, z orders, visibility,
+/// enabled state, opacity) to put back at once or through an action, runs the game's usual
+/// fade / move / delay / repeat actions in one call, converts positions, scales and rotations
+/// between node spaces, makes the node follow another one every frame, and clones it.
+///
 /// Node classes supply `nodeInstance()`, the picture operations and `clone`, and call
 /// `doOnEnter` / `doOnExit` when their node enters and leaves the stage.
 class ZyBase {

@@ -12,11 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
+using eng::Rect;
 using eng::Vec2;
 
 void expectNear(const Vec2& actual, const Vec2& expected, float tolerance = 0.01f) {
@@ -535,6 +537,68 @@ TEST_F(ZyBasePropertiesTest, CloneToNodeLooksTheSameInItsNewParent) {
     }
     EXPECT_EQ(clicks, 2) << "callbacks came along";
     EXPECT_EQ(original->cloneToNode(nullptr, 0, false, false), nullptr);
+}
+
+TEST_F(ZyBasePropertiesTest, CopyPropertiesCopiesTheCallbackGroupsOnlyWhenAsked) {
+    ZySprite* source = addSprite(nullptr, {12.f, 34.f});
+    source->setTouchPriority(-5); // before any listener exists
+    int cancelled = 0;
+    source->setOnClick([](eng::Node*, ZyTouchEvent*) {});
+    source->setOnMoving([](eng::Node*, ZyTouchEvent*) {});
+    source->setOnTouchCancelled([&](eng::Node*, ZyTouchEvent*) { ++cancelled; });
+    source->setOnSelected([](eng::Node*, bool) {});
+    source->setZoomAble(true, true);
+    source->setZoomMaxScale(3.f);
+    source->setEffectColor({1, 2, 3});
+    source->setScale(1.5f, 2.5f);
+    source->setRotationSkewX(10.f);
+    source->setRotationSkewY(20.f);
+    source->setAnchorPoint({0.f, 1.f});
+    source->setName("cup");
+    source->setVisible(false);
+    source->setCustomizeTouchRect({1, 2, 3, 4}, true);
+    source->setSelectedSpriteSuffix("_s", "", false);
+    source->setIsSelected(true);
+    source->setEnabled(false, false);
+    source->setInvisibleTouchAble(true);
+    source->setRelativeMove(false);
+    source->setUserTag(8.f);
+
+    for (const bool withCallbacks : {true, false}) {
+        SCOPED_TRACE(withCallbacks);
+        // Off stage, as a fresh clone is: a node on stage keeps the listener order it registered with.
+        ZySprite* target = ZySprite::create();
+        ZyBase::copyProperties(source, target, withCallbacks);
+        // Always.
+        EXPECT_EQ(target->getPosition(), (Vec2{12.f, 34.f}));
+        EXPECT_FLOAT_EQ(target->getScaleX(), 1.5f);
+        EXPECT_FLOAT_EQ(target->getScaleY(), 2.5f);
+        EXPECT_FLOAT_EQ(target->getRotationSkewY(), 20.f);
+        EXPECT_EQ(target->getAnchorPoint(), (Vec2{0.f, 1.f}));
+        EXPECT_EQ(target->getName(), "cup");
+        EXPECT_FALSE(target->isVisible());
+        EXPECT_TRUE(target->hasCustomizeTouchRect());
+        EXPECT_EQ(target->getCustomizeTouchRect(), (Rect{1, 2, 3, 4}));
+        EXPECT_EQ(target->getSelectedSuffix(), std::optional<std::string>("_s"));
+        EXPECT_TRUE(target->isSelected());
+        EXPECT_FALSE(target->isEnabled());
+        EXPECT_TRUE(target->isInvisibleTouchAble());
+        EXPECT_FALSE(target->isRelativeMove());
+        EXPECT_FLOAT_EQ(target->getUserTag(), 8.f);
+        // Only with callbacks.
+        EXPECT_EQ(static_cast<bool>(target->getOnClick()), withCallbacks);
+        EXPECT_EQ(static_cast<bool>(target->getOnMoving()), withCallbacks);
+        EXPECT_EQ(static_cast<bool>(target->getOnSelected()), withCallbacks);
+        EXPECT_EQ(target->isClickAble(), withCallbacks);
+        EXPECT_EQ(target->isMoveAble(), withCallbacks);
+        EXPECT_EQ(target->isZoomAble(), withCallbacks);
+        EXPECT_FLOAT_EQ(target->getZoomMaxScale(), withCallbacks ? 3.f : 2.f);
+        EXPECT_EQ(target->getTouchPriority(), withCallbacks ? -5 : 0);
+        EXPECT_EQ(target->getEffectColor(), withCallbacks ? eng::Color3B(1, 2, 3) : eng::Color3B(166, 166, 166));
+        // Never: the touch-cancelled callback.
+        EXPECT_FALSE(target->getOnTouchCancelled());
+    }
+    EXPECT_EQ(cancelled, 0);
 }
 
 } // namespace
