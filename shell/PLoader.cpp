@@ -4,11 +4,11 @@
 
 namespace {
 
-// Built on first use: entries register from static initialisers in other translation units,
-// whose order is unknown.
+// Built on first use, as entries register from static initialisers in other translation units
+// whose order is unknown; never destroyed, so entries that die at exit still find it.
 std::map<int, const PLoader*>& registry() {
-    static std::map<int, const PLoader*> s_registry;
-    return s_registry;
+    static auto* s_registry = new std::map<int, const PLoader*>();
+    return *s_registry;
 }
 
 } // namespace

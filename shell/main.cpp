@@ -1,12 +1,11 @@
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
-#include "engine/app/EngineDemo.h"
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListener.h"
-#include "engine/scene/Director.h"
+#include "engine/io/UserDefault.h"
+#include "game/PhasePlaceholder.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/NativeEntry.h"
+#include "shell/AppShell.h"
 
 #include <cstdio>
 #include <string>
@@ -14,8 +13,7 @@
 namespace {
 
 // Connects the game to the desktop's platform side: dialogs over the window, answers from the
-// script, the platform's "end the application" to the frame loop. The back key asks the platform
-// whether to leave (action 16), as the game's first page does.
+// script, the platform's "end the application" to the frame loop.
 class Program final : public eng::AppDelegate {
 public:
     Program(eng::AppDelegate& game, plat::DesktopPlatform& platform) : m_game(game), m_platform(platform) {}
@@ -26,28 +24,19 @@ public:
     [[nodiscard]] bool applicationDidFinishLaunching() override {
         if (eng::Application* app = eng::Application::getInstance())
             m_platform.setWindow(app->getSDLWindow());
-        if (!m_game.applicationDidFinishLaunching()) return false;
-        auto* keys = eng::EventListenerKeyboard::create();
-        keys->onKeyPressed = [](eng::KeyCode key, eng::Event*) {
-            if (key != eng::KeyCode::Back) return;
-            if (plat::PlatformSide* side = plat::PlatformSide::get()) side->cpp_actionvoid(kQuitRequest, "");
-        };
-        // After the scene's own listeners, so a page with its own back handling could stop it.
-        eng::Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(keys, 1);
-        return true;
+        return m_game.applicationDidFinishLaunching();
     }
     void applicationDidEnterBackground() override { m_game.applicationDidEnterBackground(); }
     void applicationWillEnterForeground() override { m_game.applicationWillEnterForeground(); }
 
 private:
-    static constexpr int kQuitRequest = 16;
     eng::AppDelegate& m_game;
     plat::DesktopPlatform& m_platform;
 };
 
 } // namespace
 
-// The sweetdays program. Until the game's phases exist it runs the engine demo scene.
+// The sweetdays program: splash, then the welcome phase (or `--phase N` through the loading scene).
 int main(int argc, char** argv) {
     const std::string program = "sweetdays";
     eng::CommandLineResult parsed = eng::parseCommandLine(argc, argv);
@@ -67,21 +56,25 @@ int main(int argc, char** argv) {
     plat::DesktopPlatform platform(platformOptions);
     plat::PlatformSide::install(&platform);
 
-    eng::EngineDemo demo;
-    Program delegate(demo, platform);
+    // Phases not written yet get their stand-in pages; the real ones registered themselves already.
+    registerPlaceholderPhases();
+    AppShell game;
+    game.setStartPhase(options.phase);
+    Program delegate(game, platform);
     eng::Application app(delegate, options);
     app.setDialogAnswerHandler([&platform](const std::string& text) { platform.pushAnswer(text); });
     app.setFrameHook([&platform]() { platform.update(); });
     plat::setQuitHandler([&app]() { app.quit(); });
 
-    std::printf("%s: %s, running the engine demo scene\n", program.c_str(),
+    std::printf("%s: %s, running the game\n", program.c_str(),
                 options.headless ? "headless" : "in a window");
     std::fflush(stdout);
     const int status = app.run();
 
+    // What the player changed last is kept even when the settings were not flushed on the way.
+    (void)eng::UserDefault::getInstance().flush();
     plat::setQuitHandler({});
     plat::PlatformSide::install(nullptr);
-    std::fputs(demo.describe().c_str(), stdout);
     for (const std::string& path : app.getScreenshotsWritten())
         std::printf("screenshot: %s\n", path.c_str());
     std::printf("%s: %s after %lld frames\n", program.c_str(), status == 0 ? "finished" : "failed",
