@@ -7,6 +7,8 @@
 #include "engine/scene/TMXTiledMap.h"
 #include "framework/layout/ZyActionTimeline.h"
 #include "framework/layout/ZyLayerJson2x.h"
+#include "framework/layout/ZySkeletonAnimation.h"
+#include "framework/layout/ZySkeletonDataCache.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/nodes/ZySprite.h"
 #include "framework/nodes/ZySpriteImageView.h"
@@ -76,7 +78,7 @@ ZyLayerJson* ZyLayerJson::create(const std::string& path) {
 }
 
 eng::Node* ZyLayerJson::createJsonNodeByType(const std::string& /*name*/, JsonNodeType kind,
-                                             const std::string& /*file*/, const std::string& /*secondFile*/,
+                                             const std::string& file, const std::string& secondFile,
                                              bool horizontal) {
     eng::Node* node = nullptr;
     switch (kind) {
@@ -101,6 +103,19 @@ eng::Node* ZyLayerJson::createJsonNodeByType(const std::string& /*name*/, JsonNo
     case JsonNodeType::Text:
     case JsonNodeType::BMFontText:
         node = eng::Label::create();
+        break;
+    case JsonNodeType::Skeleton:
+        if (file.empty()) break;
+        if (ZySkeletonData* data = ZySkeletonDataCache::getInstance()->getSkeletonData(file)) {
+            ZySkeletonAnimation* skeleton = ZySkeletonAnimation::createWithData(data);
+            if (skeleton) {
+                skeleton->setSkeletonDataFile(file);
+                skeleton->setAtlasFile(secondFile);
+            }
+            node = skeleton;
+        } else {
+            node = ZySkeletonAnimation::createWithFile(file, secondFile, 1.f, true);
+        }
         break;
     default:
         break;
@@ -168,6 +183,10 @@ ZyButton* ZyLayerJson::getSubButton(const std::string& name) const {
 
 ZyScrollLayer* ZyLayerJson::getSubScrollLayer(const std::string& name) const {
     return dynamic_cast<ZyScrollLayer*>(getSubNode(name));
+}
+
+ZySkeletonAnimation* ZyLayerJson::getSubSkeleton(const std::string& name) const {
+    return dynamic_cast<ZySkeletonAnimation*>(getSubNode(name));
 }
 
 ZyLayer* ZyLayerJson::getSubLayer(const std::string& name) const {

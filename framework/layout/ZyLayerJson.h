@@ -18,6 +18,7 @@ class TMXTiledMap;
 class ZyActionTimeline;
 class ZyButton;
 class ZyScrollLayer;
+class ZySkeletonAnimation;
 class ZySprite;
 class ZySpriteImageView;
 
@@ -97,6 +98,7 @@ public:
     [[nodiscard]] ZyLayer* getSubLayer(const std::string& name) const;
     [[nodiscard]] ZyButton* getSubButton(const std::string& name) const;
     [[nodiscard]] ZyScrollLayer* getSubScrollLayer(const std::string& name) const;
+    [[nodiscard]] ZySkeletonAnimation* getSubSkeleton(const std::string& name) const;
     [[nodiscard]] eng::Label* getSubLabel(const std::string& name) const;
     [[nodiscard]] eng::ParticleSystem* getSubParticle(const std::string& name) const;
     [[nodiscard]] ZyLayerJson* getSubLayerJson(const std::string& name) const;

@@ -2,6 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "framework/layout/ZyJsonValues.h"
+#include "framework/layout/ZySkeletonAnimation.h"
+#include "framework/layout/ZySkeletonDataCache.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/nodes/ZySpriteImageView.h"
 #include "framework/widgets/ZyScrollLayer.h"
@@ -108,7 +110,35 @@ void ZyLayerJson2x::alignVerticalList(eng::Node* list) {
 }
 
 eng::Node* ZyLayerJson2x::readJsonNodeOptionsSpine(const element& json, eng::Node*) {
-    ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsSpine",
-                  (getJsonFileName() + ": skeleton node " + getString(json, "Name") + " skipped").c_str());
-    return nullptr;
+    if (getBool(json, "EditorOnly", false)) return nullptr;
+    if (getBool(json, "LayoutOnly", false)) {
+        eng::Node* plain = eng::Node::create();
+        plain->setCascadeColorEnabled(true);
+        plain->setCascadeOpacityEnabled(true);
+        return plain;
+    }
+    const std::string skeletonFile = getPath(json, "JsonFile");
+    const size_t suffix = skeletonFile.rfind(".json");
+    const std::string atlasFile =
+        suffix == std::string::npos ? skeletonFile : skeletonFile.substr(0, suffix) + ".atlas" + skeletonFile.substr(suffix + 5);
+    eng::Node* node = createJsonNodeByType(getString(json, "Name"), JsonNodeType::Skeleton, skeletonFile, atlasFile);
+    auto* skeleton = dynamic_cast<ZySkeletonAnimation*>(node);
+    if (!skeleton) {
+        ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsSpine",
+                      (getJsonFileName() + ": skeleton " + skeletonFile + " cannot be read").c_str());
+        // The name still finds a node, so the layout around it keeps working.
+        eng::Node* empty = eng::Node::create();
+        empty->setCascadeColorEnabled(true);
+        empty->setCascadeOpacityEnabled(true);
+        return empty;
+    }
+    const std::string skin = getString(json, "Skin");
+    if (!skin.empty() && !skeleton->setSkin(skin)) {
+        ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsSpine", (skeletonFile + ": no skin " + skin).c_str());
+    }
+    const std::string animation = getString(json, "Animation");
+    if (getBool(json, "AutoPlay", true) && !animation.empty()) {
+        skeleton->setAnimation(0, animation, getBool(json, "Loop", true));
+    }
+    return skeleton;
 }

@@ -114,3 +114,61 @@ TEST_F(ZyLayerJsonWidgetsTest, VerticalListMovesItsChildrenBelowItsTop) {
 }
 
 } // namespace
+
+#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/Skeleton.h"
+#include "framework/layout/ZySkeletonAnimation.h"
+#include "framework/layout/ZySkeletonDataCache.h"
+
+namespace {
+
+constexpr const char* kHeroSkeleton = R"({"skeleton":{"spine":"3.8.99","width":4,"height":4},"bones":[{"name":"root"}],
+    "slots":[{"name":"body","bone":"root","attachment":"r"}],
+    "skins":[{"name":"default","attachments":{"body":{"r":{"width":4,"height":4}}}},{"name":"red","attachments":{}}],
+    "animations":{"idle":{"bones":{"root":{"rotate":[{"time":0,"angle":0},{"time":1,"angle":90}]}}}}})";
+constexpr const char* kHeroAtlas = "\nhero.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nr\n"
+                                   "  rotate: false\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n";
+
+TEST_F(ZyLayerJsonWidgetsTest, SkeletonsFromTheCacheOrTheirFiles) {
+    writePicture("sk/hero.png", 4, 4);
+    write("sk/hero.json", kHeroSkeleton);
+    write("sk/hero.atlas", kHeroAtlas);
+    write("t.json", layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[
+        {"ctype":"NxSpineObjectData","Name":"hero","JsonFile":{"Path":"sk/hero.json"},"Skin":"red","Animation":"idle","Loop":false,
+         "ActionTag":9},
+        {"ctype":"NxSpineObjectData","Name":"still","JsonFile":{"Path":"sk/hero.json"},"Animation":"idle","AutoPlay":false},
+        {"ctype":"NxSpineObjectData","Name":"ghost","JsonFile":{"Path":"sk/none.json"}},
+        {"ctype":"NxSpineObjectData","Name":"editor","EditorOnly":true,"JsonFile":{"Path":"sk/hero.json"}}]})"));
+    ZySkeletonDataCache* cache = ZySkeletonDataCache::getInstance();
+    for (bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "data in the cache" : "data from the files");
+        cache->removeAllSkeletonData();
+        if (cached) ASSERT_NE(cache->addSkeletonData("sk/hero.json", "sk/hero.atlas"), nullptr);
+        sdtest::LogCapture log;
+        ZyLayerJson* layout = load("t.json");
+        ASSERT_NE(layout, nullptr);
+        ZySkeletonAnimation* hero = layout->getSubSkeleton("hero");
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->isOwnsSkeletonData(), !cached);
+        EXPECT_EQ(hero->getSkeletonDataFile(), "sk/hero.json");
+        EXPECT_EQ(hero->getAtlasFile(), "sk/hero.atlas");
+        EXPECT_EQ(hero->getAnimationActionTag(), 9);
+        ASSERT_NE(hero->getSkeleton()->getSkin(), nullptr);
+        EXPECT_EQ(hero->getSkeleton()->getSkin()->getName(), "red");
+        ASSERT_NE(hero->getCurrent(0), nullptr);
+        EXPECT_EQ(hero->getCurrent(0)->getAnimation()->getName(), "idle");
+        EXPECT_FALSE(hero->getCurrent(0)->getLoop());
+        ZySkeletonAnimation* still = layout->getSubSkeleton("still");
+        ASSERT_NE(still, nullptr);
+        EXPECT_EQ(still->getCurrent(0), nullptr);
+        // A skeleton that cannot be read leaves a plain node under its name.
+        EXPECT_NE(layout->getSubNode("ghost"), nullptr);
+        EXPECT_EQ(layout->getSubSkeleton("ghost"), nullptr);
+        EXPECT_TRUE(log.contains({"sk/none.json"}));
+        EXPECT_EQ(layout->getSubNode("editor"), nullptr);
+        layout->removeFromParent();
+    }
+    cache->removeAllSkeletonData();
+}
+
+} // namespace
