@@ -114,7 +114,7 @@ bool ZyScrollLayer::initWithItems(const std::vector<ZyScrollItem*>& items, const
     }
     if (clip) setClipArea(m_scrollRect, true);
 
-    layoutItems(firstSpace);
+    const std::vector<float> cellStarts = layoutItems(firstSpace);
     for (size_t index = 0; index < m_items.size(); ++index) {
         ZyScrollItem* item = m_items[index];
         ZyBase* base = item->getContentBase();
@@ -127,23 +127,16 @@ bool ZyScrollLayer::initWithItems(const std::vector<ZyScrollItem*>& items, const
             base->setEffectColor(effectColor);
         }
         if (cellTouchRects && ZyBase::nodeZyInstanceType(item->getContentNode()) == ZyBase::kInstanceSprite) {
-            // The whole cell (across the touch rectangle's cross size) picks the item, in the
-            // item's own space so it follows the item as the bar scrolls.
+            // The whole cell, across the touch rectangle, picks the item. Kept in the item's own
+            // space so it moves with the item as the bar scrolls.
             eng::Node* node = item->getContentNode();
-            const eng::Size size = node->getContentSize();
-            const float sx = node->getScaleX() != 0.f ? node->getScaleX() : 1.f;
-            const float sy = node->getScaleY() != 0.f ? node->getScaleY() : 1.f;
-            eng::Rect cell;
-            if (isHScrollbox()) {
-                const float w = item->getCellWidth() / std::fabs(sx);
-                const float h = m_touchRect.size.height / std::fabs(sy);
-                cell = {size.width * 0.5f - w * 0.5f, size.height * 0.5f - h * 0.5f, w, h};
-            } else {
-                const float w = m_touchRect.size.width / std::fabs(sx);
-                const float h = item->getCellHeight() / std::fabs(sy);
-                cell = {size.width * 0.5f - w * 0.5f, size.height * 0.5f - h * 0.5f, w, h};
-            }
-            base->setCustomizeTouchRect(cell, true);
+            const eng::Rect across = getParentToNodeTransform().apply(m_touchRect);
+            const float start = cellStarts[index];
+            const eng::Rect cell = isHScrollbox()
+                                       ? eng::Rect{start, across.getMinY(), item->getCellWidth(), across.size.height}
+                                       : eng::Rect{across.getMinX(), start - item->getCellHeight(), across.size.width,
+                                                   item->getCellHeight()};
+            base->setCustomizeTouchRect(node->getParentToNodeTransform().apply(cell), true);
         }
         eng::Node* node = item->getContentNode();
         if (node->getParent() != this) {
@@ -159,11 +152,13 @@ bool ZyScrollLayer::initWithItems(const std::vector<ZyScrollItem*>& items, const
     return true;
 }
 
-void ZyScrollLayer::layoutItems(float firstSpace) {
+std::vector<float> ZyScrollLayer::layoutItems(float firstSpace) {
     const bool horizontal = isHScrollbox();
     float cursor = horizontal ? m_scrollRect.getMinX() + firstSpace : m_scrollRect.getMaxY() - firstSpace;
     float length = 0.f;
+    std::vector<float> starts;
     for (ZyScrollItem* item : m_items) {
+        starts.push_back(cursor);
         eng::Node* node = item->getContentNode();
         const float cell = horizontal ? item->getCellWidth() : item->getCellHeight();
         eng::Vec2 anchor = node->getAnchorPoint();
@@ -191,6 +186,7 @@ void ZyScrollLayer::layoutItems(float firstSpace) {
     }
     m_contentWidth *= getScaleX();
     m_contentHeight *= getScaleY();
+    return starts;
 }
 
 void ZyScrollLayer::adoptItem(ZyScrollItem* item, bool clickable) {

@@ -199,7 +199,8 @@ private:
     /// Runs `move` (may be null) then the scroll-stopped handling as the bar's tagged move.
     void runScrollMove(eng::FiniteTimeAction* move);
     [[nodiscard]] eng::Vec2 pagePosition(int page) const;
-    void layoutItems(float firstSpace);
+    /// Places the items from the start; returns where each cell starts along the bar (bar space).
+    std::vector<float> layoutItems(float firstSpace);
 
     std::vector<ZyScrollItem*> m_items; // retained
     eng::Rect m_scrollRect;

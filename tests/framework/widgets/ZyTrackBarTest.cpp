@@ -208,6 +208,38 @@ TEST_F(ZyTrackBarTest, BackgroundStaysBehindAndLockedToTheWindow) {
     back->release();
 }
 
+TEST_F(ZyTrackBarTest, CellTouchRectanglesMakeTheWholeCellPickItsPicture) {
+    struct Case {
+        bool cells;
+        Vec2 at;
+        int item; // clicked, -1 none
+    };
+    const Case cases[] = {
+        {true, {50.f, 520.f}, 0},  {true, {110.f, 520.f}, -1}, {true, {130.f, 590.f}, 1},
+        {false, {50.f, 520.f}, -1}, {false, {5.f, 550.f}, 0},
+    };
+    for (const Case& c : cases) {
+        sdtest::Harness harness(1000.f);
+        eng::Scene* scene = harness.runScene();
+        std::vector<ZyScrollItem*> items;
+        for (int i = 0; i < 5; ++i) {
+            ZySprite* dot = ZySprite::create(files.dot); // 10 × 6, far smaller than its cell
+            ASSERT_NE(dot, nullptr);
+            dot->setPosition(0.f, 550.f);
+            items.push_back(ZyScrollItem::create(dot, 100.f, 100.f));
+        }
+        auto* bar = ZyHScrollLayer::create();
+        ASSERT_TRUE(bar->initWithItems(items, {0.f, 500.f, 300.f, 100.f}, nullptr, false, 255, {255, 255, 255}, true,
+                                       c.cells, true, 20.f, 0.f));
+        scene->addChild(bar);
+        int clicked = -1;
+        bar->setOnItemClick([&](eng::Node* node, ZyTouchEvent*) { clicked = node->getTag(); });
+        harness.stepFrames(1);
+        harness.tap(c.at);
+        EXPECT_EQ(clicked, c.item) << (c.cells ? "cells " : "pictures ") << c.at.x << "," << c.at.y;
+    }
+}
+
 TEST_F(ZyTrackBarTest, ItemScrollPositionsAndTheFarEnd) {
     sdtest::Harness harness(1000.f);
     eng::Scene* scene = harness.runScene();
