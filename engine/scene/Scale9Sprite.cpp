@@ -69,16 +69,30 @@ bool Scale9Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool ro
     m_rect = rect;
     m_rotated = rotated;
     m_originalSize = rect.size;
+    m_trimOrigin = {};
     m_capInsets = capInsets;
     if (m_texture && !m_texture->hasPremultipliedAlpha()) m_blendFunc = BlendFunc::alphaNonPremultiplied();
     setContentSize(m_originalSize);
     return true;
 }
 
+namespace {
+// The untrimmed size of a frame and where its picture sits in it (top-down pixels).
+void trimOf(const SpriteFrame& frame, Size& original, Vec2& origin) {
+    const Size shown = frame.getRect().size;
+    original = frame.getOriginalSize();
+    if (original.width <= 0.f || original.height <= 0.f) original = shown;
+    origin = {(original.width - shown.width) * 0.5f + frame.getOffset().x,
+              (original.height - shown.height) * 0.5f - frame.getOffset().y};
+}
+} // namespace
+
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     if (!frame) return false;
     if (!initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated(), capInsets)) return false;
     assignRetained(m_spriteFrame, frame);
+    trimOf(*frame, m_originalSize, m_trimOrigin);
+    setContentSize(m_originalSize);
     return true;
 }
 
@@ -90,7 +104,7 @@ void Scale9Sprite::setSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     assignRetained(m_texture, frame->getTexture());
     m_rect = frame->getRect();
     m_rotated = frame->isRotated();
-    m_originalSize = m_rect.size;
+    trimOf(*frame, m_originalSize, m_trimOrigin);
     m_capInsets = capInsets;
     setContentSize(hadPicture && preferred.width > 0.f ? preferred : m_originalSize);
 }
@@ -104,6 +118,7 @@ void Scale9Sprite::setTexture(Texture2D* texture) {
     m_rect = Rect(Vec2{}, texture->getContentSize());
     m_rotated = false;
     m_originalSize = m_rect.size;
+    m_trimOrigin = {};
     setContentSize(hadPicture && preferred.width > 0.f ? preferred : m_originalSize);
 }
 
@@ -139,6 +154,8 @@ void Scale9Sprite::uvAt(float px, float py, float& u, float& v) const {
     // (px, py): a point of the picture in pixels from its top-left corner.
     if (m_flippedX) px = m_originalSize.width - px;
     if (m_flippedY) py = m_originalSize.height - py;
+    px -= m_trimOrigin.x;
+    py -= m_trimOrigin.y;
     const float tw = float(m_texture->getPixelsWide()), th = float(m_texture->getPixelsHigh());
     if (!m_rotated) {
         u = (m_rect.origin.x + px) / tw;
@@ -186,20 +203,32 @@ size_t Scale9Sprite::buildQuads(Quad* out) const {
         sx[0] = 0.f, sx[1] = W, sy[0] = 0.f, sy[1] = H;
         dx[0] = 0.f, dx[1] = cw, dy[0] = ch, dy[1] = 0.f;
     }
+    // Where the picture really is (a trimmed frame leaves an empty border), as shown (flips
+    // mirror it inside the original).
+    const Size shown = m_rect.size;
+    float px0 = m_flippedX ? W - (m_trimOrigin.x + shown.width) : m_trimOrigin.x;
+    float py0 = m_flippedY ? H - (m_trimOrigin.y + shown.height) : m_trimOrigin.y;
+    const float px1 = px0 + shown.width, py1 = py0 + shown.height;
     size_t n = 0;
     for (size_t r = 0; r < rows; ++r) {
         for (size_t c = 0; c < columns; ++c) {
             if (dx[c + 1] - dx[c] <= 0.f || dy[r] - dy[r + 1] <= 0.f) continue;
             if (sx[c + 1] - sx[c] <= 0.f || sy[r + 1] - sy[r] <= 0.f) continue;
+            // The part of this cell the picture covers, and where that lands.
+            const float ax = std::max(sx[c], px0), bx = std::min(sx[c + 1], px1);
+            const float ay = std::max(sy[r], py0), by = std::min(sy[r + 1], py1);
+            if (bx <= ax || by <= ay) continue;
+            auto mapX = [&](float x) { return dx[c] + (x - sx[c]) / (sx[c + 1] - sx[c]) * (dx[c + 1] - dx[c]); };
+            auto mapY = [&](float y) { return dy[r] + (y - sy[r]) / (sy[r + 1] - sy[r]) * (dy[r + 1] - dy[r]); };
             Quad& q = out[n++];
-            q.tl.x = q.bl.x = dx[c];
-            q.tr.x = q.br.x = dx[c + 1];
-            q.tl.y = q.tr.y = dy[r];
-            q.bl.y = q.br.y = dy[r + 1];
-            uvAt(sx[c], sy[r], q.tl.u, q.tl.v);
-            uvAt(sx[c + 1], sy[r], q.tr.u, q.tr.v);
-            uvAt(sx[c], sy[r + 1], q.bl.u, q.bl.v);
-            uvAt(sx[c + 1], sy[r + 1], q.br.u, q.br.v);
+            q.tl.x = q.bl.x = mapX(ax);
+            q.tr.x = q.br.x = mapX(bx);
+            q.tl.y = q.tr.y = mapY(ay);
+            q.bl.y = q.br.y = mapY(by);
+            uvAt(ax, ay, q.tl.u, q.tl.v);
+            uvAt(bx, ay, q.tr.u, q.tr.v);
+            uvAt(ax, by, q.bl.u, q.bl.v);
+            uvAt(bx, by, q.br.u, q.br.v);
             q.tl.color = q.tr.color = q.bl.color = q.br.color = color;
         }
     }

@@ -18,7 +18,9 @@ class Texture2D;
 /// editors write them); a zero rectangle means the middle third. The content size is the
 /// preferred size. When the content is smaller than the two fixed borders together, the borders
 /// shrink in proportion and the centre vanishes. With nine-slice off the picture is stretched
-/// whole. The grey state draws through the grey program. Anchor (0.5, 0.5) by default.
+/// whole. The grey state draws through the grey program. Anchor (0.5, 0.5) by default. Trimmed
+/// sprite frames are sliced as their untrimmed picture (insets count from its corner), the
+/// trimmed-away border staying empty.
 class Scale9Sprite : public Node {
 public:
     enum class State { Normal, Gray };
@@ -77,6 +79,7 @@ protected:
     Rect m_rect;
     bool m_rotated = false;
     Size m_originalSize;
+    Vec2 m_trimOrigin; // top-left of a trimmed frame's picture inside the original, pixels top-down
     Rect m_capInsets;
     bool m_scale9Enabled = true;
     State m_state = State::Normal;

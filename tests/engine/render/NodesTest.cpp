@@ -109,6 +109,33 @@ TEST_F(NodesTest, NineSliceSmallerThanItsBordersShrinksThemAndOffStretchesWhole)
     EXPECT_TRUE(near(pixelAt(*frame, 8 + 8, 23 - 7), kGrey)) << str(pixelAt(*frame, 16, 16));
 }
 
+TEST_F(NodesTest, NineSliceOfATrimmedFrameSlicesTheUntrimmedPicture) {
+    // The corners picture with its right third trimmed away: 8×12 stored, 12×12 originally, its
+    // centre 2 pixels left of the original's.
+    Texture2D* trimmed = paintedTexture(8, 12, [](int x, int y) {
+        bool left = x < 4, top = y < 4, bottom = y >= 8;
+        if (left && top) return kRed;
+        if (left && bottom) return kBlue;
+        return kGrey;
+    });
+    SpriteFrame* frame = SpriteFrame::createWithTexture(trimmed, Rect(0.f, 0.f, 8.f, 12.f), false, {-2.f, 0.f}, {12.f, 12.f});
+    Scale9Sprite* nine = Scale9Sprite::createWithSpriteFrame(frame, Rect(4.f, 4.f, 4.f, 4.f));
+    ASSERT_NE(nine, nullptr);
+    EXPECT_EQ(nine->getOriginalSize(), Size(12.f, 12.f));
+    nine->setAnchorPoint({0.f, 0.f});
+    nine->setPreferredSize({40.f, 24.f});
+    Node* root = Node::create();
+    root->addChild(nine);
+    Image* image = test::renderNode(*root, 40, 24);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(near(pixelAt(*image, 1, 22), kRed)) << str(pixelAt(*image, 1, 22));
+    EXPECT_TRUE(near(pixelAt(*image, 1, 1), kBlue)) << str(pixelAt(*image, 1, 1));
+    EXPECT_TRUE(near(pixelAt(*image, 20, 22), kGrey)) << str(pixelAt(*image, 20, 22));
+    EXPECT_TRUE(near(pixelAt(*image, 35, 12), kGrey)) << str(pixelAt(*image, 35, 12));
+    EXPECT_EQ(pixelAt(*image, 37, 22), kClear) << "the trimmed-away corner stays empty";
+    EXPECT_EQ(pixelAt(*image, 38, 1), kClear);
+}
+
 TEST_F(NodesTest, NineSliceGreyStateDrawsLuminance) {
     Scale9Sprite* nine = Scale9Sprite::createWithTexture(paintedTexture(4, 4, [](int, int) { return kRed; }));
     nine->setAnchorPoint({0.f, 0.f});
