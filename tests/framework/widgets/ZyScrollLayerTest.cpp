@@ -426,6 +426,45 @@ TEST(ZyScrollLayer, VerticalBarScrollsUpAndFlicks) {
     EXPECT_EQ(bar->getCurrentPage(), 1);
 }
 
+TEST(ZyScrollLayer, VerticalPageViewTurnsOnUpwardDrags) {
+    struct Case {
+        float dy;
+        int page;
+    };
+    for (const Case c : {Case{120.f, 1}, Case{-120.f, 0}, Case{60.f, 0}}) {
+        sdtest::Harness harness(kFps);
+        eng::Scene* scene = harness.runScene();
+        std::vector<ZyScrollItem*> items;
+        for (int i = 0; i < 9; ++i) {
+            ZyLayer* box = makeBox(100.f, 100.f);
+            box->setPosition(50.f, 0.f);
+            items.push_back(ZyScrollItem::create(box, 100.f, 100.f));
+        }
+        ZyVScrollLayer* bar = ZyVScrollLayer::create(items, {0.f, 300.f, 100.f, 300.f});
+        scene->addChild(bar);
+        bar->setIsPageScrollAni(true);
+        harness.stepFrames(1);
+        harness.touchDown(0, {50.f, 400.f});
+        for (int i = 1; i <= 300; ++i) {
+            harness.stepFrames(1);
+            harness.touchMove(0, {50.f, 400.f + c.dy * static_cast<float>(i) / 300.f});
+        }
+        harness.touchUp(0, {50.f, 400.f + c.dy});
+        harness.advance(0.5f);
+        EXPECT_EQ(bar->getCurrentPage(), c.page) << c.dy;
+        EXPECT_NEAR(bar->getPositionY(), 300.f * static_cast<float>(c.page), 0.01f) << c.dy;
+    }
+}
+
+TEST(ZyScrollLayer, ShowPageAndHideOtherHidesEverythingOffThePage) {
+    BarScene s(10);
+    s.bar->showPageAndHideOther(1);
+    std::string shown;
+    for (int i = 0; i < s.bar->getItemCount(); ++i) shown += s.bar->getItem(i)->getContentNode()->isVisible() ? '1' : '0';
+    EXPECT_EQ(shown, "0001110000");
+    EXPECT_FLOAT_EQ(s.bar->getPositionX(), -300.f);
+}
+
 TEST(ZyScrollLayer, BuildsFromSubNodesOrderedAlongTheBar) {
     sdtest::Harness harness(kFps);
     auto* bar = ZyHScrollLayer::create();
