@@ -7,30 +7,15 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "framework/shaders/ZySpriteShaderGray.h"
 
 namespace {
 constexpr const char* kTag = "ZyUtils";
-
-/// Luminance of the tinted picture, alpha kept.
-constexpr const char* kGrayFragment = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-uniform sampler2D u_texture;
-void main() {
-    vec4 c = v_color * texture2D(u_texture, v_texCoord);
-    float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
-    gl_FragColor = vec4(grey, grey, grey, c.a);
-}
-)";
+static_assert(std::string_view(ZyBase::kGrayProgramName) == ZySpriteShaderGray::kShaderName);
 
 /// The grey program, or null (logged) when it cannot be compiled.
 eng::Program* grayProgram() {
-    eng::ProgramCache& cache = eng::ProgramCache::getInstance();
-    if (eng::Program* program = cache.getProgram(ZyBase::kGrayProgramName)) return program;
-    eng::Program* program = cache.addProgramWithFragment(ZyBase::kGrayProgramName, kGrayFragment);
+    eng::Program* program = ZySpriteShaderGray::getShader();
     if (!program) ENG_LOG_DEBUG(kTag, "%s: %s", "setGrayEnabled", "grey program unavailable");
     return program;
 }

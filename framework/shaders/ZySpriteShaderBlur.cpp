@@ -1,0 +1,82 @@
+#include "framework/shaders/ZySpriteShaderBlur.h"
+
+#include "engine/render/Program.h"
+#include "engine/render/Texture2D.h"
+#include "framework/shaders/ZyShaderPrograms.h"
+
+#include <algorithm>
+
+static_assert(2 * ZySpriteShaderBlur::kMaxSampleNum - 1 <= zyshaders::kBlurMaxStepsPerAxis,
+              "the blur program must reach the radius with the most samples allowed");
+
+namespace {
+/// One over the picture's size in pixels: a texel in texture coordinates.
+void bindResolution(eng::ProgramState& state, const eng::Texture2D* texture) {
+    if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return;
+    state.setUniformVec2("resolution", 1.f / float(texture->getPixelsWide()),
+                         1.f / float(texture->getPixelsHigh()));
+}
+} // namespace
+
+// Blur ------------------------------------------------------------------------------------------
+
+ZySpriteShaderBlur* ZySpriteShaderBlur::create(const std::string& file) {
+    return zyshaders::createFromFile<ZySpriteShaderBlur>(file);
+}
+
+ZySpriteShaderBlur* ZySpriteShaderBlur::createWithTexture(eng::Texture2D* texture) {
+    return zyshaders::createFromTexture<ZySpriteShaderBlur>(texture);
+}
+
+eng::Program* ZySpriteShaderBlur::getShader() {
+    return addShader(kShaderName, std::string(zyshaders::kFragmentHeader) + zyshaders::kBlurBody);
+}
+
+std::string ZySpriteShaderBlur::getShaderFrag() const {
+    return std::string(zyshaders::kFragmentHeader) + zyshaders::kBlurBody;
+}
+
+void ZySpriteShaderBlur::setBlurRadius(float radius) {
+    if (radius <= 0.f) return;
+    m_blurRadius = radius;
+}
+
+void ZySpriteShaderBlur::setBlurSampleNum(int count) {
+    if (count <= 1) return;
+    m_blurSampleNum = count;
+}
+
+void ZySpriteShaderBlur::onInitShaderEnded() {
+    m_blurRadius = 5.f;
+    m_blurSampleNum = 3;
+}
+
+void ZySpriteShaderBlur::onDrawBindParameters(eng::ProgramState& state) {
+    bindResolution(state, m_texture);
+    const int samples = std::min(m_blurSampleNum, kMaxSampleNum);
+    state.setUniformFloat("blurRadius", m_blurRadius);
+    state.setUniformFloat("sampleNum", float(samples));
+    state.setUniformFloat("sampleStep", m_blurRadius / float(samples));
+}
+
+// Quick blur ------------------------------------------------------------------------------------
+
+ZySpriteShaderBlurQuick* ZySpriteShaderBlurQuick::create(const std::string& file) {
+    return zyshaders::createFromFile<ZySpriteShaderBlurQuick>(file);
+}
+
+ZySpriteShaderBlurQuick* ZySpriteShaderBlurQuick::createWithTexture(eng::Texture2D* texture) {
+    return zyshaders::createFromTexture<ZySpriteShaderBlurQuick>(texture);
+}
+
+eng::Program* ZySpriteShaderBlurQuick::getShader() {
+    return addShader(kShaderName, std::string(zyshaders::kFragmentHeader) + zyshaders::kBlurQuickBody);
+}
+
+std::string ZySpriteShaderBlurQuick::getShaderFrag() const {
+    return std::string(zyshaders::kFragmentHeader) + zyshaders::kBlurQuickBody;
+}
+
+void ZySpriteShaderBlurQuick::onDrawBindParameters(eng::ProgramState& state) {
+    bindResolution(state, m_texture);
+}
