@@ -29,7 +29,8 @@ float degreesToRadians(float degrees) {
 /// Sum of the rotations of `node` and all its ancestors (`includeSelf`) or only the ancestors.
 float summedRotation(const eng::Node* node, bool includeSelf) {
     float sum = 0.f;
-    for (const eng::Node* n = includeSelf ? node : node->getParent(); n; n = n->getParent()) sum += n->getRotation();
+    for (const eng::Node* n = includeSelf ? node : node->getParent(); n; n = n->getParent())
+        sum += n->getRotation();
     return sum;
 }
 
@@ -50,21 +51,24 @@ ZySkeletonAnimation::ZySkeletonAnimation() = default;
 ZySkeletonAnimation::~ZySkeletonAnimation() {
     // The slots must not point at pictures about to go.
     for (SlotPicture& picture : m_slotPictures) {
-        if (picture.slot && picture.slot->getAttachment() == picture.attachment.get()) picture.slot->setAttachment(nullptr);
+        if (picture.slot && picture.slot->getAttachment() == picture.attachment.get())
+            picture.slot->setAttachment(nullptr);
     }
     m_slotPictures.clear();
-    for (Binding& binding : m_bindings) binding.node->release();
+    for (Binding& binding : m_bindings)
+        binding.node->release();
     m_bindings.clear();
     if (m_holder) m_holder->release();
 }
 
-ZySkeletonAnimation* ZySkeletonAnimation::createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
-                                                         float scale) {
+ZySkeletonAnimation* ZySkeletonAnimation::createWithFile(const std::string& skeletonFile,
+                                                         const std::string& atlasFile, float scale) {
     return createWithFile(skeletonFile, atlasFile, scale, false);
 }
 
-ZySkeletonAnimation* ZySkeletonAnimation::createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
-                                                         float scale, bool ownsData) {
+ZySkeletonAnimation* ZySkeletonAnimation::createWithFile(const std::string& skeletonFile,
+                                                         const std::string& atlasFile, float scale,
+                                                         bool ownsData) {
     ZySkeletonAnimation* node = nullptr;
     if (ownsData) {
         node = eng::createAutoreleased<ZySkeletonAnimation>();
@@ -125,7 +129,8 @@ bool ZySkeletonAnimation::initWithRawData(eng::skel::SkeletonData* data) {
     return true;
 }
 
-bool ZySkeletonAnimation::initWithOwnFiles(const std::string& skeletonFile, const std::string& atlasFile, float scale) {
+bool ZySkeletonAnimation::initWithOwnFiles(const std::string& skeletonFile, const std::string& atlasFile,
+                                           float scale) {
     if (!initWithFiles(skeletonFile, atlasFile, scale)) return false;
     m_skeletonDataFile = skeletonFile;
     m_atlasFile = atlasFile;
@@ -169,15 +174,18 @@ ZySkeletonAnimation* ZySkeletonAnimation::cloneWithSkeletonData(bool withCallbac
 eng::skel::TrackEntry* ZySkeletonAnimation::playAnimation(const std::string& name, bool loop, int track) {
     if (getTimeScale() < 0.f) setTimeScale(-getTimeScale());
     if (!findAnimation(name)) {
-        ENG_LOG_DEBUG(kTag, "%s: no animation %s in %s", "playAnimation", name.c_str(), m_skeletonDataFile.c_str());
+        ENG_LOG_DEBUG(kTag, "%s: no animation %s in %s", "playAnimation", name.c_str(),
+                      m_skeletonDataFile.c_str());
         return nullptr;
     }
     return setAnimation(track, name, loop);
 }
 
-eng::skel::TrackEntry* ZySkeletonAnimation::addAnimation(const std::string& name, bool loop, int track, float delay) {
+eng::skel::TrackEntry* ZySkeletonAnimation::addAnimation(const std::string& name, bool loop, int track,
+                                                         float delay) {
     if (!findAnimation(name)) {
-        ENG_LOG_DEBUG(kTag, "%s: no animation %s in %s", "addAnimation", name.c_str(), m_skeletonDataFile.c_str());
+        ENG_LOG_DEBUG(kTag, "%s: no animation %s in %s", "addAnimation", name.c_str(),
+                      m_skeletonDataFile.c_str());
         return nullptr;
     }
     return eng::SkeletonNode::addAnimation(track, name, loop, delay);
@@ -212,8 +220,9 @@ eng::skel::EventData* ZySkeletonAnimation::getEvent(const std::string& name) con
     return getSkeletonData() ? getSkeletonData()->findEvent(name) : nullptr;
 }
 
-float ZySkeletonAnimation::getAnimationEventTime(const std::string& animationName, const std::string& eventName,
-                                                 const char* stringValue, int timelineIndex) const {
+float ZySkeletonAnimation::getAnimationEventTime(const std::string& animationName,
+                                                 const std::string& eventName, const char* stringValue,
+                                                 int timelineIndex) const {
     const eng::skel::Animation* animation = findAnimation(animationName);
     if (!animation) return -1.f;
     const auto& timelines = animation->getTimelines();
@@ -292,8 +301,8 @@ void ZySkeletonAnimation::seekAnimation(eng::skel::TrackEntry* entry, float time
     if (entry) entry->setTrackTime(time);
 }
 
-void ZySkeletonAnimation::onAnimationStateEvent(eng::skel::AnimationEventType type, eng::skel::TrackEntry& entry,
-                                                const eng::skel::Event* event) {
+void ZySkeletonAnimation::onAnimationStateEvent(eng::skel::AnimationEventType type,
+                                                eng::skel::TrackEntry& entry, const eng::skel::Event* event) {
     if (type == eng::skel::AnimationEventType::Start) {
         const int track = entry.getTrackIndex();
         const eng::skel::TrackEntry* current = getCurrent(track);
@@ -305,8 +314,8 @@ void ZySkeletonAnimation::onAnimationStateEvent(eng::skel::AnimationEventType ty
 
 // Slot pictures --------------------------------------------------------------------------------------
 
-std::string ZySkeletonAnimation::slotAtlasText(const std::string& pictureFile, const std::string& format, float width,
-                                               float height, bool flipOrigin) {
+std::string ZySkeletonAnimation::slotAtlasText(const std::string& pictureFile, const std::string& format,
+                                               float width, float height, bool flipOrigin) {
     char line[160];
     std::string text = "\n";
     text += pictureFile + "\n";
@@ -352,13 +361,15 @@ bool ZySkeletonAnimation::setSlotTexture(const std::string& slotName, const std:
                                          const std::string& format, bool flipOrigin) {
     eng::skel::Slot* slot = findSlot(slotName);
     if (!slot) {
-        ENG_LOG_DEBUG(kTag, "%s: no slot %s in %s", "setSlotTexture", slotName.c_str(), m_skeletonDataFile.c_str());
+        ENG_LOG_DEBUG(kTag, "%s: no slot %s in %s", "setSlotTexture", slotName.c_str(),
+                      m_skeletonDataFile.c_str());
         return false;
     }
     eng::Texture2D* texture = eng::skel::Atlas::findNamedTexture(pictureFile);
     if (!texture) texture = eng::TextureCache::getInstance().addImage(pictureFile);
     if (!texture) {
-        ENG_LOG_DEBUG(kTag, "%s: cannot load %s for slot %s", "setSlotTexture", pictureFile.c_str(), slotName.c_str());
+        ENG_LOG_DEBUG(kTag, "%s: cannot load %s for slot %s", "setSlotTexture", pictureFile.c_str(),
+                      slotName.c_str());
         return false;
     }
     const eng::Size size = texture->getContentSize();
@@ -369,15 +380,18 @@ bool ZySkeletonAnimation::setSlotTexture(const std::string& slotName, const std:
 
     SlotPicture picture;
     picture.slot = slot;
-    picture.atlas = eng::skel::Atlas::createFromText(slotAtlasText(pictureFile, format, size.width, size.height, flipOrigin),
-                                                     "", &eng::skel::Atlas::defaultTextureLoader(), pictureFile);
+    picture.atlas = eng::skel::Atlas::createFromText(
+        slotAtlasText(pictureFile, format, size.width, size.height, flipOrigin), "",
+        &eng::skel::Atlas::defaultTextureLoader(), pictureFile);
     if (!picture.atlas) {
-        ENG_LOG_DEBUG(kTag, "%s: the picture atlas of %s could not be made", "setSlotTexture", pictureFile.c_str());
+        ENG_LOG_DEBUG(kTag, "%s: the picture atlas of %s could not be made", "setSlotTexture",
+                      pictureFile.c_str());
         return false;
     }
     picture.loader = std::make_unique<eng::skel::AtlasAttachmentLoader>(*picture.atlas, pictureFile);
     eng::skel::Skin scratch(kSlotAttachmentName);
-    picture.attachment = picture.loader->newRegionAttachment(scratch, kSlotAttachmentName, kSlotAttachmentName);
+    picture.attachment =
+        picture.loader->newRegionAttachment(scratch, kSlotAttachmentName, kSlotAttachmentName);
     if (!picture.attachment) return false; // the loader logged the missing region
     eng::skel::RegionAttachment& region = *picture.attachment;
     if (shape) {
@@ -420,12 +434,14 @@ bool ZySkeletonAnimation::setSlotAttachmentTexture(const std::string& slotName, 
                                                    eng::Image* image) {
     eng::skel::Slot* slot = findSlot(slotName);
     if (!slot) return false;
-    eng::skel::Attachment* attachment = attachmentName ? getSkeleton()->getAttachment(slotName, attachmentName)
-                                                       : templateAttachment(*slot);
+    eng::skel::Attachment* attachment =
+        attachmentName ? getSkeleton()->getAttachment(slotName, attachmentName) : templateAttachment(*slot);
     if (!attachment) return false;
     eng::skel::AtlasRegion* region = nullptr;
-    if (auto* quad = dynamic_cast<eng::skel::RegionAttachment*>(attachment)) region = quad->getRegion();
-    else if (auto* mesh = dynamic_cast<eng::skel::MeshAttachment*>(attachment)) region = mesh->getRegion();
+    if (auto* quad = dynamic_cast<eng::skel::RegionAttachment*>(attachment))
+        region = quad->getRegion();
+    else if (auto* mesh = dynamic_cast<eng::skel::MeshAttachment*>(attachment))
+        region = mesh->getRegion();
     if (!region || !region->page) return false;
     eng::Texture2D* texture = region->page->resolveTexture();
     if (!texture) return false;
@@ -534,7 +550,8 @@ eng::Vec2 ZySkeletonAnimation::getSlotAnchorPoint(const std::string& slotName) c
     const eng::skel::Slot* slot = findSlot(slotName);
     if (!slot) return {};
     const auto* region = dynamic_cast<const eng::skel::RegionAttachment*>(slot->getAttachment());
-    if (!region || region->width == 0.f || region->height == 0.f || region->scaleX == 0.f || region->scaleY == 0.f)
+    if (!region || region->width == 0.f || region->height == 0.f || region->scaleX == 0.f ||
+        region->scaleY == 0.f)
         return {};
     const float r = degreesToRadians(region->rotation);
     const float c = std::cos(r), s = std::sin(r);
@@ -544,20 +561,22 @@ eng::Vec2 ZySkeletonAnimation::getSlotAnchorPoint(const std::string& slotName) c
 
 // Following ------------------------------------------------------------------------------------------
 
-bool ZySkeletonAnimation::bindNodeToBone(eng::Node* node, const std::string& boneName, const eng::Vec2& offset,
-                                         bool followRotation, float rotationOffset, bool followScale,
-                                         float scaleFactor) {
+bool ZySkeletonAnimation::bindNodeToBone(eng::Node* node, const std::string& boneName,
+                                         const eng::Vec2& offset, bool followRotation, float rotationOffset,
+                                         bool followScale, float scaleFactor) {
     eng::skel::Bone* bone = findBone(boneName);
     eng::skel::Bone* root = getSkeleton() ? getSkeleton()->getRootBone() : nullptr;
     if (!node || !bone || !root) return false;
     removeBindNode(node);
     node->retain();
-    m_bindings.push_back({node, root, bone, offset, followRotation, rotationOffset, followScale, scaleFactor, nullptr});
+    m_bindings.push_back(
+        {node, root, bone, offset, followRotation, rotationOffset, followScale, scaleFactor, nullptr});
     return true;
 }
 
-bool ZySkeletonAnimation::bindNodeToSlotAttachment(eng::Node* node, const std::string& slotName, const char* attachmentName,
-                                                   bool followRotation, bool followScale, const eng::Vec2& offset,
+bool ZySkeletonAnimation::bindNodeToSlotAttachment(eng::Node* node, const std::string& slotName,
+                                                   const char* attachmentName, bool followRotation,
+                                                   bool followScale, const eng::Vec2& offset,
                                                    float rotationOffset, float scaleFactor) {
     eng::skel::Slot* slot = findSlot(slotName);
     eng::skel::Bone* root = getSkeleton() ? getSkeleton()->getRootBone() : nullptr;
@@ -568,8 +587,8 @@ bool ZySkeletonAnimation::bindNodeToSlotAttachment(eng::Node* node, const std::s
     if (!region) return false;
     removeBindNode(node);
     node->retain();
-    m_bindings.push_back(
-        {node, root, &slot->getBone(), offset, followRotation, rotationOffset, followScale, scaleFactor, region});
+    m_bindings.push_back({node, root, &slot->getBone(), offset, followRotation, rotationOffset, followScale,
+                          scaleFactor, region});
     return true;
 }
 

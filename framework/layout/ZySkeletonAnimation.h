@@ -44,9 +44,8 @@ public:
     [[nodiscard]] static ZySkeletonAnimation* createWithFile(const std::string& skeletonFile,
                                                              const std::string& atlasFile, float scale = 1.f);
     /// With `ownsData`, the node reads the two files for itself (scaled) instead of the cache.
-    [[nodiscard]] static ZySkeletonAnimation* createWithFile(const std::string& skeletonFile,
-                                                             const std::string& atlasFile, float scale,
-                                                             bool ownsData);
+    [[nodiscard]] static ZySkeletonAnimation*
+    createWithFile(const std::string& skeletonFile, const std::string& atlasFile, float scale, bool ownsData);
     /// `path` + ".json" and `path` + ".atlas" through the cache.
     [[nodiscard]] static ZySkeletonAnimation* createWithFile(const std::string& path, float scale = 1.f);
     [[nodiscard]] static ZySkeletonAnimation* createWithData(ZySkeletonData* data);
@@ -91,7 +90,8 @@ public:
     /// Seconds of the first key of `eventName` in the animation's event timelines (only timeline
     /// `timelineIndex` unless −1; only keys with `stringValue` when not null); −1 when none.
     [[nodiscard]] float getAnimationEventTime(const std::string& animationName, const std::string& eventName,
-                                              const char* stringValue = nullptr, int timelineIndex = -1) const;
+                                              const char* stringValue = nullptr,
+                                              int timelineIndex = -1) const;
     [[nodiscard]] std::string getPlayingAnimationName(int track = 0) const;
     /// The animation last started on `track`, "" when none.
     [[nodiscard]] std::string getAnimationName(int track = 0) const;
@@ -110,15 +110,16 @@ public:
     // Slot pictures ---------------------------------------------------------------------------
     /// Shows `pictureFile` in the slot, sized and placed like the attachment the slot would show.
     /// False (logged) when the slot or the picture is missing; the slot is then left as it was.
-    bool setSlotTexture(const std::string& slot, const std::string& pictureFile, const std::string& format = "RGBA8888",
-                        bool flipOrigin = false);
+    bool setSlotTexture(const std::string& slot, const std::string& pictureFile,
+                        const std::string& format = "RGBA8888", bool flipOrigin = false);
     bool setSlotTexture(const std::string& slot, eng::Texture2D* texture, bool flipOrigin = false);
     /// Drops this node's picture for the slot and shows nothing in it.
     void clearSlotTexture(const std::string& slot);
     /// Writes `image`'s pixels over the atlas region the attachment uses (transparent without an
     /// image). `attachment` null: the attachment the slot would show. False when nothing was written.
     bool setSlotAttachmentTexture(const std::string& slot, const char* attachment, eng::Image* image);
-    bool setSlotAttachmentTexture(const std::string& slot, const char* attachment, const std::string& pictureFile);
+    bool setSlotAttachmentTexture(const std::string& slot, const char* attachment,
+                                  const std::string& pictureFile);
     /// The one-region atlas text of a replaced slot picture.
     [[nodiscard]] static std::string slotAtlasText(const std::string& pictureFile, const std::string& format,
                                                    float width, float height, bool flipOrigin);
@@ -150,8 +151,9 @@ public:
                         float scaleFactor = 1.f);
     /// `node` follows a region attachment of the slot (`attachment` null: the one it shows).
     bool bindNodeToSlotAttachment(eng::Node* node, const std::string& slot, const char* attachment,
-                                  bool followRotation = false, bool followScale = false, const eng::Vec2& offset = {},
-                                  float rotationOffset = 0.f, float scaleFactor = 1.f);
+                                  bool followRotation = false, bool followScale = false,
+                                  const eng::Vec2& offset = {}, float rotationOffset = 0.f,
+                                  float scaleFactor = 1.f);
     void removeBindNode(eng::Node* node);
     [[nodiscard]] size_t getBindNodeCount() const { return m_bindings.size(); }
 

@@ -25,7 +25,8 @@ ZySkeletonData* ZySkeletonData::create(std::unique_ptr<eng::skel::SkeletonData> 
 ZySkeletonData::ZySkeletonData() = default;
 ZySkeletonData::~ZySkeletonData() = default;
 
-bool ZySkeletonData::init(std::unique_ptr<eng::skel::SkeletonData> data, std::unique_ptr<eng::skel::Atlas> atlas,
+bool ZySkeletonData::init(std::unique_ptr<eng::skel::SkeletonData> data,
+                          std::unique_ptr<eng::skel::Atlas> atlas,
                           std::unique_ptr<eng::skel::AtlasAttachmentLoader> loader) {
     if (!data || !atlas || !loader) return false;
     m_data = std::move(data);
@@ -58,7 +59,8 @@ ZySkeletonData* ZySkeletonDataCache::getSkeletonData(const std::string& skeleton
     return found == m_entries.end() ? nullptr : found->second;
 }
 
-ZySkeletonData* ZySkeletonDataCache::addSkeletonData(const std::string& skeletonFile, const std::string& atlasFile) {
+ZySkeletonData* ZySkeletonDataCache::addSkeletonData(const std::string& skeletonFile,
+                                                     const std::string& atlasFile) {
     if (ZySkeletonData* cached = getSkeletonData(skeletonFile)) return cached;
 
     // Reading happens outside the lock so one slow file does not hold up the other workers.
@@ -106,8 +108,10 @@ void ZySkeletonDataCache::addSkeletonDataAsync(const std::string& skeletonFile, 
         eng::Director::getInstance().getScheduler().performFunctionInMainThread(
             [skeletonFile, atlasFile, userData, callback]() { callback(skeletonFile, atlasFile, userData); });
     };
-    if (m_backgroundLoader) m_backgroundLoader->runInBackground(std::move(job));
-    else runOnOwnWorker(std::move(job));
+    if (m_backgroundLoader)
+        m_backgroundLoader->runInBackground(std::move(job));
+    else
+        runOnOwnWorker(std::move(job));
 }
 
 void ZySkeletonDataCache::runOnOwnWorker(std::function<void()> job) {
@@ -162,7 +166,8 @@ void ZySkeletonDataCache::removeUnusedSkeletonData() {
             }
         }
     }
-    for (ZySkeletonData* data : gone) data->release();
+    for (ZySkeletonData* data : gone)
+        data->release();
 }
 
 void ZySkeletonDataCache::removeAllSkeletonData() {
@@ -171,7 +176,8 @@ void ZySkeletonDataCache::removeAllSkeletonData() {
         std::lock_guard lock(m_mutex);
         gone.swap(m_entries);
     }
-    for (auto& [file, data] : gone) data->release();
+    for (auto& [file, data] : gone)
+        data->release();
 }
 
 size_t ZySkeletonDataCache::size() {

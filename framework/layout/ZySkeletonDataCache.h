@@ -55,8 +55,8 @@ public:
 /// pictures of data loaded on a worker reach the GPU on the main thread when first drawn.
 class ZySkeletonDataCache final {
 public:
-    using AsyncCallback = std::function<void(const std::string& skeletonFile, const std::string& atlasFile,
-                                             void* userData)>;
+    using AsyncCallback =
+        std::function<void(const std::string& skeletonFile, const std::string& atlasFile, void* userData)>;
 
     [[nodiscard]] static ZySkeletonDataCache* getInstance();
     ~ZySkeletonDataCache();

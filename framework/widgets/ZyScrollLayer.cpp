@@ -31,7 +31,8 @@ ZyScrollItem* ZyScrollItem::create(ZyBase* content, float width, float height) {
     return eng::createAutoreleased<ZyScrollItem>(content, width, height);
 }
 
-std::vector<ZyScrollItem*> ZyScrollItem::create(const std::vector<std::string>& files, float x, float y, float scale) {
+std::vector<ZyScrollItem*> ZyScrollItem::create(const std::vector<std::string>& files, float x, float y,
+                                                float scale) {
     std::vector<ZyScrollItem*> items;
     for (size_t i = 0; i < files.size(); ++i) {
         ZySprite* sprite = ZySprite::create(files[i]);
@@ -40,7 +41,8 @@ std::vector<ZyScrollItem*> ZyScrollItem::create(const std::vector<std::string>& 
         sprite->setPosition(x, y);
         sprite->setScale(scale);
         const eng::Size size = sprite->getContentSize();
-        if (ZyScrollItem* item = create(sprite, size.width * scale, size.height * scale)) items.push_back(item);
+        if (ZyScrollItem* item = create(sprite, size.width * scale, size.height * scale))
+            items.push_back(item);
     }
     return items;
 }
@@ -65,7 +67,8 @@ eng::Node* ZyScrollItem::getContentNode() const {
 // Building -------------------------------------------------------------------------------------------
 
 ZyScrollLayer::~ZyScrollLayer() {
-    for (ZyScrollItem* item : m_items) item->release();
+    for (ZyScrollItem* item : m_items)
+        item->release();
     if (m_pageIndicator) m_pageIndicator->release();
 }
 
@@ -83,8 +86,8 @@ void ZyScrollLayer::applyAxis() {
 
 bool ZyScrollLayer::initWithItems(const std::vector<ZyScrollItem*>& items, const eng::Rect& scrollRect,
                                   const eng::Rect* touchRect, bool lazyLoad, uint8_t effectOpacity,
-                                  const eng::Color3B& effectColor, bool clickable, bool cellTouchRects, bool clip,
-                                  float space, float firstSpace) {
+                                  const eng::Color3B& effectColor, bool clickable, bool cellTouchRects,
+                                  bool clip, float space, float firstSpace) {
     m_scrollRect = scrollRect;
     m_touchRect = touchRect ? *touchRect : scrollRect;
     m_lazyLoad = lazyLoad;
@@ -95,12 +98,16 @@ bool ZyScrollLayer::initWithItems(const std::vector<ZyScrollItem*>& items, const
     m_builtFromSubNodes = false;
 
     // Hold the new items before dropping the old ones: a caller may pass items it got from us.
-    for (ZyScrollItem* item : items) item->retain();
-    for (ZyScrollItem* item : m_items) item->release();
+    for (ZyScrollItem* item : items)
+        item->retain();
+    for (ZyScrollItem* item : m_items)
+        item->release();
     m_items.clear();
     for (ZyScrollItem* item : items) {
-        if (item && item->getContentNode()) m_items.push_back(item);
-        else if (item) item->release();
+        if (item && item->getContentNode())
+            m_items.push_back(item);
+        else if (item)
+            item->release();
     }
     removeAllChildren();
     m_background = nullptr;
@@ -132,10 +139,10 @@ bool ZyScrollLayer::initWithItems(const std::vector<ZyScrollItem*>& items, const
             eng::Node* node = item->getContentNode();
             const eng::Rect across = getParentToNodeTransform().apply(m_touchRect);
             const float start = cellStarts[index];
-            const eng::Rect cell = isHScrollbox()
-                                       ? eng::Rect{start, across.getMinY(), item->getCellWidth(), across.size.height}
-                                       : eng::Rect{across.getMinX(), start - item->getCellHeight(), across.size.width,
-                                                   item->getCellHeight()};
+            const eng::Rect cell =
+                isHScrollbox() ? eng::Rect{start, across.getMinY(), item->getCellWidth(), across.size.height}
+                               : eng::Rect{across.getMinX(), start - item->getCellHeight(), across.size.width,
+                                           item->getCellHeight()};
             base->setCustomizeTouchRect(node->getParentToNodeTransform().apply(cell), true);
         }
         eng::Node* node = item->getContentNode();
@@ -147,7 +154,8 @@ bool ZyScrollLayer::initWithItems(const std::vector<ZyScrollItem*>& items, const
         }
     }
     // Tools taken out of the bar go back to where the bar put them.
-    for (ZyScrollItem* item : m_items) item->getContentBase()->saveCurrentProperties();
+    for (ZyScrollItem* item : m_items)
+        item->getContentBase()->saveCurrentProperties();
     computePageCount();
     return true;
 }
@@ -164,8 +172,10 @@ std::vector<float> ZyScrollLayer::layoutItems(float firstSpace) {
         eng::Vec2 anchor = node->getAnchorPoint();
         eng::Vec2 position = node->getPosition();
         if (m_itemSpace > 0.f) {
-            if (horizontal) anchor.x = 0.f;
-            else anchor.y = 1.f;
+            if (horizontal)
+                anchor.x = 0.f;
+            else
+                anchor.y = 1.f;
             node->setAnchorPoint(anchor);
             (horizontal ? position.x : position.y) = cursor;
         } else if (horizontal) {
@@ -193,7 +203,8 @@ void ZyScrollLayer::adoptItem(ZyScrollItem* item, bool clickable) {
     ZyBase* base = item->getContentBase();
     base->setTouchSwallowsTouches(false);
     if (getTouchPriority() != 0) base->setTouchPriority(getTouchPriority() - 1);
-    if (!m_selectedSuffixFrom.empty()) base->setSelectedSpriteSuffix(m_selectedSuffixFrom, m_selectedSuffixTo, false);
+    if (!m_selectedSuffixFrom.empty())
+        base->setSelectedSpriteSuffix(m_selectedSuffixFrom, m_selectedSuffixTo, false);
     if (clickable) {
         base->setOnClick([this](eng::Node* node, ZyTouchEvent* event) { handleItemClick(node, event); });
     } else {
@@ -207,7 +218,8 @@ bool ZyScrollLayer::initWithSubNodes(bool clip) {
     m_touchRect = m_scrollRect;
     m_preSelectedItem = -2;
     m_selectedItem = -1;
-    for (ZyScrollItem* item : m_items) item->release();
+    for (ZyScrollItem* item : m_items)
+        item->release();
     m_items.clear();
     m_builtFromSubNodes = true;
     setMoveAble(true);
@@ -233,11 +245,13 @@ bool ZyScrollLayer::initWithSubNodes(bool clip) {
         float start = 0.f, end = 0.f;
         if (horizontal) {
             start = i == 0 ? 0.f : (nodes[i - 1]->getBoundingBox().getMaxX() + box.getMinX()) * 0.5f;
-            end = i + 1 == nodes.size() ? box.getMaxX() : (box.getMaxX() + nodes[i + 1]->getBoundingBox().getMinX()) * 0.5f;
+            end = i + 1 == nodes.size() ? box.getMaxX()
+                                        : (box.getMaxX() + nodes[i + 1]->getBoundingBox().getMinX()) * 0.5f;
             farEdge = std::max(farEdge, box.getMaxX());
         } else {
             start = i == 0 ? own.height : (nodes[i - 1]->getBoundingBox().getMinY() + box.getMaxY()) * 0.5f;
-            end = i + 1 == nodes.size() ? box.getMinY() : (box.getMinY() + nodes[i + 1]->getBoundingBox().getMaxY()) * 0.5f;
+            end = i + 1 == nodes.size() ? box.getMinY()
+                                        : (box.getMinY() + nodes[i + 1]->getBoundingBox().getMaxY()) * 0.5f;
             farEdge = std::min(farEdge, box.getMinY());
         }
         const float cell = horizontal ? end - start : start - end;
@@ -310,7 +324,8 @@ float ZyScrollLayer::getMaxPosition() const {
 }
 
 eng::Vec2 ZyScrollLayer::getLastPagePosition() const {
-    return isHScrollbox() ? eng::Vec2{getMinPosition(), getPositionY()} : eng::Vec2{getPositionX(), getMaxPosition()};
+    return isHScrollbox() ? eng::Vec2{getMinPosition(), getPositionY()}
+                          : eng::Vec2{getPositionX(), getMaxPosition()};
 }
 
 float ZyHScrollLayer::getItemScrollPosition(int index) const {
@@ -345,8 +360,10 @@ void ZyScrollLayer::resetScrollRectWithBoundingBox() {
 }
 
 void ZyScrollLayer::setScrollContentLength(float length) {
-    if (isHScrollbox()) m_contentWidth = length;
-    else m_contentHeight = length;
+    if (isHScrollbox())
+        m_contentWidth = length;
+    else
+        m_contentHeight = length;
 }
 
 void ZyScrollLayer::setScrollFirstLastSpace(float first, float last) {
@@ -440,7 +457,8 @@ bool ZyScrollLayer::doEventWillMoveTo(eng::Node* node, ZyTouchEvent* event) {
 
 void ZyScrollLayer::doEventMoveEnded(eng::Node* node, ZyTouchEvent* event) {
     ZyLayer::doEventMoveEnded(node, event);
-    if (isMoveAble() && !m_paused && event) updateScrollPosition(axisOf(event->offsetFromStart), event->elapsedMs);
+    if (isMoveAble() && !m_paused && event)
+        updateScrollPosition(axisOf(event->offsetFromStart), event->elapsedMs);
 }
 
 void ZyScrollLayer::doEventScrollStoped(eng::Node* node) {
@@ -469,9 +487,12 @@ void ZyScrollLayer::updateScrollPosition(float distance, int64_t durationMs) {
     const bool horizontal = isHScrollbox();
     if (m_pageViewMode) {
         const int page = static_cast<int>(m_currentPage);
-        if (distance < -kPageDragDistance) showPage(horizontal ? page + 1 : page - 1, true, true);
-        else if (distance > kPageDragDistance) showPage(horizontal ? page - 1 : page + 1, true, true);
-        else showCurrPage(true);
+        if (distance < -kPageDragDistance)
+            showPage(horizontal ? page + 1 : page - 1, true, true);
+        else if (distance > kPageDragDistance)
+            showPage(horizontal ? page - 1 : page + 1, true, true);
+        else
+            showCurrPage(true);
         return;
     }
 
@@ -496,7 +517,8 @@ void ZyScrollLayer::updateScrollPosition(float distance, int64_t durationMs) {
             if (m_limitScroll) {
                 move = settle;
             } else {
-                move = eng::Sequence::create(eng::EaseSineIn::create(moveTo(kOvershootSeconds, overshoot)), settle);
+                move = eng::Sequence::create(eng::EaseSineIn::create(moveTo(kOvershootSeconds, overshoot)),
+                                             settle);
             }
             finalPosition = end;
         } else {
@@ -661,7 +683,8 @@ void ZyScrollLayer::showLast(bool loadAsync, bool animated) {
     const float end = isHScrollbox() ? getMinPosition() : getMaxPosition();
     if (m_lazyLoad && m_pageCount > 0.f) lazyLoadPage(getPageCount() - 1, loadAsync);
     if (m_scrollAnimation && animated) {
-        runScrollMove(eng::EaseSineOut::create(eng::MoveTo::create(kPageMoveSeconds, withAxis(getPosition(), end))));
+        runScrollMove(
+            eng::EaseSineOut::create(eng::MoveTo::create(kPageMoveSeconds, withAxis(getPosition(), end))));
     } else {
         stopActionByTag(kScrollActionTag);
         setPosition(withAxis(getPosition(), end));
@@ -715,7 +738,8 @@ void ZyScrollLayer::setSelectedItem(int index) {
 void ZyScrollLayer::setSpriteItemSelectedSuffix(const std::string& from, const std::string& to) {
     m_selectedSuffixFrom = from;
     m_selectedSuffixTo = to;
-    for (ZyScrollItem* item : m_items) item->getContentBase()->setSelectedSpriteSuffix(from, to, false);
+    for (ZyScrollItem* item : m_items)
+        item->getContentBase()->setSelectedSpriteSuffix(from, to, false);
 }
 
 // Item list ------------------------------------------------------------------------------------------
@@ -760,8 +784,9 @@ void ZyScrollLayer::removeItem(int index, float duration, bool removeNode, BarCa
         node->setTag(node->getTag() - 1);
         ZyBase* base = m_items[i]->getContentBase();
         if (duration > 0.f) {
-            node->runAction(eng::Sequence::create(eng::MoveBy::create(duration, shift),
-                                                  eng::CallFunc::create([base]() { base->saveCurrentPosition(); })));
+            node->runAction(
+                eng::Sequence::create(eng::MoveBy::create(duration, shift),
+                                      eng::CallFunc::create([base]() { base->saveCurrentPosition(); })));
         } else {
             node->setPosition(node->getPosition() + shift);
             base->saveCurrentPosition();
@@ -769,8 +794,10 @@ void ZyScrollLayer::removeItem(int index, float duration, bool removeNode, BarCa
     }
     if (removeNode) item->getContentNode()->removeFromParent();
     m_items.erase(m_items.begin() + index);
-    if (m_selectedItem == index) m_selectedItem = -1;
-    else if (m_selectedItem > index) --m_selectedItem;
+    if (m_selectedItem == index)
+        m_selectedItem = -1;
+    else if (m_selectedItem > index)
+        --m_selectedItem;
 
     const std::string key = "scrollRemoveItemKey" + std::to_string(++s_scheduleCounter);
     scheduleOnce(
@@ -786,7 +813,8 @@ void ZyScrollLayer::addItem(ZyScrollItem* item, float duration, BarCallback call
     insertItem(getItemCount(), item, duration, std::move(callback), delay);
 }
 
-void ZyScrollLayer::insertItem(int index, ZyScrollItem* item, float duration, BarCallback callback, float delay) {
+void ZyScrollLayer::insertItem(int index, ZyScrollItem* item, float duration, BarCallback callback,
+                               float delay) {
     if (!item || !item->getContentNode()) return;
     const bool horizontal = isHScrollbox();
     index = std::clamp(index, 0, getItemCount());
@@ -810,15 +838,17 @@ void ZyScrollLayer::insertItem(int index, ZyScrollItem* item, float duration, Ba
     const float half = (atEnd ? ownSize : cell) * 0.5f;
     const float target = horizontal ? start + before + half : start - before - half;
 
-    const eng::Vec2 shift = horizontal ? eng::Vec2{cell + m_itemSpace, 0.f} : eng::Vec2{0.f, -(cell + m_itemSpace)};
+    const eng::Vec2 shift =
+        horizontal ? eng::Vec2{cell + m_itemSpace, 0.f} : eng::Vec2{0.f, -(cell + m_itemSpace)};
     for (size_t i = static_cast<size_t>(index) + 1; i < m_items.size(); ++i) {
         eng::Node* other = m_items[i]->getContentNode();
         other->setTag(other->getTag() + 1);
         ZyBase* base = m_items[i]->getContentBase();
         if (duration > 0.f || delay > 0.f) {
-            other->runAction(eng::Sequence::create(eng::DelayTime::create(std::max(0.f, delay)),
-                                                   eng::MoveBy::create(std::max(0.f, duration), shift),
-                                                   eng::CallFunc::create([base]() { base->saveCurrentPosition(); })));
+            other->runAction(
+                eng::Sequence::create(eng::DelayTime::create(std::max(0.f, delay)),
+                                      eng::MoveBy::create(std::max(0.f, duration), shift),
+                                      eng::CallFunc::create([base]() { base->saveCurrentPosition(); })));
         } else {
             other->setPosition(other->getPosition() + shift);
             base->saveCurrentPosition();
@@ -853,8 +883,8 @@ ZyHScrollLayer* ZyHScrollLayer::create() {
 ZyHScrollLayer* ZyHScrollLayer::create(const std::vector<ZyScrollItem*>& items, const eng::Rect& scrollRect,
                                        bool clickable, float space, bool clip) {
     ZyHScrollLayer* bar = create();
-    if (bar && !bar->initWithItems(items, scrollRect, nullptr, false, 255, eng::Color3B{255, 255, 255}, clickable,
-                                   false, clip, space, 0.f))
+    if (bar && !bar->initWithItems(items, scrollRect, nullptr, false, 255, eng::Color3B{255, 255, 255},
+                                   clickable, false, clip, space, 0.f))
         return nullptr;
     return bar;
 }
@@ -872,8 +902,8 @@ ZyVScrollLayer* ZyVScrollLayer::create() {
 ZyVScrollLayer* ZyVScrollLayer::create(const std::vector<ZyScrollItem*>& items, const eng::Rect& scrollRect,
                                        bool clickable, float space, bool clip) {
     ZyVScrollLayer* bar = create();
-    if (bar && !bar->initWithItems(items, scrollRect, nullptr, false, 255, eng::Color3B{255, 255, 255}, clickable,
-                                   false, clip, space, 0.f))
+    if (bar && !bar->initWithItems(items, scrollRect, nullptr, false, 255, eng::Color3B{255, 255, 255},
+                                   clickable, false, clip, space, 0.f))
         return nullptr;
     return bar;
 }

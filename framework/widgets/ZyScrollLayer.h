@@ -24,8 +24,8 @@ public:
     [[nodiscard]] static ZyScrollItem* create(ZyBase* content, float width, float height);
     /// One sprite per picture file (tag = its index, at (x, y), scaled), each wrapped in an item
     /// whose cell is the sprite's scaled size. Files that cannot be loaded are skipped (logged).
-    [[nodiscard]] static std::vector<ZyScrollItem*> create(const std::vector<std::string>& files, float x, float y,
-                                                         float scale);
+    [[nodiscard]] static std::vector<ZyScrollItem*> create(const std::vector<std::string>& files, float x,
+                                                           float y, float scale);
 
     ZyScrollItem() = default;
     ~ZyScrollItem() override;
@@ -89,7 +89,8 @@ public:
     [[nodiscard]] int getItemCount() const { return static_cast<int>(m_items.size()); }
     using BarCallback = std::function<void(ZyScrollLayer*)>;
     void addItem(ZyScrollItem* item, float duration, BarCallback callback = {}, float delay = 0.f);
-    void insertItem(int index, ZyScrollItem* item, float duration, BarCallback callback = {}, float delay = 0.f);
+    void insertItem(int index, ZyScrollItem* item, float duration, BarCallback callback = {},
+                    float delay = 0.f);
     void removeItem(int index, float duration, bool removeNode, BarCallback callback = {});
     void removeItem(ZyScrollItem* item, float duration, bool removeNode, BarCallback callback = {});
     void removeItem(eng::Node* node, float duration, bool removeNode, BarCallback callback = {});
@@ -224,7 +225,7 @@ private:
     bool m_builtFromSubNodes = false;
     bool m_firstPageLoaded = false;
     std::string m_selectedSuffixFrom, m_selectedSuffixTo;
-    eng::Node* m_background = nullptr; // a child while set
+    eng::Node* m_background = nullptr;     // a child while set
     ZyTrackBar* m_pageIndicator = nullptr; // retained
     eng::Vec2 m_lastTouchParent;
     ZyScrollItemClickCallback m_onItemClick;
@@ -238,8 +239,9 @@ private:
 class ZyHScrollLayer final : public ZyScrollLayer {
 public:
     [[nodiscard]] static ZyHScrollLayer* create();
-    [[nodiscard]] static ZyHScrollLayer* create(const std::vector<ZyScrollItem*>& items, const eng::Rect& scrollRect,
-                                                bool clickable = true, float space = 0.f, bool clip = true);
+    [[nodiscard]] static ZyHScrollLayer* create(const std::vector<ZyScrollItem*>& items,
+                                                const eng::Rect& scrollRect, bool clickable = true,
+                                                float space = 0.f, bool clip = true);
     bool init() override;
     [[nodiscard]] bool isHScrollbox() const override { return true; }
     /// −S with S the scaled cells and spaces up to and including `index`, at least the minimum.
@@ -250,8 +252,9 @@ public:
 class ZyVScrollLayer final : public ZyScrollLayer {
 public:
     [[nodiscard]] static ZyVScrollLayer* create();
-    [[nodiscard]] static ZyVScrollLayer* create(const std::vector<ZyScrollItem*>& items, const eng::Rect& scrollRect,
-                                                bool clickable = true, float space = 0.f, bool clip = true);
+    [[nodiscard]] static ZyVScrollLayer* create(const std::vector<ZyScrollItem*>& items,
+                                                const eng::Rect& scrollRect, bool clickable = true,
+                                                float space = 0.f, bool clip = true);
     bool init() override;
     [[nodiscard]] bool isHScrollbox() const override { return false; }
     /// min(S, max) with S the scaled cells and spaces up to and including `index`.

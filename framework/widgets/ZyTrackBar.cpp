@@ -6,7 +6,8 @@ ZyTrackBar* ZyTrackBar::create() {
     return eng::createAutoreleased<ZyTrackBar>();
 }
 
-ZyTrackBar* ZyTrackBar::create(const std::string& dotFile, const std::string& markerFile, float scale, float spacing) {
+ZyTrackBar* ZyTrackBar::create(const std::string& dotFile, const std::string& markerFile, float scale,
+                               float spacing) {
     ZyTrackBar* bar = create();
     if (bar) bar->setSpriteFile(dotFile, markerFile, scale, spacing);
     return bar;
@@ -20,7 +21,8 @@ bool ZyTrackBar::init() {
     return true;
 }
 
-void ZyTrackBar::setSpriteFile(const std::string& dotFile, const std::string& markerFile, float scale, float spacing) {
+void ZyTrackBar::setSpriteFile(const std::string& dotFile, const std::string& markerFile, float scale,
+                               float spacing) {
     m_dotFile = dotFile;
     m_markerFile = markerFile;
     m_scale = scale;
@@ -71,8 +73,11 @@ void ZyTrackBar::setSelectIndex(int index) {
     eng::Node* dot = getChildByTag(index);
     if (m_marker) {
         m_marker->setVisible(true);
-        if (dot) m_marker->setPosition(dot->getPosition());
-        else m_marker->setPosition(static_cast<float>(index) * (m_marker->getBoundingBox().size.width + m_spacing), 0.f);
+        if (dot)
+            m_marker->setPosition(dot->getPosition());
+        else
+            m_marker->setPosition(
+                static_cast<float>(index) * (m_marker->getBoundingBox().size.width + m_spacing), 0.f);
     }
     if (dot) dot->setVisible(false);
     m_selectedIndex = index;

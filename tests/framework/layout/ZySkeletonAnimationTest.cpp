@@ -151,23 +151,29 @@ TEST_F(ZySkeletonTest, CacheLoadsOnceAndSharesItsDataBetweenNodes) {
 
 TEST_F(ZySkeletonTest, BadFilesGiveNullAndSayWhichFiles) {
     const std::string brokenJson = files.folder.write("broken.json", "{ \"bones\": [ { \"name\": ");
-    const std::string brokenAtlas = files.folder.write("broken.atlas", "\nrig.png\nsize: 64, 32\nbody\n  xy: what\n");
+    const std::string brokenAtlas =
+        files.folder.write("broken.atlas", "\nrig.png\nsize: 64, 32\nbody\n  xy: what\n");
     struct Case {
         std::string json, atlas;
         std::vector<std::string> lines; // each line must appear, naming the files
     };
     const Case cases[] = {
-        {files.json, files.folder / "missing.atlas", {"create spine atlas failed: " + files.json + ", " + files.folder / "missing.atlas"}},
+        {files.json,
+         files.folder / "missing.atlas",
+         {"create spine atlas failed: " + files.json + ", " + files.folder / "missing.atlas"}},
         {files.json, brokenAtlas, {"create spine atlas failed: " + files.json + ", " + brokenAtlas}},
-        {files.folder / "missing.json", files.atlas,
-         {"create spine read skeleton data file error: ", "create spine data failed: " + files.folder / "missing.json" + ", " + files.atlas}},
+        {files.folder / "missing.json",
+         files.atlas,
+         {"create spine read skeleton data file error: ",
+          "create spine data failed: " + files.folder / "missing.json" + ", " + files.atlas}},
         {brokenJson, files.atlas, {"create spine data failed: " + brokenJson + ", " + files.atlas}},
     };
     for (const Case& c : cases) {
         eng::AutoreleasePool pool;
         sdtest::LogCapture log;
         EXPECT_EQ(ZySkeletonAnimation::createWithFile(c.json, c.atlas), nullptr);
-        for (const std::string& line : c.lines) EXPECT_TRUE(log.contains({"addSkeletonData: ", line})) << line;
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(log.contains({"addSkeletonData: ", line})) << line;
         EXPECT_EQ(ZySkeletonDataCache::getInstance()->size(), 0u);
     }
 }
@@ -176,7 +182,8 @@ TEST_F(ZySkeletonTest, BadFilesGiveNullAndSayWhichFiles) {
 class ThreadLoader final : public ZySkeletonBackgroundLoader {
 public:
     ~ThreadLoader() override {
-        for (std::thread& t : threads) t.join();
+        for (std::thread& t : threads)
+            t.join();
     }
     void runInBackground(std::function<void()> job) override {
         ++jobs;
@@ -214,7 +221,8 @@ TEST_F(ZySkeletonTest, AsyncLoadCallsBackOnTheMainThreadThroughEitherWorker) {
         eng::AutoreleasePool pool;
         ZySkeletonAnimation* node = ZySkeletonAnimation::createWithFile(files.json, files.atlas);
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->getSkeletonDataHolder(), cache->getSkeletonData(files.json)) << "the worker filled the cache";
+        EXPECT_EQ(node->getSkeletonDataHolder(), cache->getSkeletonData(files.json))
+            << "the worker filled the cache";
         cache->setBackgroundLoader(nullptr);
         cache->removeAllSkeletonData();
     }
@@ -306,8 +314,9 @@ TEST_F(ZySkeletonTest, EventTimesAndMixes) {
         float time;
     };
     const Case cases[] = {
-        {"wave", "step", nullptr, -1, 0.25f}, {"wave", "step", "right", -1, 0.75f}, {"wave", "step", "up", -1, -1.f},
-        {"wave", "beep", nullptr, -1, -1.f},  {"walk", "step", nullptr, -1, -1.f},  {"none", "step", nullptr, -1, -1.f},
+        {"wave", "step", nullptr, -1, 0.25f}, {"wave", "step", "right", -1, 0.75f},
+        {"wave", "step", "up", -1, -1.f},     {"wave", "beep", nullptr, -1, -1.f},
+        {"walk", "step", nullptr, -1, -1.f},  {"none", "step", nullptr, -1, -1.f},
         {"wave", "step", nullptr, 7, -1.f},
     };
     for (const Case& c : cases) {
@@ -396,7 +405,9 @@ TEST_F(ZySkeletonTest, SlotPicturesAndWrittenPixelsShowWhenDrawn) {
     root->addChild(node);
     node->setPosition(32.f, 5.f);
     const eng::Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
-    auto pixels = [&](int x, int y) { return eng::test::pixelAt(*eng::test::renderNode(*root, 64, 64), x, y); };
+    auto pixels = [&](int x, int y) {
+        return eng::test::pixelAt(*eng::test::renderNode(*root, 64, 64), x, y);
+    };
     // Body around (32, 15), hat around (38, 47).
     EXPECT_TRUE(eng::test::near(pixels(32, 15), red)) << eng::test::str(pixels(32, 15));
     EXPECT_TRUE(eng::test::near(pixels(38, 47), red)) << eng::test::str(pixels(38, 47));
@@ -433,7 +444,8 @@ TEST_F(ZySkeletonTest, SlotPicturesAndWrittenPixelsShowWhenDrawn) {
     EXPECT_TRUE(eng::test::near(pixels(9, 45), green)) << eng::test::str(pixels(9, 45));
     EXPECT_TRUE(eng::test::near(pixels(15, 45), blue)) << eng::test::str(pixels(15, 45));
     // Rows matter too: the top row alone turns white.
-    for (int x = 0; x < 10; ++x) std::fill_n(&rgba[static_cast<size_t>(x * 4)], 4, uint8_t{255});
+    for (int x = 0; x < 10; ++x)
+        std::fill_n(&rgba[static_cast<size_t>(x * 4)], 4, uint8_t{255});
     ASSERT_TRUE(halves->initWithRawData(rgba, 10, 6, false));
     EXPECT_TRUE(node->setSlotAttachmentTexture("flag", nullptr, halves));
     EXPECT_TRUE(eng::test::near(pixels(9, 42), green)) << eng::test::str(pixels(9, 42));
@@ -546,7 +558,8 @@ TEST_F(ZySkeletonTest, TouchesHitTheSkeletonBoundsOrTheTouchSize) {
         bool hits;
     };
     // The body covers x -10..10, y -5..25 around the node.
-    const Case bounds[] = {{{300.f, 310.f}, true}, {{309.f, 296.f}, true}, {{340.f, 300.f}, false}, {{300.f, 280.f}, false}};
+    const Case bounds[] = {
+        {{300.f, 310.f}, true}, {{309.f, 296.f}, true}, {{340.f, 300.f}, false}, {{300.f, 280.f}, false}};
     for (const Case& c : bounds) {
         const int before = clicks;
         s.harness.tap(c.at);

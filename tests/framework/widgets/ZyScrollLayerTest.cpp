@@ -33,7 +33,8 @@ ZyLayer* makeBox(float w, float h) {
 
 std::vector<ZyScrollItem*> makeItems(int count, float cell = 100.f) {
     std::vector<ZyScrollItem*> items;
-    for (int i = 0; i < count; ++i) items.push_back(ZyScrollItem::create(makeBox(cell, 100.f), cell, 100.f));
+    for (int i = 0; i < count; ++i)
+        items.push_back(ZyScrollItem::create(makeBox(cell, 100.f), cell, 100.f));
     return items;
 }
 
@@ -118,12 +119,12 @@ TEST(ZyScrollLayer, FlickCarriesOnByTheWholeQuotientOf200ByTheDuration) {
         float expectedMove; // total movement once settled
     };
     const Case cases[] = {
-        {-40.f, 150, -80.f},  // 200 / 150 = 1: carries on 40 more
-        {-40.f, 250, -40.f},  // 200 / 250 = 0: no carry
-        {-40.f, 80, -120.f},  // 200 / 80 = 2
-        {-25.f, 150, -25.f},  // not above 30 points: no flick
-        {-40.f, 300, -40.f},  // 300 ms is no flick
-        {40.f, 150, 80.f},    // the other way
+        {-40.f, 150, -80.f}, // 200 / 150 = 1: carries on 40 more
+        {-40.f, 250, -40.f}, // 200 / 250 = 0: no carry
+        {-40.f, 80, -120.f}, // 200 / 80 = 2
+        {-25.f, 150, -25.f}, // not above 30 points: no flick
+        {-40.f, 300, -40.f}, // 300 ms is no flick
+        {40.f, 150, 80.f},   // the other way
     };
     for (const Case& c : cases) {
         BarScene s(10);
@@ -209,7 +210,8 @@ TEST(ZyScrollLayer, PageViewSnapsByDragDistance) {
         float distance;
         int page;
     };
-    const Case cases[] = {{0, -120.f, 1}, {0, -80.f, 0}, {1, 120.f, 0}, {1, 99.f, 1}, {3, -150.f, 3}, {0, 150.f, 0}};
+    const Case cases[] = {{0, -120.f, 1}, {0, -80.f, 0},  {1, 120.f, 0},
+                          {1, 99.f, 1},   {3, -150.f, 3}, {0, 150.f, 0}};
     for (const Case& c : cases) {
         BarScene s(12); // four pages of three
         s.bar->setIsPageScrollAni(true);
@@ -272,13 +274,14 @@ TEST(ZyScrollLayer, LazyLoadShowsOnlyTheCurrentPageAndItsNeighbours) {
     sdtest::Harness harness(kFps);
     eng::Scene* scene = harness.runScene();
     auto* bar = ZyHScrollLayer::create();
-    ASSERT_TRUE(bar->initWithItems(makeItems(15), kScrollRect, nullptr, true, 200, {166, 166, 166}, true, false, true,
-                                   0.f, 0.f));
+    ASSERT_TRUE(bar->initWithItems(makeItems(15), kScrollRect, nullptr, true, 200, {166, 166, 166}, true,
+                                   false, true, 0.f, 0.f));
     scene->addChild(bar); // entering loads the first page once
     harness.stepFrames(1);
     auto visible = [&] {
         std::string out;
-        for (int i = 0; i < bar->getItemCount(); ++i) out += bar->getItem(i)->getContentNode()->isVisible() ? '1' : '0';
+        for (int i = 0; i < bar->getItemCount(); ++i)
+            out += bar->getItem(i)->getContentNode()->isVisible() ? '1' : '0';
         return out;
     };
     EXPECT_TRUE(bar->isFirstPageLoaded());
@@ -343,7 +346,8 @@ TEST(ZyScrollLayer, RemovingShiftsTheFollowingItemsAndRefreshesAfterTheDuration)
             eng::Node* node = s.bar->getItem(static_cast<int>(i))->getContentNode();
             EXPECT_NEAR(node->getPositionX(), c.positions[i], 0.01f) << "remove " << c.index << " item " << i;
             EXPECT_EQ(node->getTag(), static_cast<int>(i));
-            EXPECT_EQ(s.bar->getItem(static_cast<int>(i))->getContentBase()->getSavedPosition(), node->getPosition());
+            EXPECT_EQ(s.bar->getItem(static_cast<int>(i))->getContentBase()->getSavedPosition(),
+                      node->getPosition());
         }
         EXPECT_EQ(done, c.index < 4 ? 1 : 0);
         EXPECT_FLOAT_EQ(s.bar->getScrollContentWidth(), 100.f * static_cast<float>(c.positions.size()));
@@ -355,7 +359,8 @@ TEST(ZyScrollLayer, InsertingMakesRoomThenPlacesTheNewItem) {
     ZyLayer* box = makeBox(100.f, 100.f);
     s.scene->addChild(box); // it leaves its old parent when it joins the bar
     int done = 0;
-    s.bar->insertItem(1, ZyScrollItem::create(box, 100.f, 100.f), 0.2f, [&](ZyScrollLayer*) { ++done; }, 0.1f);
+    s.bar->insertItem(
+        1, ZyScrollItem::create(box, 100.f, 100.f), 0.2f, [&](ZyScrollLayer*) { ++done; }, 0.1f);
     EXPECT_EQ(s.bar->getItemCount(), 4);
     EXPECT_EQ(s.bar->getItem(2)->getContentNode()->getTag(), 2);
     s.harness.stepFrames(250);
@@ -369,7 +374,8 @@ TEST(ZyScrollLayer, InsertingMakesRoomThenPlacesTheNewItem) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(s.bar->getItem(i)->getContentNode()->getPositionX(), expected[i], 0.01f) << i;
         EXPECT_EQ(s.bar->getItem(i)->getContentBase()->getSavedPosition(),
-                  s.bar->getItem(i)->getContentNode()->getPosition()) << i;
+                  s.bar->getItem(i)->getContentNode()->getPosition())
+            << i;
     }
     EXPECT_FLOAT_EQ(s.bar->getScrollContentWidth(), 400.f);
 }
@@ -415,7 +421,8 @@ TEST(ZyScrollLayer, VerticalBarScrollsUpAndFlicks) {
     harness.touchDown(0, {50.f, 450.f});
     for (int i = 1; i <= 150; ++i) {
         harness.stepFrames(1);
-        harness.touchMove(0, {50.f + static_cast<float>(i) * 0.1f, 450.f + 40.f * static_cast<float>(i) / 150.f});
+        harness.touchMove(
+            0, {50.f + static_cast<float>(i) * 0.1f, 450.f + 40.f * static_cast<float>(i) / 150.f});
     }
     harness.touchUp(0, {65.f, 490.f});
     harness.advance(1.f);
@@ -460,7 +467,8 @@ TEST(ZyScrollLayer, ShowPageAndHideOtherHidesEverythingOffThePage) {
     BarScene s(10);
     s.bar->showPageAndHideOther(1);
     std::string shown;
-    for (int i = 0; i < s.bar->getItemCount(); ++i) shown += s.bar->getItem(i)->getContentNode()->isVisible() ? '1' : '0';
+    for (int i = 0; i < s.bar->getItemCount(); ++i)
+        shown += s.bar->getItem(i)->getContentNode()->isVisible() ? '1' : '0';
     EXPECT_EQ(shown, "0001110000");
     EXPECT_FLOAT_EQ(s.bar->getPositionX(), -300.f);
 }
@@ -477,7 +485,8 @@ TEST(ZyScrollLayer, BuildsFromSubNodesOrderedAlongTheBar) {
     }
     ASSERT_TRUE(bar->initWithSubNodes(false));
     ASSERT_EQ(bar->getItemCount(), 3);
-    const float cells[] = {100.f, 150.f, 140.f}; // gap middles 100 and 250; the last ends at its own edge, 390
+    const float cells[] = {100.f, 150.f,
+                           140.f}; // gap middles 100 and 250; the last ends at its own edge, 390
     const float centres[] = {50.f, 150.f, 350.f};
     for (int i = 0; i < 3; ++i) {
         EXPECT_FLOAT_EQ(bar->getItem(i)->getContentNode()->getPositionX(), centres[i]);

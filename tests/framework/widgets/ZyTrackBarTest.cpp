@@ -215,7 +215,7 @@ TEST_F(ZyTrackBarTest, CellTouchRectanglesMakeTheWholeCellPickItsPicture) {
         int item; // clicked, -1 none
     };
     const Case cases[] = {
-        {true, {50.f, 520.f}, 0},  {true, {110.f, 520.f}, -1}, {true, {130.f, 590.f}, 1},
+        {true, {50.f, 520.f}, 0},   {true, {110.f, 520.f}, -1}, {true, {130.f, 590.f}, 1},
         {false, {50.f, 520.f}, -1}, {false, {5.f, 550.f}, 0},
     };
     for (const Case& c : cases) {
@@ -229,8 +229,8 @@ TEST_F(ZyTrackBarTest, CellTouchRectanglesMakeTheWholeCellPickItsPicture) {
             items.push_back(ZyScrollItem::create(dot, 100.f, 100.f));
         }
         auto* bar = ZyHScrollLayer::create();
-        ASSERT_TRUE(bar->initWithItems(items, {0.f, 500.f, 300.f, 100.f}, nullptr, false, 255, {255, 255, 255}, true,
-                                       c.cells, true, 20.f, 0.f));
+        ASSERT_TRUE(bar->initWithItems(items, {0.f, 500.f, 300.f, 100.f}, nullptr, false, 255,
+                                       {255, 255, 255}, true, c.cells, true, 20.f, 0.f));
         scene->addChild(bar);
         int clicked = -1;
         bar->setOnItemClick([&](eng::Node* node, ZyTouchEvent*) { clicked = node->getTag(); });
