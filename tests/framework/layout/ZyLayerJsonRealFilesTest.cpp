@@ -99,7 +99,9 @@ TEST_F(ZyLayerJsonRealFilesTest, EditorExportsMatchTheirProjectFiles) {
             if (text) {
                 auto* label = dynamic_cast<eng::Label*>(node);
                 ASSERT_NE(label, nullptr);
-                if (e.customSize) EXPECT_EQ(label->getDimensions(), (eng::Size{e.width, e.height}));
+                if (e.customSize) {
+                    EXPECT_EQ(label->getDimensions(), (eng::Size{e.width, e.height}));
+                }
             } else if (e.hasSize) {
                 EXPECT_EQ(node->getContentSize(), (eng::Size{e.width, e.height}));
             }

@@ -143,7 +143,9 @@ TEST_F(ZyLayerJsonWidgetsTest, SkeletonsFromTheCacheOrTheirFiles) {
     for (bool cached : {false, true}) {
         SCOPED_TRACE(cached ? "data in the cache" : "data from the files");
         cache->removeAllSkeletonData();
-        if (cached) ASSERT_NE(cache->addSkeletonData("sk/hero.json", "sk/hero.atlas"), nullptr);
+        if (cached) {
+            ASSERT_NE(cache->addSkeletonData("sk/hero.json", "sk/hero.atlas"), nullptr);
+        }
         sdtest::LogCapture log;
         ZyLayerJson* layout = load("t.json");
         ASSERT_NE(layout, nullptr);
