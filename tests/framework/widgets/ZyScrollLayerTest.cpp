@@ -339,7 +339,9 @@ TEST(ZyScrollLayer, RemovingShiftsTheFollowingItemsAndRefreshesAfterTheDuration)
         int done = 0;
         s.bar->removeItem(c.index, 0.2f, true, [&](ZyScrollLayer*) { ++done; });
         s.harness.stepFrames(100);
-        if (c.index < 4) EXPECT_EQ(done, 0) << "the callback waits for the duration";
+        if (c.index < 4) {
+            EXPECT_EQ(done, 0) << "the callback waits for the duration";
+        }
         s.harness.stepFrames(150);
         ASSERT_EQ(s.bar->getItemCount(), static_cast<int>(c.positions.size()));
         for (size_t i = 0; i < c.positions.size(); ++i) {
