@@ -550,6 +550,32 @@ TEST_F(ButtonTest, TitleSitsInTheMiddleAndHidesWhenEmpty) {
     EXPECT_TRUE(log.contains({"missing.ttf"}));
 }
 
+TEST_F(ButtonTest, TitleIsDrawnOverThePicture) {
+    ZyButton* button = ZyButton::create("pics/btn.png"); // 100 × 60, blue
+    ASSERT_NE(button, nullptr);
+    button->setTitleSystemFont("WWW", "", 40.f, {255, 255, 255});
+    button->setAnchorPoint({0.f, 0.f});
+    eng::Node* root = eng::Node::create();
+    root->addChild(button);
+    const auto countWhite = [](const eng::Image& frame, int x0, int x1) {
+        int white = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Color4B c = pixelAt(frame, x, y);
+                white += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
+            }
+        return white;
+    };
+    eng::Image* frame = eng::test::renderNode(*root, 128, 64);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GT(countWhite(*frame, 20, 80), 40) << "the title shows in the middle";
+    EXPECT_TRUE(near(pixelAt(*frame, 3, 3), kBlue)) << str(pixelAt(*frame, 3, 3));
+    button->setTitle("");
+    frame = eng::test::renderNode(*root, 128, 64);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(countWhite(*frame, 0, 100), 0) << "an empty title is hidden";
+}
+
 TEST_F(ButtonTest, CloneIsAButtonWithTheSameBehaviour) {
     ZyButton* button = addButton(ZyButton::ClickAniType::Bounce, ZyButton::NormalAniType::Wobble, 0.8f);
     button->setClickSoundName("Test:click");
