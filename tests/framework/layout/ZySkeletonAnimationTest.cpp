@@ -611,3 +611,44 @@ TEST_F(ZySkeletonTest, ClonesShareHeldDataOrLoadTheirOwnAgain) {
 }
 
 } // namespace
+
+namespace {
+
+const std::string kSpineboy = SD_SOURCE_DIR "/../shared/realdata/spine/3.8/spineboy/";
+
+TEST_F(ZySkeletonTest, RealCharacterPlaysFollowsAndSwapsPictures) {
+    RigScene s(files);
+    ZySkeletonAnimation* boy =
+        ZySkeletonAnimation::createWithFile(kSpineboy + "spineboy-ess.json", kSpineboy + "spineboy.atlas");
+    ASSERT_NE(boy, nullptr);
+    s.scene->addChild(boy);
+    boy->setPosition(384.f, 100.f);
+    EXPECT_FLOAT_EQ(boy->getAnimationEventTime("run", "footstep"), 0.f);
+    EXPECT_NEAR(boy->getAnimationEventTime("run", "footstep", nullptr, -1), 0.f, 1e-6f);
+    std::vector<float> steps;
+    boy->setEventListener(
+        [&](eng::skel::TrackEntry&, const eng::skel::Event& e) { steps.push_back(e.time); });
+    ASSERT_NE(boy->playAnimation("run", true), nullptr);
+
+    eng::Node* gunHolder = eng::Node::create();
+    s.scene->addChild(gunHolder);
+    ASSERT_TRUE(boy->bindNodeToBone(gunHolder, "gun", {}, true));
+    s.harness.advance(1.f);
+    EXPECT_EQ(boy->getAnimationName(0), "run");
+    EXPECT_GE(steps.size(), 2u) << "footsteps while running";
+    EXPECT_NEAR(gunHolder->getPositionX(), boy->getBoneWorldPosition("gun").x, 1e-2f);
+    EXPECT_NEAR(gunHolder->getPositionY(), boy->getBoneWorldPosition("gun").y, 1e-2f);
+    const eng::Rect box = boy->getBoundingBox();
+    EXPECT_GT(box.size.height, 300.f) << "a whole character";
+
+    // Swapping the head twice and clearing it leaves a drawable, animating character.
+    ASSERT_TRUE(boy->setSlotTexture("head", files.blue));
+    ASSERT_TRUE(boy->setSlotTexture("head", files.green, "RGBA8888", true));
+    EXPECT_TRUE(boy->setSlotAttachmentTexture("torso", nullptr, files.green));
+    s.harness.advance(0.5f);
+    boy->clearSlotTexture("head");
+    s.harness.advance(0.5f);
+    EXPECT_EQ(boy->findSlot("head")->getAttachment(), nullptr);
+}
+
+} // namespace
