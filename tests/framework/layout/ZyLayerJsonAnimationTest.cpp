@@ -218,12 +218,12 @@ TEST_F(ZyLayerJsonAnimationTest, RelativePlaysAndEventsThroughTheCreatedCallback
     });
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->getAnimationTarget(), target);
-    m_harness.stepFrames(30);
+    // What frames 0-30 touch: a's move, b's growth, the nested play at 5 and the empty timeline.
+    EXPECT_EQ(play->getTimelines().size(), 4u);
+    m_harness.stepFrames(30); // the play is over and gone after this
     EXPECT_NEAR(target->getPositionX(), 400.f, 0.01f);
     EXPECT_NEAR(target->getPositionY(), 50.f, 0.01f);
     EXPECT_EQ(m_a->getPosition(), (Vec2{0, 0}));
-    // What frames 0-30 touch: a's move, b's growth, the nested play at 5 and the empty timeline.
-    EXPECT_EQ(play->getTimelines().size(), 4u);
 
     ZyActionTimeline* withEvents = m_layout->playAnimation("moveB", false, false, nullptr, [&](ZyActionTimeline* c) {
         c->setFrameEventCallFunc([&](eng::EventFrame* f) { events.push_back(f->getEvent()); });

@@ -114,7 +114,10 @@ TEST_F(ZyLayerJsonRealFilesTest, CookedGameLayoutsLoadAndTheLoadingAnimationPlay
     eng::FileUtils::getInstance().addSearchPath(resources, true);
     eng::FileUtils::getInstance().purgeCachedEntries();
     std::vector<std::string> layouts;
-    for (const auto& entry : std::filesystem::directory_iterator(resources + "game/json")) {
+    std::error_code error;
+    ASSERT_TRUE(std::filesystem::is_directory(resources + "game/json", error))
+        << "the cooked resources are missing under " << resources;
+    for (const auto& entry : std::filesystem::directory_iterator(resources + "game/json", error)) {
         const std::string name = entry.path().filename().string();
         if (entry.path().extension() == ".json" && name.find(".layout.") == std::string::npos) layouts.push_back(name);
     }
