@@ -100,18 +100,18 @@ void main() {
 )";
 
 // The four HSL mask blends differ only in which of hue, saturation and lightness the mask gives.
-#define ZY_HSL_BLEND(components)                                                                   \
-    "uniform sampler2D u_mask;\n"                                                                  \
-    "void main() {\n"                                                                              \
-    "    vec4 t = texture2D(u_texture, v_texCoord);\n"                                             \
-    "    vec4 m = texture2D(u_mask, v_texCoord);\n"                                                \
-    "    if (m.a == 0.0 || t.a == 0.0) {\n"                                                        \
-    "        gl_FragColor = v_color * t;\n"                                                        \
-    "        return;\n"                                                                            \
-    "    }\n"                                                                                      \
-    "    vec3 T = rgbToHsl(t.rgb);\n"                                                              \
-    "    vec3 M = rgbToHsl(m.rgb);\n"                                                              \
-    "    gl_FragColor = v_color * vec4(hslToRgb(" components "), t.a);\n"                         \
+#define ZY_HSL_BLEND(components)                                                                             \
+    "uniform sampler2D u_mask;\n"                                                                            \
+    "void main() {\n"                                                                                        \
+    "    vec4 t = texture2D(u_texture, v_texCoord);\n"                                                       \
+    "    vec4 m = texture2D(u_mask, v_texCoord);\n"                                                          \
+    "    if (m.a == 0.0 || t.a == 0.0) {\n"                                                                  \
+    "        gl_FragColor = v_color * t;\n"                                                                  \
+    "        return;\n"                                                                                      \
+    "    }\n"                                                                                                \
+    "    vec3 T = rgbToHsl(t.rgb);\n"                                                                        \
+    "    vec3 M = rgbToHsl(m.rgb);\n"                                                                        \
+    "    gl_FragColor = v_color * vec4(hslToRgb(" components "), t.a);\n"                                    \
     "}\n"
 
 const char* const kHueBody = ZY_HSL_BLEND("vec3(M.x, T.y, T.z)");

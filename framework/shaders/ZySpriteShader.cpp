@@ -23,8 +23,10 @@ eng::Program* ZySpriteShader::addShader(const std::string& name, const std::stri
     }
     // Attribute locations (position 0, colour 1, texture coordinate 2) and the projection uniform
     // are the engine's for every program, so the cache's standard vertex program fits.
-    eng::Program* program = eng::ProgramCache::getInstance().addProgramWithFragment(name, fragmentText.c_str());
-    if (!program) ENG_LOG_DEBUG(kTag, "%s: %s", "addShader", ("program " + name + " does not compile").c_str());
+    eng::Program* program =
+        eng::ProgramCache::getInstance().addProgramWithFragment(name, fragmentText.c_str());
+    if (!program)
+        ENG_LOG_DEBUG(kTag, "%s: %s", "addShader", ("program " + name + " does not compile").c_str());
     return program;
 }
 

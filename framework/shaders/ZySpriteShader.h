@@ -72,8 +72,8 @@ private:
     /// The work of the custom command: binds mask and parameters into this sprite's state.
     void onDraw();
 
-    eng::Texture2D* m_maskTexture = nullptr;  // retained
-    eng::Program* m_shaderProgram = nullptr;  // retained
+    eng::Texture2D* m_maskTexture = nullptr; // retained
+    eng::Program* m_shaderProgram = nullptr; // retained
     int m_maskLocation = -1;
     bool m_shaderReady = false;
 };

@@ -68,7 +68,8 @@ protected:
     [[nodiscard]] std::string getShaderName() const override { return kShaderName; }
 };
 
-/// Mask blend "multiply": 1 − (1 − picture)(1 − mask) per colour channel, the picture's alpha (the screen formula, despite the name).
+/// Mask blend "multiply": 1 − (1 − picture)(1 − mask) per colour channel, the picture's alpha (the screen
+/// formula, despite the name).
 class ZySpriteShaderMultiply final : public ZySpriteShader {
 public:
     static constexpr const char* kShaderName = "multiply";
@@ -80,7 +81,8 @@ protected:
     [[nodiscard]] std::string getShaderName() const override { return kShaderName; }
 };
 
-/// Mask blend "overlay": overlay per colour channel (2 t m where the picture is dark, 1 − 2 (1 − t)(1 − m) elsewhere), the picture's alpha.
+/// Mask blend "overlay": overlay per colour channel (2 t m where the picture is dark, 1 − 2 (1 − t)(1 − m)
+/// elsewhere), the picture's alpha.
 class ZySpriteShaderOverlay final : public ZySpriteShader {
 public:
     static constexpr const char* kShaderName = "overlay";

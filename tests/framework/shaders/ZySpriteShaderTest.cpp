@@ -104,25 +104,44 @@ struct MaskCase {
 TEST_F(ZySpriteShaderTest, MaskBlendsCombinePictureAndMask) {
     const MaskCase cases[] = {
         // Screen multiplies, alpha included.
-        {"screen", [](eng::Texture2D* t) { return ZySpriteShaderScreen::createWithTexture(t); },
-         {255, 128, 64, 255}, {64, 64, 128, 128}, {64, 32, 32, 128}},
+        {"screen",
+         [](eng::Texture2D* t) { return ZySpriteShaderScreen::createWithTexture(t); },
+         {255, 128, 64, 255},
+         {64, 64, 128, 128},
+         {64, 32, 32, 128}},
         // Multiply is 1 - (1 - t)(1 - m), the picture's alpha.
-        {"multiply", [](eng::Texture2D* t) { return ZySpriteShaderMultiply::createWithTexture(t); },
-         {255, 128, 64, 255}, {128, 128, 0, 255}, {255, 192, 64, 255}},
+        {"multiply",
+         [](eng::Texture2D* t) { return ZySpriteShaderMultiply::createWithTexture(t); },
+         {255, 128, 64, 255},
+         {128, 128, 0, 255},
+         {255, 192, 64, 255}},
         // Dark channels 2tm, light ones 1 - 2(1 - t)(1 - m).
-        {"overlay", [](eng::Texture2D* t) { return ZySpriteShaderOverlay::createWithTexture(t); },
-         {64, 200, 100, 255}, {128, 128, 255, 255}, {64, 200, 200, 255}},
+        {"overlay",
+         [](eng::Texture2D* t) { return ZySpriteShaderOverlay::createWithTexture(t); },
+         {64, 200, 100, 255},
+         {128, 128, 255, 255},
+         {64, 200, 200, 255}},
         // Red takes green's hue.
-        {"hue", [](eng::Texture2D* t) { return ZySpriteShaderHue::createWithTexture(t); }, kRed, kGreen, kGreen},
+        {"hue", [](eng::Texture2D* t) { return ZySpriteShaderHue::createWithTexture(t); }, kRed, kGreen,
+         kGreen},
         // A half-saturated red takes the full saturation of pure red.
-        {"saturation", [](eng::Texture2D* t) { return ZySpriteShaderSaturation::createWithTexture(t); },
-         {191, 64, 64, 255}, kRed, kRed},
+        {"saturation",
+         [](eng::Texture2D* t) { return ZySpriteShaderSaturation::createWithTexture(t); },
+         {191, 64, 64, 255},
+         kRed,
+         kRed},
         // Red takes the hue and saturation of dark blue, keeping its own lightness.
-        {"color", [](eng::Texture2D* t) { return ZySpriteShaderColor::createWithTexture(t); },
-         kRed, {0, 0, 128, 255}, {0, 0, 255, 255}},
+        {"color",
+         [](eng::Texture2D* t) { return ZySpriteShaderColor::createWithTexture(t); },
+         kRed,
+         {0, 0, 128, 255},
+         {0, 0, 255, 255}},
         // Red takes the lightness of a dark grey.
-        {"luminosity", [](eng::Texture2D* t) { return ZySpriteShaderLuminosity::createWithTexture(t); },
-         kRed, {64, 64, 64, 255}, {128, 0, 0, 255}},
+        {"luminosity",
+         [](eng::Texture2D* t) { return ZySpriteShaderLuminosity::createWithTexture(t); },
+         kRed,
+         {64, 64, 64, 255},
+         {128, 0, 0, 255}},
     };
     for (const MaskCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,8 +167,8 @@ TEST_F(ZySpriteShaderTest, HslBlendShowsThePlainPictureWhereMaskOrPictureIsTrans
     eng::Node* root = rootWith(sprite);
     eng::Image* frame = eng::test::renderNode(*root, 32, 32);
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(near(pixelAt(*frame, 3, 4), kRed)) << str(pixelAt(*frame, 3, 4));     // no mask there
-    EXPECT_TRUE(near(pixelAt(*frame, 12, 4), kGreen)) << str(pixelAt(*frame, 12, 4)); // blended
+    EXPECT_TRUE(near(pixelAt(*frame, 3, 4), kRed)) << str(pixelAt(*frame, 3, 4));       // no mask there
+    EXPECT_TRUE(near(pixelAt(*frame, 12, 4), kGreen)) << str(pixelAt(*frame, 12, 4));   // blended
     EXPECT_TRUE(near(pixelAt(*frame, 12, 12), kClear)) << str(pixelAt(*frame, 12, 12)); // no picture
 }
 
@@ -192,7 +211,8 @@ TEST_F(ZySpriteShaderTest, ColorHslRecoloursWithTheMaskColour) {
         {{0, 0, 0}, 1.f, 1.f, {0, 0, 0, 255}},         // the starting colour, black
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.color.b) << " s" << c.saturationScale << " l" << c.luminosityScale);
+        SCOPED_TRACE(testing::Message()
+                     << int(c.color.b) << " s" << c.saturationScale << " l" << c.luminosityScale);
         ZySpriteShaderColorHSL* sprite = ZySpriteShaderColorHSL::createWithTexture(solid(kRed));
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->getSaturationScale(), 1.f);
@@ -234,7 +254,9 @@ double expectedBlur(int px, int width, int edge, double radius, int samples) {
 TEST_F(ZySpriteShaderTest, BlurAveragesWithTentWeightsOverItsRadius) {
     constexpr int kWidth = 32, kHeight = 8, kEdge = 16;
     auto edgePicture = [&] {
-        return texture(kWidth, kHeight, [&](int x, int) { return x >= kEdge ? Color4B{255, 255, 255, 255} : Color4B{0, 0, 0, 255}; });
+        return texture(kWidth, kHeight, [&](int x, int) {
+            return x >= kEdge ? Color4B{255, 255, 255, 255} : Color4B{0, 0, 0, 255};
+        });
     };
     struct Case {
         float radius;
@@ -277,12 +299,14 @@ TEST_F(ZySpriteShaderTest, QuickBlurMatchesTheBlurAtItsDefaults) {
     ASSERT_NE(a, nullptr);
     std::vector<Color4B> blurred;
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) blurred.push_back(pixelAt(*a, x, y));
+        for (int x = 0; x < 32; ++x)
+            blurred.push_back(pixelAt(*a, x, y));
     eng::Image* b = eng::test::renderNode(*rootWith(quick), 32, 32);
     ASSERT_NE(b, nullptr);
     int differing = 0;
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) differing += near(pixelAt(*b, x, y), blurred[size_t(y * 32 + x)], 2) ? 0 : 1;
+        for (int x = 0; x < 32; ++x)
+            differing += near(pixelAt(*b, x, y), blurred[size_t(y * 32 + x)], 2) ? 0 : 1;
     EXPECT_EQ(differing, 0);
     // And it is a blur: a checker square's corner is no longer its colour.
     EXPECT_FALSE(near(pixelAt(*b, 4, 4), {255, 200, 0, 255}, 10)) << str(pixelAt(*b, 4, 4));
@@ -300,7 +324,8 @@ TEST_F(ZySpriteShaderTest, BlurParametersIgnoreValuesOutOfRange) {
         float wantRadius;
         int wantSamples;
     };
-    const Case cases[] = {{0.f, 1, 5.f, 3}, {-2.f, 0, 5.f, 3}, {0.5f, 2, 0.5f, 2}, {8.f, 7, 8.f, 7}, {0.f, -4, 8.f, 7}};
+    const Case cases[] = {
+        {0.f, 1, 5.f, 3}, {-2.f, 0, 5.f, 3}, {0.5f, 2, 0.5f, 2}, {8.f, 7, 8.f, 7}, {0.f, -4, 8.f, 7}};
     for (const Case& c : cases) {
         sprite->setBlurRadius(c.radius);
         sprite->setBlurSampleNum(c.samples);
@@ -462,11 +487,18 @@ TEST_F(ZySpriteShaderTest, BlendEquationAppliesToTheSpriteAndItsChildrenOnly) {
         Color4B expected;
     };
     const Case cases[] = {
-        {"add", [](ZySpriteBlendEquation& s) { s.setBlendGlFuncAdd(); }, eng::BlendEquation::Add, {255, 250, 200, 255}},
-        {"subtract", [](ZySpriteBlendEquation& s) { s.setBlendGlFuncSubtract(); }, eng::BlendEquation::Subtract,
+        {"add",
+         [](ZySpriteBlendEquation& s) { s.setBlendGlFuncAdd(); },
+         eng::BlendEquation::Add,
+         {255, 250, 200, 255}},
+        {"subtract",
+         [](ZySpriteBlendEquation& s) { s.setBlendGlFuncSubtract(); },
+         eng::BlendEquation::Subtract,
          {100, 0, 100, 0}},
-        {"reverse subtract", [](ZySpriteBlendEquation& s) { s.setBlendGlFuncReverseSutract(); },
-         eng::BlendEquation::ReverseSubtract, {0, 50, 0, 0}},
+        {"reverse subtract",
+         [](ZySpriteBlendEquation& s) { s.setBlendGlFuncReverseSutract(); },
+         eng::BlendEquation::ReverseSubtract,
+         {0, 50, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
