@@ -33,6 +33,11 @@ public:
     static void setDefaultClickAniType(ClickAniType type) { s_defaultClickAniType = type; }
     static void setDefaultNormalAniType(NormalAniType type) { s_defaultNormalAniType = type; }
     static void setDefaultClickSoundName(const std::string& name) { s_defaultClickSoundName = name; }
+    /// The numbers of the types (layout and game code use them); unknown ones animate nothing.
+    static void setDefaultClickAniType(int type) { s_defaultClickAniType = static_cast<ClickAniType>(type); }
+    static void setDefaultNormalAniType(int type) {
+        s_defaultNormalAniType = static_cast<NormalAniType>(type);
+    }
 
     [[nodiscard]] static ZyButton* create();
     /// Null (logged) when the picture cannot be loaded.
@@ -41,9 +46,11 @@ public:
     ZyButton();
 
     void setClickAniType(ClickAniType type);
+    void setClickAniType(int type) { setClickAniType(static_cast<ClickAniType>(type)); }
     [[nodiscard]] ClickAniType getClickAniType() const { return m_clickAniType; }
     /// Restarts the idle animation at once when the button is running.
     void setNormalAniType(NormalAniType type);
+    void setNormalAniType(int type) { setNormalAniType(static_cast<NormalAniType>(type)); }
     [[nodiscard]] NormalAniType getNormalAniType() const { return m_normalAniType; }
     /// A sound key played as an effect on every reported click; empty for none.
     void setClickSoundName(const std::string& name) { m_clickSoundName = name; }

@@ -366,6 +366,21 @@ TEST_F(ButtonTest, NewButtonsTakeTheDefaults) {
     EXPECT_NE(styled->getActionByTag(ZyButton::kTagIdle), nullptr);
 }
 
+TEST_F(ButtonTest, TypesByNumber) {
+    ZyButton::setDefaultClickAniType(2);
+    ZyButton::setDefaultNormalAniType(3);
+    ZyButton* button = ZyButton::create();
+    EXPECT_EQ(button->getClickAniType(), ZyButton::ClickAniType::PressAndHold);
+    EXPECT_EQ(button->getNormalAniType(), ZyButton::NormalAniType::Wobble);
+    button->setClickAniType(1);
+    EXPECT_EQ(button->getClickAniType(), ZyButton::ClickAniType::Bounce);
+    button->setNormalAniType(7); // not a type: no idle animation
+    m_scene->addChild(button);
+    EXPECT_EQ(button->getActionByTag(ZyButton::kTagIdle), nullptr);
+    button->setNormalAniType(2);
+    EXPECT_NE(button->getActionByTag(ZyButton::kTagIdle), nullptr);
+}
+
 TEST_F(ButtonTest, BreathingAroundASavedScaleOfAHalf) {
     ZyButton* button = addButton(ZyButton::ClickAniType::None, ZyButton::NormalAniType::Breathing, 0.5f);
     const auto [low, high] = scaleRange(button, 4.f);
