@@ -415,8 +415,15 @@ TEST_F(ZySpriteShaderTest, OneProgramPerNameSharedBySpritesOfAKind) {
     ASSERT_NE(screen, nullptr);
     EXPECT_NE(screen->getShaderProgram(), program);
     EXPECT_EQ(ZySpriteShader::getShader("no-such-program"), nullptr);
-    EXPECT_EQ(ZySpriteShaderBlur::getShader(), ZySpriteShader::getShader(ZySpriteShaderBlur::kShaderName));
-    EXPECT_NE(ZySpriteShaderBlurQuick::getShader(), nullptr);
+    // The class-wide getters compile on first use and then answer from the cache.
+    eng::Program* blur = ZySpriteShaderBlur::getShader();
+    ASSERT_NE(blur, nullptr);
+    EXPECT_EQ(ZySpriteShader::getShader(ZySpriteShaderBlur::kShaderName), blur);
+    EXPECT_EQ(ZySpriteShaderBlur::getShader(), blur);
+    eng::Program* quick = ZySpriteShaderBlurQuick::getShader();
+    ASSERT_NE(quick, nullptr);
+    EXPECT_NE(quick, blur);
+    EXPECT_EQ(ZySpriteShader::getShader(ZySpriteShaderBlurQuick::kShaderName), quick);
 }
 
 TEST_F(ZySpriteShaderTest, ProgramThatDoesNotCompileIsLoggedAndThePictureDrawsPlainly) {
