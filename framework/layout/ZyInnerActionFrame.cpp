@@ -24,6 +24,10 @@ ZyInnerActionFrame* ZyInnerActionFrame::clone() const {
 void ZyInnerActionFrame::onEnter(eng::TimelineFrame*, int currentFrameIndex) {
     auto* nested = dynamic_cast<ZyLayerJson*>(getNode());
     if (!nested || currentFrameIndex != m_frameIndex) return;
+    // Only a playing outer timeline starts nested plays: showing a frame (the prototype's frame 0
+    // when the layout is read) must not set the nested layout going behind the game's back.
+    const eng::TimelineAction* outer = m_timeline ? m_timeline->getTimelineAction() : nullptr;
+    if (!outer || !outer->isPlaying()) return;
     ZyActionTimeline* prototype = nested->getActionTimeline();
     if (!prototype) return;
 
@@ -54,8 +58,7 @@ void ZyInnerActionFrame::onEnter(eng::TimelineFrame*, int currentFrameIndex) {
             end = info->endIndex;
         }
     }
-    const eng::TimelineAction* outer = m_timeline ? m_timeline->getTimelineAction() : nullptr;
-    if (outer) {
+    {
         const int room = outer->getDuration() - m_frameIndex - end + start;
         if (room < 0) end += room;
     }

@@ -255,3 +255,80 @@ TEST_F(ZyLayerJsonAnimationTest, LayoutsWithoutATimelinePlayNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZyLayerJsonAnimationTest, PositionKeyFrameEdits) {
+    auto positionsOf = [](ZyActionTimeline* timeline, int tag) {
+        std::vector<Vec2> out;
+        for (eng::TimelineFrame* f : timeline->getTimelinesByTag(tag)[0]->getFrames()) {
+            if (auto* p = dynamic_cast<eng::PositionFrame*>(f)) out.push_back(p->getPosition());
+        }
+        return out;
+    };
+    ZyActionTimeline* edited = m_layout->getActionTimeline()->clone();
+    edited->gotoFrame(m_layout, 0); // bound to the layout's nodes
+    edited->setPositionFrameOffset(Vec2{10, 1});
+    EXPECT_EQ(positionsOf(edited, 1), (std::vector<Vec2>{{10, 1}, {310, 1}}));
+    EXPECT_EQ(positionsOf(edited, 2), (std::vector<Vec2>{{10, 1}, {10, 301}}));
+    edited->setPositionFrameOffset("b", Vec2{0, 5});
+    EXPECT_EQ(positionsOf(edited, 1), (std::vector<Vec2>{{10, 1}, {310, 1}}));
+    EXPECT_EQ(positionsOf(edited, 2), (std::vector<Vec2>{{10, 6}, {10, 306}}));
+    edited->setKeyframePosition(1, Vec2{7, 7});
+    EXPECT_EQ(positionsOf(edited, 1)[1], (Vec2{7, 7}));
+    edited->setLastKeyframePosition(Vec2{8, 8});
+    EXPECT_EQ(positionsOf(edited, 2)[1], (Vec2{8, 8}));
+    m_a->setPosition(42, 43);
+    edited->setFirstKeyframePosition();
+    EXPECT_EQ(positionsOf(edited, 1)[0], (Vec2{42, 43}));
+    // None of this reached the prototype.
+    EXPECT_EQ(positionsOf(m_layout->getActionTimeline(), 1), (std::vector<Vec2>{{0, 0}, {300, 0}}));
+}
+
+TEST_F(ZyLayerJsonAnimationTest, InnerActionKindsAndTheOuterLengthLimit) {
+    struct Case {
+        const char* what;
+        const char* type;
+        const char* name;
+        int outerDuration;
+        int frames;
+        float skewAfter;
+        size_t innerPlaysAfter;
+    };
+    const Case cases[] = {
+        // 20 inner frames after outer frame 0 would outlast a 15-frame outer timeline: it loops 0-15
+        // (a loop's end frame gives way to its start within the same step, so 14 is the last seen).
+        {"loop, cut to the outer length", "LoopAction", "-- ALL --", 15, 40, 140.f, 1},
+        {"once, a named range", "NoLoopAction", "spin", 60, 25, 200.f, 0},
+        {"single frame", "SingleFrame", "spin", 60, 3, 100.f, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = "outerInner" + std::to_string(n++) + ".json";
+        write(file, layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[
+                {"ctype":"ProjectNodeObjectData","Name":"inner","ActionTag":3,"FileData":{"Path":"inner.json"}}]})",
+                               R"({"Duration":)" + std::to_string(c.outerDuration) +
+                                   R"(,"Timelines":[{"ActionTag":3,"Property":"ActionValue","Frames":[{"FrameIndex":0,
+                   "InnerActionType":")" + c.type + R"(","SingleFrameIndex":10,"CurrentAniamtionName":")" + c.name + R"("}]}]})"));
+        ZyLayerJson* outer = load(file);
+        ASSERT_NE(outer, nullptr);
+        ZyLayerJson* inner = outer->getSubLayerJson("inner");
+        ASSERT_NE(inner, nullptr);
+        eng::Node* spinner = inner->getSubNode("spinner");
+        ASSERT_NE(spinner, nullptr);
+        // Showing frame 0 of the prototype at load time did not start the nested play.
+        EXPECT_EQ(runningClones(inner), 0u);
+        ASSERT_NE(outer->playAllAnimation(false, false, nullptr, nullptr), nullptr);
+        float highest = 0.f;
+        for (int i = 0; i < c.frames; ++i) {
+            m_harness.stepFrames(1);
+            highest = std::max(highest, spinner->getRotationSkewX());
+        }
+        EXPECT_NEAR(highest, c.skewAfter, 0.01f);
+        EXPECT_EQ(runningClones(inner), c.innerPlaysAfter);
+        outer->removeFromParent();
+    }
+}
+
+} // namespace

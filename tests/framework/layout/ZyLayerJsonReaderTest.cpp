@@ -287,3 +287,50 @@ TEST_F(ZyLayerJsonReaderTest, BadFilesGiveNullAndALogLine) {
 }
 
 } // namespace
+
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scene/TMXTiledMap.h"
+
+namespace {
+
+TEST_F(ZyLayerJsonReaderTest, ParticlesTileMapsBitmapFontsAndNestedFilesFromRealSamples) {
+    const std::string real = SD_SOURCE_DIR "/../shared/realdata/";
+    eng::FileUtils::getInstance().addSearchPath(real, false);
+    eng::FileUtils::getInstance().purgeCachedEntries();
+    write("t.json", layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[
+        {"ctype":"ParticleObjectData","Name":"fire","FileData":{"Path":"particles/zame-haxe-particles/fire.plist"},
+         "BlendFunc":{"Src":770,"Dst":1},"Position":{"X":10,"Y":20}},
+        {"ctype":"ParticleObjectData","Name":"noFire","FileData":{"Path":"particles/none.plist"}},
+        {"ctype":"GameMapObjectData","Name":"map","FileData":{"Path":"tiled/baylej-tmx/csv.tmx"}},
+        {"ctype":"TextBMFontObjectData","Name":"score","LabelBMFontFile_CNB":{"Path":"bmfont/raylib/dejavu.fnt"},"LabelText":"123"},
+        {"ctype":"ProjectNodeObjectData","Name":"gone","FileData":{"Path":"nowhere.json"},"Position":{"X":3,"Y":4}}]})"));
+    sdtest::LogCapture log;
+    ZyLayerJson* layout = load("t.json");
+    ASSERT_NE(layout, nullptr);
+
+    eng::ParticleSystem* fire = layout->getSubParticle("fire");
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ(fire->getBlendFunc(), (eng::BlendFunc{770, 1}));
+    EXPECT_EQ(fire->getPosition(), (Vec2{10, 20}));
+    EXPECT_NE(layout->getSubNode("noFire"), nullptr); // a plain node keeps the name
+    EXPECT_EQ(layout->getSubParticle("noFire"), nullptr);
+
+    eng::TMXTiledMap* map = layout->getSubTMXTiledMap("map");
+    ASSERT_NE(map, nullptr);
+    EXPECT_GT(map->getContentSize().width, 0.f);
+
+    eng::Label* score = layout->getSubLabel("score");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->getKind(), eng::Label::Kind::BMFont);
+    EXPECT_EQ(score->getString(), "123");
+
+    // A nested layout whose file is missing stays an empty layout, positioned by the outer file.
+    ZyLayerJson* gone = layout->getSubLayerJson("gone");
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->getSubNodeCount(), 0);
+    EXPECT_EQ(gone->getPosition(), (Vec2{3, 4}));
+    EXPECT_TRUE(log.contains({"nowhere.json"}));
+    EXPECT_TRUE(log.contains({"particles/none.plist"}));
+}
+
+} // namespace
