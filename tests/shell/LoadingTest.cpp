@@ -1,0 +1,344 @@
+#include "HeadlessGL.h"
+#include "LogCapture.h"
+#include "TempFolder.h"
+#include "TestHarness.h"
+
+#include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
+#include "framework/layout/ZyLayerJson.h"
+#include "framework/nodes/ZyButton.h"
+#include "framework/utils/Common.h"
+#include "framework/utils/ZyUtils.h"
+#include "framework/widgets/NxToolbar.h"
+#include "platform/RecordingPlatform.h"
+#include "shell/Loading.h"
+#include "shell/PLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* kStart = "AsyncPreloadStartNotification";
+constexpr const char* kComplete = "AsyncPreloadCompleteNotification";
+
+void post(const char* name) {
+    eng::Director::getInstance().getEventDispatcher().dispatchCustomEvent(name);
+}
+
+// What the test phases saw.
+struct Built {
+    int count = 0;
+    void* userData = nullptr;
+    eng::Node* node = nullptr;
+};
+Built g_built;
+
+eng::Node* buildPhase(void* userData) {
+    ++g_built.count;
+    g_built.userData = userData;
+    g_built.node = ZyLayer::create();
+    return g_built.node;
+}
+
+// Numbers no real phase uses, so the registry's real entries stay untouched.
+constexpr auto kNoPreload = static_cast<GameNumber>(41);
+constexpr auto kNothingBegun = static_cast<GameNumber>(42);
+constexpr auto kThreePreloads = static_cast<GameNumber>(43);
+constexpr auto kOnePreload = static_cast<GameNumber>(44);
+constexpr auto kTwoPreloads = static_cast<GameNumber>(45);
+constexpr auto kCannotBuild = static_cast<GameNumber>(46);
+
+const PLoader s_noPreload(kNoPreload, buildPhase);
+const PLoader s_nothingBegun(kNothingBegun, buildPhase, []() {});
+const PLoader s_threePreloads(kThreePreloads, buildPhase, []() {
+    for (int i = 0; i < 3; ++i)
+        post(kStart);
+});
+const PLoader s_onePreload(kOnePreload, buildPhase, []() { post(kStart); });
+const PLoader s_twoPreloads(kTwoPreloads, buildPhase, []() {
+    post(kStart);
+    post(kStart);
+});
+const PLoader s_cannotBuild(kCannotBuild, [](void*) -> eng::Node* { return nullptr; });
+
+/// The real loading scene run by the real frame loop on the virtual clock, over the recording
+/// platform side, with the settings in a temporary folder.
+class LoadingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(eng::test::headlessContext(), nullptr) << "no headless GL ES 2 context";
+        plat::PlatformSide::install(&m_platform);
+        ZyUtils::resetPlatformState();
+        ZyUtils::installPlatformEntryPoints();
+        NxToolbar::resetKeyState();
+        Loading::s_isLoading = false;
+        auto& settings = eng::UserDefault::getInstance();
+        m_oldSettings = settings.getFilePath();
+        settings.setFilePath(m_dir / "settings.xml");
+        g_built = {};
+        m_harness.runScene();
+    }
+    void TearDown() override {
+        NxToolbar::resetKeyState();
+        Loading::s_isLoading = false;
+        ZyUtils::resetPlatformState();
+        plat::PlatformSide::install(nullptr);
+        eng::UserDefault::getInstance().setFilePath(m_oldSettings);
+    }
+
+    /// The running scene's first child when no transition runs, else null.
+    static eng::Node* shownRoot() {
+        eng::Scene* scene = eng::Director::getInstance().getRunningScene();
+        if (!scene || dynamic_cast<eng::TransitionFade*>(scene) || scene->getChildren().empty()) return nullptr;
+        return scene->getChildren().front();
+    }
+    static Loading* shownLoading() { return dynamic_cast<Loading*>(shownRoot()); }
+
+    /// Requests the phase and runs until the loading scene's fade-in is over.
+    Loading* enterLoading(GameNumber number, void* userData = nullptr) {
+        Loading::gotoScene(number, userData);
+        EXPECT_TRUE(Loading::s_isLoading);
+        EXPECT_FALSE(NxToolbar::isBackKeyEnabled());
+        m_harness.advance(Loading::kFadeSeconds + 0.02f);
+        Loading* loading = shownLoading();
+        EXPECT_NE(loading, nullptr) << "the loading scene is up after its fade";
+        return loading;
+    }
+
+    /// Seconds until the built phase is the shown scene (at most `limit`), or -1.
+    float secondsUntilShown(float limit) {
+        float waited = 0.f;
+        while (waited < limit) {
+            if (g_built.node && shownRoot() == g_built.node) return waited;
+            m_harness.stepFrames(1);
+            waited += m_harness.frameTime();
+        }
+        return -1.f;
+    }
+
+    sdtest::TempFolder m_dir;
+    sdtest::Harness m_harness;
+    plat::RecordingPlatform m_platform;
+    std::string m_oldSettings;
+};
+
+TEST_F(LoadingTest, WithoutPreloadsTheLoadingScreenStaysTwoSeconds) {
+    for (GameNumber number : {kNoPreload, kNothingBegun}) {
+        g_built = {};
+        Loading* loading = enterLoading(number);
+        ASSERT_NE(loading, nullptr);
+        EXPECT_EQ(g_built.count, 0) << "nothing is built before the 0.1 s delay";
+        m_harness.advance(0.15f);
+        EXPECT_EQ(g_built.count, 1) << int(number);
+        EXPECT_TRUE(Loading::s_isLoading);
+
+        m_harness.advance(1.75f); // 1.9 s after the fade-in
+        EXPECT_EQ(shownLoading(), loading) << "still up before 2 s";
+        m_harness.advance(0.15f); // 2.05 s: the fade to the phase has begun
+        EXPECT_EQ(shownLoading(), nullptr);
+        EXPECT_FALSE(Loading::s_isLoading);
+        EXPECT_TRUE(NxToolbar::isBackKeyEnabled());
+        const float rest = secondsUntilShown(2.f);
+        EXPECT_NEAR(rest, Loading::kFadeSeconds, 0.1f);
+        EXPECT_EQ(g_built.count, 1);
+    }
+}
+
+TEST_F(LoadingTest, ThreePreloadsBuildOnceWhenTheLastCompletes) {
+    Loading* loading = enterLoading(kThreePreloads);
+    ASSERT_NE(loading, nullptr);
+    m_harness.advance(0.15f);
+    EXPECT_EQ(loading->getPendingCount(), 3);
+    EXPECT_EQ(g_built.count, 0);
+
+    post(kComplete);
+    m_harness.advance(0.5f);
+    post(kComplete);
+    m_harness.advance(2.5f); // past the 2 s minimum
+    EXPECT_EQ(g_built.count, 0);
+    EXPECT_NE(loading->getActionByTag(Loading::kTagTimeout), nullptr) << "the time-out ticks run";
+    post(kComplete);
+    EXPECT_EQ(g_built.count, 1);
+    EXPECT_EQ(loading->getActionByTag(Loading::kTagTimeout), nullptr);
+    post(kComplete); // a stray extra completion builds nothing more
+    EXPECT_EQ(g_built.count, 1);
+    m_harness.stepFrames(1);
+    EXPECT_EQ(shownLoading(), nullptr) << "the minimum time is over: the fade begins at once";
+    EXPECT_GE(secondsUntilShown(2.f), 0.f);
+    EXPECT_EQ(g_built.count, 1);
+}
+
+TEST_F(LoadingTest, QuickPreloadsStillKeepTheScreenUpTwoSeconds) {
+    Loading* loading = enterLoading(kOnePreload);
+    ASSERT_NE(loading, nullptr);
+    m_harness.advance(0.3f);
+    post(kComplete);
+    EXPECT_EQ(g_built.count, 1);
+    m_harness.advance(1.6f); // 1.9 s after the fade-in
+    EXPECT_EQ(shownLoading(), loading);
+    m_harness.advance(0.15f);
+    EXPECT_EQ(shownLoading(), nullptr);
+}
+
+TEST_F(LoadingTest, APreloadThatNeverCompletesTimesOutAfterTheTenthTick) {
+    sdtest::LogCapture log;
+    Loading* loading = enterLoading(kOnePreload);
+    ASSERT_NE(loading, nullptr);
+    m_harness.advance(0.1f + 9.5f); // the load step, then nine and a half ticks
+    EXPECT_EQ(g_built.count, 0);
+    EXPECT_EQ(loading->getTimeoutTicks(), 9);
+    m_harness.advance(0.6f);
+    EXPECT_EQ(g_built.count, 1);
+    EXPECT_TRUE(log.contains({"loading error, wait async callback timeout."}));
+    EXPECT_GE(secondsUntilShown(2.f), 0.f);
+    post(kComplete); // arriving late, after the phase is up
+    EXPECT_EQ(g_built.count, 1);
+}
+
+TEST_F(LoadingTest, EachCompletionRestartsTheTimeOut) {
+    Loading* loading = enterLoading(kTwoPreloads);
+    ASSERT_NE(loading, nullptr);
+    m_harness.advance(0.1f + 5.5f);
+    EXPECT_EQ(loading->getTimeoutTicks(), 5);
+    post(kComplete);
+    EXPECT_EQ(loading->getTimeoutTicks(), 0);
+    // The ticks keep their beat: the ninth after the completion comes 8.5 s later, the tenth 9.5 s.
+    m_harness.advance(9.3f);
+    EXPECT_EQ(loading->getTimeoutTicks(), 9);
+    EXPECT_EQ(g_built.count, 0);
+    m_harness.advance(0.4f);
+    EXPECT_EQ(g_built.count, 1);
+}
+
+TEST_F(LoadingTest, TouchesAreSwallowedAndTheBackKeyIsDeadWhileLoading) {
+    Loading* loading = enterLoading(kOnePreload);
+    ASSERT_NE(loading, nullptr);
+    // Anything else in the loading scene, under the loading layer, with a back button too.
+    int clicks = 0;
+    ZyLayer* below = ZyLayer::create();
+    below->setOnClick([&clicks](eng::Node*, ZyTouchEvent*) { ++clicks; });
+    NxToolbar* toolbar = NxToolbar::create([&clicks](eng::Node*, ZyTouchEvent*) { ++clicks; });
+    toolbar->addButton("button/home.png", 100.f, 100.f, NxToolbar::kTagBack);
+    loading->getParent()->addChild(below, -1);
+    loading->getParent()->addChild(toolbar, -1);
+    m_harness.stepFrames(1);
+
+    m_harness.tap({384.f, 680.f});
+    m_harness.tap({100.f, 100.f});
+    eng::EventKeyboard back(eng::KeyCode::Back, false);
+    eng::Director::getInstance().getEventDispatcher().dispatchEvent(&back);
+    m_harness.stepFrames(2);
+    EXPECT_EQ(clicks, 0);
+    m_harness.advance(0.15f); // the load step listens for the completion
+    post(kComplete);
+    EXPECT_GE(secondsUntilShown(3.f), 0.f);
+    EXPECT_TRUE(NxToolbar::isBackKeyEnabled()) << "on again with the next phase";
+}
+
+TEST_F(LoadingTest, UserDataReachesThePhaseAndAsksForTheLeavingInterstitial) {
+    static std::string two = "2";
+    struct Case {
+        void* userData;
+        bool interstitial;
+    };
+    for (const Case c : {Case{&two, true}, Case{nullptr, false}}) {
+        g_built = {};
+        m_platform.clearCalls();
+        ZyUtils::resetPlatformState();
+        ZyUtils::installPlatformEntryPoints();
+        sdtest::LogCapture log;
+        ASSERT_NE(enterLoading(kNoPreload, c.userData), nullptr);
+        EXPECT_EQ(log.contains({"showChartBoost at leave show scene"}), c.interstitial);
+        const plat::PlatformCall* ad = m_platform.lastCall(31);
+        EXPECT_EQ(ad != nullptr, c.interstitial);
+        if (ad) EXPECT_EQ(ad->text, "3");
+        m_harness.advance(0.2f);
+        EXPECT_EQ(g_built.userData, c.userData);
+        EXPECT_GE(secondsUntilShown(3.f), 0.f);
+    }
+}
+
+TEST_F(LoadingTest, LoadStepReleasesTheLastScreenshotAndShowsTheLoadingLayout) {
+    (void)ZyUtils::captureScreenFromFile(std::string(SD_BINARY_DIR) + "/resources/button/home.png");
+    ASSERT_FALSE(ZyUtils::getLastScreenShotPath().empty());
+    Loading* loading = enterLoading(kOnePreload);
+    ASSERT_NE(loading, nullptr);
+    ZyLayerJson* layout = loading->getLayout();
+    ASSERT_NE(layout, nullptr) << "the loading layout is read from the resources";
+    EXPECT_EQ(layout->getAnchorPoint(), eng::Vec2(0.5f, 0.f));
+    EXPECT_EQ(layout->getPosition(), eng::Vec2(384.f, 0.f));
+    EXPECT_FALSE(ZyUtils::getLastScreenShotPath().empty()) << "nothing is released before the load step";
+    m_harness.advance(0.15f);
+    EXPECT_TRUE(ZyUtils::getLastScreenShotPath().empty());
+    EXPECT_EQ(ZyUtils::getLastScreenShotTexture(), nullptr);
+    post(kComplete);
+}
+
+TEST_F(LoadingTest, UnknownPhaseIsRefusedAndABrokenPhaseFallsBackHome) {
+    sdtest::LogCapture log;
+    eng::Scene* before = eng::Director::getInstance().getRunningScene();
+    Loading::gotoScene(static_cast<GameNumber>(77), nullptr);
+    m_harness.stepFrames(2);
+    EXPECT_EQ(eng::Director::getInstance().getRunningScene(), before);
+    EXPECT_FALSE(Loading::s_isLoading);
+    EXPECT_TRUE(log.contains({"no phase registered under", "77"}, eng::LogLevel::Error));
+    EXPECT_EQ(Loading::createNextSceneNode(static_cast<GameNumber>(77), nullptr), nullptr);
+
+    // A phase that cannot be built: the welcome phase instead, when there is one; else the keys
+    // come back and the error is logged.
+    ASSERT_NE(enterLoading(kCannotBuild), nullptr);
+    m_harness.advance(0.2f);
+    EXPECT_TRUE(log.contains({"could not build"}, eng::LogLevel::Error));
+    if (!PLoader::getLoader(GameNumberWelcome)) {
+        EXPECT_FALSE(Loading::s_isLoading);
+        EXPECT_TRUE(NxToolbar::isBackKeyEnabled());
+    }
+}
+
+TEST(PhaseRegistry, FirstRegistrationWinsAndEntriesLeaveWithTheirObject) {
+    const auto number = static_cast<GameNumber>(61);
+    int firstBuilds = 0, secondBuilds = 0;
+    {
+        PLoader first(number, [&firstBuilds](void*) -> eng::Node* {
+            ++firstBuilds;
+            return nullptr;
+        });
+        PLoader second(number, [&secondBuilds](void*) -> eng::Node* {
+            ++secondBuilds;
+            return nullptr;
+        }, []() {});
+        EXPECT_TRUE(first.isRegistered());
+        EXPECT_FALSE(second.isRegistered());
+        ASSERT_EQ(PLoader::getLoader(number), &first);
+        EXPECT_FALSE(PLoader::getLoader(number)->getAsyncLoadSceneSelector());
+        EXPECT_EQ(PLoader::getLoader(number)->getGameNumber(), number);
+        (void)Loading::createNextSceneNode(number, nullptr);
+        EXPECT_EQ(firstBuilds, 1);
+        EXPECT_EQ(secondBuilds, 0);
+    }
+    EXPECT_EQ(PLoader::getLoader(number), nullptr);
+    EXPECT_EQ(PLoader::getLoader(62), nullptr);
+}
+
+TEST(GameName, NamesAndNumberedFallbacks) {
+    struct Case {
+        int number;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, "P001Welcome"}, {2, "P002Spa"},        {3, "P003MakeUp"}, {4, "P004DressUp"},
+        {5, "P005MovieHouse"}, {6, "P006Coffee"},  {7, "P007Outing"}, {8, "P008Map"},
+        {9, "P009Story"},   {10, "P010"},          {0, "P000"},       {123, "P123"},
+        {1234, "P1234"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Common::getGameName(c.number), c.name) << c.number;
+}
+
+} // namespace
