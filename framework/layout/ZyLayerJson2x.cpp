@@ -248,9 +248,11 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsGeneral(const element& json, eng::N
     node->setPosition(getPoint(json, "Position", {0.f, 0.f}));
     const eng::Vec2 scale = zyjson::getScale(json, "Scale", {1.f, 1.f});
     node->setScale(scale.x, scale.y);
+    // Editors write either a plain rotation or the two skews; an absent skew must not undo a
+    // rotation given beside it.
     node->setRotation(getTruncated(json, "Rotation", 0));
-    node->setRotationSkewX(getTruncated(json, "RotationSkewX", 0));
-    node->setRotationSkewY(getTruncated(json, "RotationSkewY", 0));
+    if (has(json, "RotationSkewX")) node->setRotationSkewX(getTruncated(json, "RotationSkewX", 0));
+    if (has(json, "RotationSkewY")) node->setRotationSkewY(getTruncated(json, "RotationSkewY", 0));
     if (kind != JsonNodeType::Text) node->setColor(zyjson::getColor(json, "CColor"));
     node->setVisible(getBool(json, "VisibleForFrame", true));
     node->setOpacity(static_cast<uint8_t>(getInt(json, "Alpha", 255) & 0xff));

@@ -26,7 +26,8 @@ TEST_F(ZyLayerJsonReaderTest, CommonKeysTruncationAndStrictBooleans) {
          "RotationSkewX":10.555,"RotationSkewY":-3.333,"CColor":{"R":10,"G":20},"Alpha":300,"VisibleForFrame":1},
         {"ctype":"SpriteObjectData","Name":"b","VisibleForFrame":true,"FlipX":true,"FlipY":"true",
          "BlendFunc":{"Src":770,"Dst":1}},
-        {"ctype":"SpriteObjectData","Name":"c"}]})"));
+        {"ctype":"SpriteObjectData","Name":"c"},
+        {"ctype":"SpriteObjectData","Name":"turned","Rotation":45.678}]})"));
     ZyLayerJson* layout = load("t.json");
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->getJsonFileName(), "t.json");
@@ -66,6 +67,12 @@ TEST_F(ZyLayerJsonReaderTest, CommonKeysTruncationAndStrictBooleans) {
     EXPECT_EQ(c->getScaleX(), 1.f);
     EXPECT_EQ(c->getOpacity(), 255);
     EXPECT_TRUE(c->isVisible());
+    EXPECT_FLOAT_EQ(c->getRotationSkewX(), 0.f);
+
+    ZySprite* turned = layout->getSubSprite("turned");
+    ASSERT_NE(turned, nullptr);
+    EXPECT_FLOAT_EQ(turned->getRotationSkewX(), 45.67f);
+    EXPECT_FLOAT_EQ(turned->getRotationSkewY(), 45.67f);
 }
 
 TEST_F(ZyLayerJsonReaderTest, TreeOrderSkipsAndRegistrationInDocumentOrder) {
