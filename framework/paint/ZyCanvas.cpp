@@ -184,11 +184,9 @@ void ZyCanvas::endDraw() {
         opened->end();
         opened->release();
     } else if (penDrawsOwnRenders() && m_tempRender) {
-        // The two looks of the stroke are combined in the temporary render, which is what shows.
-        m_tempRender->beginWithClear(0.f, 0.f, 0.f, 0.f);
-        m_tempRender->visitNode(m_penRenders[0]);
-        m_tempRender->visitNode(m_penRenders[1]);
-        m_tempRender->end();
+        // Combining the two looks costs three passes over the whole canvas: do it once, when the
+        // temporary render is next shown or merged, not after every piece of the stroke.
+        m_penRendersDirty = true;
         m_penRenders[0]->setVisible(false);
         m_penRenders[1]->setVisible(false);
     }
@@ -234,6 +232,25 @@ void ZyCanvas::drawSmoothLine(const std::vector<eng::Vec2>& points, float tensio
     if (bracket) endDraw();
 }
 
+void ZyCanvas::composePenRenders() {
+    if (!m_penRendersDirty) return;
+    m_penRendersDirty = false;
+    if (!m_tempRender || !m_penRenders[0] || !m_penRenders[1]) return;
+    // The two looks of the stroke are combined in the temporary render, which is what shows.
+    m_tempRender->beginWithClear(0.f, 0.f, 0.f, 0.f);
+    for (eng::RenderTexture* render : m_penRenders) {
+        render->setVisible(true);
+        m_tempRender->visitNode(render);
+        render->setVisible(false);
+    }
+    m_tempRender->end();
+}
+
+void ZyCanvas::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform, uint32_t parentFlags) {
+    if (m_penRendersDirty && isVisible()) composePenRenders();
+    ZyLayer::visit(renderer, parentTransform, parentFlags);
+}
+
 // Continuous lines -------------------------------------------------------------------------------
 
 void ZyCanvas::beginContinuousLine(bool fromTouch) {
@@ -245,6 +262,7 @@ void ZyCanvas::beginContinuousLine(bool fromTouch) {
         if (m_penRenders[0] && m_penRenders[1]) {
             m_penRenders[0]->clear(0.f, 0.f, 0.f, 0.f);
             m_penRenders[1]->clear(0.f, 0.f, 0.f, 0.f);
+            m_penRendersDirty = false;
             static_cast<ZyPenDouble*>(m_pen)->setPenRender(m_penRenders[0], m_penRenders[1]);
         }
     }
@@ -275,6 +293,7 @@ void ZyCanvas::endContinuousLine(bool fromTouch) {
             m_pen->drawSmoothLine(m_smoothPoints, 0.f);
             endDraw();
         }
+        composePenRenders();
         if (!(fromTouch && m_aside)) {
             m_render->begin();
             m_render->visitNode(m_tempRender);

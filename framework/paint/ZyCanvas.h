@@ -52,7 +52,11 @@ public:
     [[nodiscard]] eng::Size getCanvasSize() const { return {float(m_width), float(m_height)}; }
     [[nodiscard]] eng::RenderTexture* getRender() const { return m_render; }
     [[nodiscard]] eng::Sprite* getCanvasSprite() const;
-    [[nodiscard]] eng::RenderTexture* getTempRender() const { return m_tempRender; }
+    /// The render a stroke is drawn aside into (brought up to date with a double pen's renders).
+    [[nodiscard]] eng::RenderTexture* getTempRender() {
+        composePenRenders();
+        return m_tempRender;
+    }
 
     /// The pen becomes a child of the canvas; the old pen is detached.
     void setPen(ZyPen* pen);
@@ -153,6 +157,7 @@ public:
     void touchMoved(eng::Touch* touch, eng::Event* event) override;
     void touchEnded(eng::Touch* touch, eng::Event* event) override;
     void touchCancelled(eng::Touch* touch, eng::Event* event) override;
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform, uint32_t parentFlags) override;
 
 private:
     [[nodiscard]] eng::RenderTexture* makeRender(int z, bool visible);
@@ -160,12 +165,15 @@ private:
     void notifyUndo(CanvasUndoType type);
     void releaseSnapshots();
     [[nodiscard]] bool penDrawsOwnRenders() const;
+    /// Draws the double pen's two renders into the temporary one when they changed.
+    void composePenRenders();
 
     int m_width = 0;
     int m_height = 0;
     eng::RenderTexture* m_render = nullptr;     // retained and a child
     eng::RenderTexture* m_tempRender = nullptr; // retained and a child
     eng::RenderTexture* m_penRenders[2] = {};   // retained and children, made for a double pen
+    bool m_penRendersDirty = false;             // the temporary render lags behind them
     ZyPen* m_pen = nullptr;                     // retained and a child
     std::vector<eng::RenderTexture*> m_openRenders; // per open beginDraw; null when none was opened
 

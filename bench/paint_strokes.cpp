@@ -1,0 +1,192 @@
+// Strokes of many stamps into a 512 × 512 canvas through the pens and the canvas, the way the
+// painting layers draw while the player drags a tool: a looping stroke of line pieces with the
+// stamps queued (one batch per piece) or drawn one by one, a smoothed touch stroke (drawn aside,
+// redrawn as curves, merged) and a double-pen stroke (two renders combined after every piece).
+// Reported: stamps per second, main-thread CPU per stamp, stamps and draw calls per stroke.
+
+#include "support/TempFolder.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/events/Touch.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "framework/paint/ZyCanvas.h"
+#include "framework/paint/ZyPen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using eng::Vec2;
+
+constexpr int kCanvas = 512;
+constexpr int kPieces = 200; // touch moves per stroke
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+eng::HeadlessGLContext* headlessContext() {
+    static std::unique_ptr<eng::HeadlessGLContext> context = eng::HeadlessGLContext::create(64, 64);
+    if (context && !context->makeCurrent()) return nullptr;
+    return context.get();
+}
+
+/// The game's pen pictures when the cooked resources are at hand (SWEETDAYS_RESOURCES), else a
+/// soft round 32 × 32 stamp made here under the same name.
+void providePenPictures() {
+    static sdtest::TempFolder folder;
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    if (const char* resources = std::getenv("SWEETDAYS_RESOURCES")) files.addSearchPath(resources, false);
+    if (files.isFileExist("pen/solid_32.png")) return;
+    std::vector<uint8_t> px(32 * 32 * 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float dx = x + 0.5f - 16.f, dy = y + 0.5f - 16.f;
+            const float a = std::clamp(1.f - std::sqrt(dx * dx + dy * dy) / 16.f, 0.f, 1.f);
+            uint8_t* p = &px[size_t(y * 32 + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(a * 255.f);
+        }
+    eng::Image* image = eng::Image::create();
+    (void)image->initWithRawData(px, 32, 32, false);
+    std::filesystem::create_directories(folder / "pen");
+    (void)image->saveToFile(folder / "pen/solid_32.png");
+    files.addSearchPath(folder.path(), true);
+}
+
+/// The finger's path: a loop over most of the canvas.
+Vec2 pathPoint(int i) {
+    const float t = float(i) * 0.05f;
+    return {kCanvas * (0.5f + 0.4f * std::sin(t * 1.3f)), kCanvas * (0.5f + 0.4f * std::sin(t * 0.7f))};
+}
+
+struct Totals {
+    double cpu = 0.0;
+    uint64_t stamps = 0;
+    uint32_t drawCalls = 0;
+};
+
+void report(benchmark::State& state, const Totals& totals, double wall) {
+    const double strokes = double(state.iterations());
+    state.counters["stamps_per_s"] = double(totals.stamps) / wall;
+    state.counters["cpu_us_per_stamp"] = totals.cpu * 1e6 / double(std::max<uint64_t>(totals.stamps, 1));
+    state.counters["stamps_per_stroke"] = double(totals.stamps) / strokes;
+    state.counters["draw_calls_per_stroke"] = double(totals.drawCalls) / strokes;
+}
+
+/// Line pieces inside one continuous line, as the painting layer strokes (step 2 at size 1: 32-pixel
+/// stamps 2 points apart). Arg 0: queue mode on/off.
+void BM_StrokeLines(benchmark::State& state) {
+    if (!headlessContext()) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    providePenPictures();
+    const bool queued = state.range(0) != 0;
+    const bool savedMode = ZyCanvas::isUseRenderQueueMode();
+    ZyCanvas::setUseRenderQueueMode(queued);
+    eng::AutoreleasePool pool;
+    ZyCanvas* canvas = ZyCanvas::create(kCanvas, kCanvas);
+    ZyPen* pen = ZyPen::create("pen/solid_32.png");
+    if (!canvas || !pen) {
+        state.SkipWithError("cannot make the canvas or the pen");
+        return;
+    }
+    pen->setDrawStep(2);
+    pen->setPenColor({230, 90, 120});
+    canvas->setPen(pen);
+    eng::Renderer& renderer = eng::Renderer::getInstance();
+    Totals totals;
+    int offset = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const double c0 = threadCpuSeconds();
+        const uint64_t s0 = pen->getStampCount();
+        renderer.resetStats();
+        canvas->beginContinuousLine(true);
+        for (int i = 0; i < kPieces; ++i) {
+            canvas->beginDraw();
+            pen->drawLine(pathPoint(offset + i), pathPoint(offset + i + 1));
+            canvas->endDraw();
+        }
+        canvas->endContinuousLine(true);
+        renderer.render();
+        renderer.finish();
+        offset += kPieces;
+        totals.drawCalls += renderer.getStats().drawCalls;
+        totals.stamps += pen->getStampCount() - s0;
+        totals.cpu += threadCpuSeconds() - c0;
+    }
+    report(state, totals, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    ZyCanvas::setUseRenderQueueMode(savedMode);
+}
+BENCHMARK(BM_StrokeLines)->ArgName("queued")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+/// A whole touch stroke: began, moves, ended. Arg 0: 0 plain, 1 smoothed (aside while drawing,
+/// curves at the end), 2 double pen.
+void BM_TouchStroke(benchmark::State& state) {
+    if (!headlessContext()) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    providePenPictures();
+    const int kind = int(state.range(0));
+    eng::AutoreleasePool pool;
+    ZyCanvas* canvas = ZyCanvas::create(kCanvas, kCanvas);
+    ZyPen* pen = kind == 2 ? ZyPenDouble::create("pen/solid_32.png", 255, "pen/solid_32.png")
+                           : ZyPen::create("pen/solid_32.png");
+    if (!canvas || !pen) {
+        state.SkipWithError("cannot make the canvas or the pen");
+        return;
+    }
+    pen->setDrawStep(2);
+    if (kind == 2) static_cast<ZyPenDouble*>(pen)->getSecondPen()->setPenSize(0.5f);
+    canvas->setPen(pen);
+    canvas->setTouchDrawEnabled(false, false, kind == 1);
+    ZyPen* second = kind == 2 ? static_cast<ZyPenDouble*>(pen)->getSecondPen() : nullptr;
+    eng::Renderer& renderer = eng::Renderer::getInstance();
+    Totals totals;
+    int offset = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        eng::AutoreleasePool strokePool;
+        const double c0 = threadCpuSeconds();
+        const uint64_t s0 = pen->getStampCount() + (second ? second->getStampCount() : 0);
+        renderer.resetStats();
+        eng::Touch* touch = eng::Touch::create(0, pathPoint(offset));
+        canvas->doTouchBegan(touch);
+        for (int i = 1; i <= kPieces; ++i) {
+            touch->moveTo(pathPoint(offset + i));
+            canvas->doTouchMoved(touch);
+        }
+        canvas->doTouchEnded(touch);
+        renderer.render();
+        renderer.finish();
+        offset += kPieces;
+        totals.drawCalls += renderer.getStats().drawCalls;
+        totals.stamps += pen->getStampCount() + (second ? second->getStampCount() : 0) - s0;
+        totals.cpu += threadCpuSeconds() - c0;
+    }
+    report(state, totals, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+BENCHMARK(BM_TouchStroke)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+BENCHMARK_MAIN();
