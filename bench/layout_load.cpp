@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -120,8 +121,22 @@ void BM_LayoutParseAndBuild(benchmark::State& state) {
         return;
     }
     int nodes = 0;
+    // The parse alone, timed in the same run, gives the share of the JSON parsing in a load.
+    simdjson::dom::parser parser;
+    double parseSeconds = 0.0, loadSeconds = 0.0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const auto parseStart = std::chrono::steady_clock::now();
+        {
+            const auto text = eng::FileUtils::getInstance().getStringFromFile("big.json");
+            simdjson::dom::element root;
+            benchmark::DoNotOptimize(parser.parse(simdjson::padded_string(*text)).get(root));
+        }
+        parseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - parseStart).count();
+        state.ResumeTiming();
+        const auto loadStart = std::chrono::steady_clock::now();
         ZyLayerJson* layout = ZyLayerJson::create("big.json");
+        loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count();
         if (!layout) {
             state.SkipWithError("the layout did not load");
             return;
@@ -132,6 +147,7 @@ void BM_LayoutParseAndBuild(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["nodes"] = nodes;
+    state.counters["parse_share_%"] = loadSeconds > 0.0 ? 100.0 * parseSeconds / loadSeconds : 0.0;
 }
 BENCHMARK(BM_LayoutParseAndBuild)->Unit(benchmark::kMillisecond);
 
