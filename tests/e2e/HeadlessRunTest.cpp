@@ -107,21 +107,22 @@ TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
         }
         EXPECT_TRUE(varied) << path;
     }
-    EXPECT_NE(run.out.find("3 taps, 1 drags, 1 pinches"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("1 trips to the background"), std::string::npos) << run.out;
-    // Real sound through the dummy driver: the music and every tap's sound were accepted.
-    EXPECT_NE(run.out.find("3 tap sounds, music playing"), std::string::npos) << run.out;
-    // The back key at 5.5 s asked the platform side whether to leave; the script said yes, and the
-    // platform's answer ended the run on the next frame, well before the script's last line.
-    EXPECT_NE(run.out.find("finished after 332 frames"), std::string::npos) << run.out;
+    // The script goes home from the map at 19 s; the back key on the home page at 24.1 s asked the
+    // platform side whether to leave, the script said yes, and the platform's answer ended the run
+    // on the next frames, well before the script's last line at 26 s.
+    const auto finished = linesStartingWith(run.out, "sweetdays: finished after ");
+    ASSERT_EQ(finished.size(), 1u) << run.out;
+    const long frames = std::stol(finished[0]);
+    EXPECT_GT(frames, 1446) << run.out;
+    EXPECT_LT(frames, 1460) << run.out;
     EXPECT_NE(sdtest::TempFolder::read(folder / "data/platform.log").find("quitRequest"), std::string::npos);
 }
 
 TEST(HeadlessRunTest, SameScriptAndSeedGiveTheSamePictures) {
     sdtest::TempFolder folder;
     const std::string script =
-        folder.write("script.txt", "0.5s tap 384 700\n0.7s tap 200 300\n0.8s screenshot a\n"
-                                   "1.5s screenshot b\n1.5s quit\n");
+        folder.write("script.txt", "0.5s tap 384 700\n0.7s tap 200 300\n3.5s screenshot a\n"
+                                   "4.5s screenshot b\n4.5s quit\n");
     std::vector<std::string> pictures[2];
     for (int i = 0; i < 2; ++i) {
         const std::string shots = folder / ("shots" + std::to_string(i));

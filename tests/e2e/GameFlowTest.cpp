@@ -1,0 +1,200 @@
+#include "TempFolder.h"
+#include "engine/render/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct GameRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::string platformLog;
+};
+
+// The real program, headless, as a separate process (no shell) with its output in files.
+GameRun play(const sdtest::TempFolder& folder, const std::string& script, std::vector<std::string> extra = {}) {
+    const std::string program = SD_BINARY_DIR "/sweetdays";
+    GameRun run;
+    if (!std::filesystem::exists(program)) {
+        run.err = program + " is not built";
+        return run;
+    }
+    std::vector<std::string> args{program,          "--headless", "--script", folder.write("flow.txt", script),
+                                  "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
+                                  "--seed",           "5"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string outPath = folder / "out.txt", errPath = folder / "err.txt";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) {
+        run.err = std::string("cannot start the program: ") + std::strerror(spawned);
+        return run;
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    run.out = sdtest::TempFolder::read(outPath);
+    run.err = sdtest::TempFolder::read(errPath);
+    run.platformLog = sdtest::TempFolder::read(folder / "data/platform.log");
+    return run;
+}
+
+std::string problems(const std::string& err) {
+    std::string found;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("W/", 0) == 0 || line.rfind("E/", 0) == 0) found += line + "\n";
+    }
+    return found;
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Each page's own background, as seen in the bottom-right corner, where nothing else is drawn.
+constexpr Rgb kWelcome{253, 232, 239};
+constexpr Rgb kSpa{226, 244, 250};
+constexpr Rgb kCoffee{248, 238, 226};
+constexpr Rgb kMap{246, 246, 228};
+constexpr Rgb kBlack{0, 0, 0};
+
+eng::Image* shot(const sdtest::TempFolder& folder, const std::string& name) {
+    eng::Image* image = eng::Image::create();
+    if (!image->initWithImageFile(folder / ("shots/" + name + ".png"))) return nullptr;
+    return image;
+}
+
+bool corner(eng::Image* image, Rgb expected) {
+    const eng::Color4B c = image->getPixel(image->getWidth() - 4, image->getHeight() - 4);
+    return std::abs(c.r - expected.r) <= 3 && std::abs(c.g - expected.g) <= 3 && std::abs(c.b - expected.b) <= 3;
+}
+
+std::string describe(eng::Image* image) {
+    const eng::Color4B c = image->getPixel(image->getWidth() - 4, image->getHeight() - 4);
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+// How many distinct colours a coarse sample of the picture holds.
+size_t colours(eng::Image* image) {
+    std::vector<uint32_t> seen;
+    for (int y = 0; y < image->getHeight(); y += 9) {
+        for (int x = 0; x < image->getWidth(); x += 9) {
+            const eng::Color4B c = image->getPixel(x, y);
+            const uint32_t key = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+            if (std::find(seen.begin(), seen.end(), key) == seen.end()) seen.push_back(key);
+        }
+    }
+    return seen.size();
+}
+
+TEST(GameFlowTest, FromLaunchThroughTheSplashTheWelcomeAndTwoPhaseChanges) {
+    sdtest::TempFolder folder;
+    const GameRun run = play(folder, "1s screenshot splash\n"
+                                 "3.5s screenshot welcome\n"
+                                 "4s tap 384 872\n"    // play
+                                 "6s screenshot loading\n"
+                                 "8.5s screenshot map\n"
+                                 "9s tap 384 680\n"    // the spa's row
+                                 "14s screenshot spa\n"
+                                 "14.2s key back\n"    // the spa's back button: the map
+                                 "18.5s screenshot map-again\n"
+                                 "19s quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(problems(run.err), "");
+
+    struct Expect {
+        const char* name;
+        Rgb corner;
+    };
+    const Expect pages[] = {{"splash", kBlack}, {"welcome", kWelcome}, {"map", kMap}, {"spa", kSpa},
+                            {"map-again", kMap}};
+    for (const Expect& e : pages) {
+        eng::Image* image = shot(folder, e.name);
+        ASSERT_NE(image, nullptr) << e.name;
+        EXPECT_EQ(image->getWidth(), 384);
+        EXPECT_TRUE(corner(image, e.corner)) << e.name << ": " << describe(image);
+    }
+    EXPECT_EQ(colours(shot(folder, "splash")), 1u) << "the splash draws nothing";
+    EXPECT_GT(colours(shot(folder, "welcome")), 3u) << "a title and a play button";
+
+    // The loading picture is up between the two pages.
+    eng::Image* loading = shot(folder, "loading");
+    ASSERT_NE(loading, nullptr);
+    EXPECT_GT(colours(loading), 20u);
+    for (Rgb page : {kWelcome, kMap, kBlack})
+        EXPECT_FALSE(corner(loading, page)) << describe(loading);
+
+    EXPECT_EQ(occurrences(run.platformLog, "splashFinished"), 1) << run.platformLog;
+    EXPECT_EQ(occurrences(run.platformLog, "quitRequest"), 0) << "the back key left the spa, not the game";
+    // The launch's session services went out once, 2 s after the start.
+    EXPECT_EQ(occurrences(run.platformLog, "updateMoreGameData"), 1) << run.platformLog;
+    EXPECT_EQ(occurrences(run.platformLog, "checkRatingOnStartup"), 1);
+}
+
+TEST(GameFlowTest, StartPhaseGoesThroughTheLoadingScene) {
+    sdtest::TempFolder folder;
+    const GameRun run = play(folder, "1.5s screenshot loading\n4.5s screenshot coffee\n5s quit\n", {"--phase", "6"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(problems(run.err), "");
+    eng::Image* loading = shot(folder, "loading");
+    eng::Image* coffee = shot(folder, "coffee");
+    ASSERT_NE(loading, nullptr);
+    ASSERT_NE(coffee, nullptr);
+    EXPECT_GT(colours(loading), 20u);
+    EXPECT_TRUE(corner(coffee, kCoffee)) << describe(coffee);
+    EXPECT_EQ(occurrences(run.platformLog, "splashFinished"), 0) << "no splash on a jump";
+}
+
+TEST(GameFlowTest, BackKeyDuringLoadingDoesNothingAndOnTheWelcomePageAsksToLeave) {
+    sdtest::TempFolder folder;
+    const GameRun run = play(folder, "4s tap 384 872\n"
+                                 "5.5s key back\n" // loading: ignored
+                                 "8.5s screenshot map\n"
+                                 "9s tap 384 200\n" // home
+                                 "13.5s answer N\n"
+                                 "13.6s key back\n" // asks, the answer is no
+                                 "14s screenshot still-home\n"
+                                 "14.5s quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(problems(run.err), "");
+    eng::Image* map = shot(folder, "map");
+    eng::Image* home = shot(folder, "still-home");
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(corner(map, kMap)) << describe(map);
+    EXPECT_TRUE(corner(home, kWelcome)) << describe(home);
+    EXPECT_EQ(occurrences(run.platformLog, "quitRequest"), 1) << run.platformLog;
+}
+
+} // namespace
