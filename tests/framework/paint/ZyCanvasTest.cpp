@@ -128,6 +128,17 @@ TEST_F(ZyCanvasTest, StrokeCallbacksComeInOrder) {
     EXPECT_EQ(litInRow(canvas->getCanvasImageNew(), 4).size(), 17u) << "a solid line from 4 to 20";
 }
 
+TEST_F(ZyCanvasTest, ATapWithAnAutoRotatingPenLeavesOneStamp) {
+    // The pen waits for a direction before stamping; a tap gives none, so the stroke's end
+    // stamps once on its own.
+    ZyCanvas* canvas = makeCanvas(16, 16, "pen/dot3.png");
+    canvas->getPen()->setPenAutoRotate(true);
+    const uint64_t before = canvas->getPen()->getStampCount();
+    stroke(canvas, {{8.5f, 8.5f}});
+    EXPECT_EQ(canvas->getPen()->getStampCount() - before, 1u);
+    EXPECT_GT(at(canvas->getCanvasImageNew(), 8, 8).a, 127);
+}
+
 TEST_F(ZyCanvasTest, NoMoveDrawingPaintsOnlyTheFirstPoint) {
     ZyCanvas* canvas = makeCanvas(32, 8);
     canvas->setTouchDrawEnabled(false, false, false, true);
