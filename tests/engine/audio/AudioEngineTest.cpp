@@ -2,6 +2,7 @@
 
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -20,38 +21,8 @@ using eng::AudioEngine;
 using eng::AudioState;
 using sdtest::LogCapture;
 using sdtest::TempFolder;
+using sdtest::sineWav;
 
-/// A mono 16-bit PCM WAV of a sine tone.
-std::string sineWav(double seconds, double amplitude = 0.8, int rate = 22050, double hz = 440.0) {
-    const auto frames = uint32_t(seconds * rate);
-    const uint32_t dataBytes = frames * 2;
-    std::string out;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out += char((v >> (8 * i)) & 0xff);
-    };
-    auto u16 = [&](uint16_t v) {
-        out += char(v & 0xff);
-        out += char(v >> 8);
-    };
-    out += "RIFF";
-    u32(36 + dataBytes);
-    out += "WAVEfmt ";
-    u32(16);
-    u16(1); // PCM
-    u16(1); // mono
-    u32(uint32_t(rate));
-    u32(uint32_t(rate) * 2);
-    u16(2);
-    u16(16);
-    out += "data";
-    u32(dataBytes);
-    for (uint32_t i = 0; i < frames; ++i) {
-        auto sample = int16_t(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * hz * i / rate)));
-        u16(uint16_t(sample));
-    }
-    return out;
-}
 
 /// SDL mixes on its own thread at the pace of real audio even on the dummy driver, so a test
 /// that needs the mixer to have moved on waits for it, with a generous limit.

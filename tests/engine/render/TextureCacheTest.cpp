@@ -1,4 +1,5 @@
 #include "HeadlessGL.h"
+#include "TestMedia.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/events/Scheduler.h"
@@ -36,9 +37,7 @@ protected:
         fs::remove_all(m_dir);
     }
     void writePicture(const std::string& name, int w, int h, Color4B c) {
-        Image* image = Image::create();
-        ASSERT_TRUE(image->initWithColor(w, h, c, false));
-        ASSERT_TRUE(image->saveToFile(path(name)));
+        ASSERT_TRUE(sdtest::writeSolidPng(path(name), w, h, c));
     }
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
     // Runs main-thread frames until `done` or a generous bound (the worker is a real thread).

@@ -1,4 +1,5 @@
 #include "HeadlessGL.h"
+#include "TestMedia.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestHarness.h"
@@ -99,10 +100,7 @@ struct RigFiles {
         green = writePicture("green.png", 10, 10, {0, 255, 0, 255});
     }
     std::string writePicture(const std::string& name, int w, int h, eng::Color4B color) const {
-        eng::AutoreleasePool pool;
-        eng::Image* image = eng::Image::create();
-        EXPECT_TRUE(image->initWithColor(w, h, color, false));
-        EXPECT_TRUE(image->saveToFile(folder / name));
+        EXPECT_TRUE(sdtest::writeSolidPng(folder / name, w, h, color));
         return folder / name;
     }
 };

@@ -1,4 +1,5 @@
 #include "HeadlessGL.h"
+#include "TestMedia.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestHarness.h"
@@ -56,10 +57,7 @@ protected:
     }
 
     std::string writePicture(const std::string& name, int w, int h, Color4B color) {
-        std::filesystem::create_directories(std::filesystem::path(m_folder / name).parent_path());
-        eng::Image* image = eng::Image::create();
-        EXPECT_TRUE(image->initWithColor(w, h, color, false));
-        EXPECT_TRUE(image->saveToFile(m_folder / name));
+        EXPECT_TRUE(sdtest::writeSolidPng(m_folder / name, w, h, color));
         return name;
     }
 

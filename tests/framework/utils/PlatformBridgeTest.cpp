@@ -16,6 +16,7 @@
 #include "support/HeadlessGL.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/TestMedia.h"
 #include "support/TestHarness.h"
 
 #include <gtest/gtest.h>
@@ -465,34 +466,9 @@ TEST_F(PlatformBridgeTest, CallbacksBeforeInstallationAreHandledWhenInstalled) {
     EXPECT_EQ(Java_zy_utils_ZyUtils_javaActionRetString(5), "");
 }
 
-/// A mono 16-bit PCM WAV of a quiet tone.
-std::string toneWav(double seconds, int rate = 8000) {
-    const auto frames = uint32_t(seconds * rate);
-    std::string out;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out += char((v >> (8 * i)) & 0xff);
-    };
-    auto u16 = [&](uint16_t v) {
-        out += char(v & 0xff);
-        out += char(v >> 8);
-    };
-    out += "RIFF";
-    u32(36 + frames * 2);
-    out += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(uint32_t(rate));
-    u32(uint32_t(rate) * 2);
-    u16(2);
-    u16(16);
-    out += "data";
-    u32(frames * 2);
-    for (uint32_t i = 0; i < frames; ++i)
-        u16(uint16_t(int16_t(std::lround(8000.0 * std::sin(0.3 * i)))));
-    return out;
-}
+
+/// A quiet tone: loud enough to measure, small enough to stay short.
+std::string toneWav(double seconds) { return sdtest::sineWav(seconds, 0.25, 8000, 380.0); }
 
 TEST_F(PlatformBridgeTest, SilenceAndRestoreFollowTheMuteSwitches) {
     ASSERT_TRUE(eng::AudioEngine::lazyInit());

@@ -7,6 +7,7 @@
 
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/TestMedia.h"
 #include "support/TestHarness.h"
 
 #include <gtest/gtest.h>
@@ -26,35 +27,11 @@ using eng::AudioState;
 using sdtest::LogCapture;
 using sdtest::TempFolder;
 
-/// A mono 16-bit PCM WAV of a sine tone.
+/// The tests' tones: 8 kHz keeps the files small.
 std::string sineWav(double seconds, double amplitude = 0.8, int rate = 8000, double hz = 440.0) {
-    const auto frames = uint32_t(seconds * rate);
-    const uint32_t dataBytes = frames * 2;
-    std::string out;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out += char((v >> (8 * i)) & 0xff);
-    };
-    auto u16 = [&](uint16_t v) {
-        out += char(v & 0xff);
-        out += char(v >> 8);
-    };
-    out += "RIFF";
-    u32(36 + dataBytes);
-    out += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(uint32_t(rate));
-    u32(uint32_t(rate) * 2);
-    u16(2);
-    u16(16);
-    out += "data";
-    u32(dataBytes);
-    for (uint32_t i = 0; i < frames; ++i)
-        u16(uint16_t(int16_t(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * hz * i / rate)))));
-    return out;
+    return sdtest::sineWav(seconds, amplitude, rate, hz);
 }
+
 
 /// An MPEG-1 layer III stream of silent frames (44.1 kHz, 128 kbit/s, mono): each 417-byte frame
 /// is a header followed by zero side information and no main data, which decodes to silence.
