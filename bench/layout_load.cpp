@@ -34,32 +34,39 @@ std::string benchFolder() {
 }
 
 std::string makeLayout() {
-    std::string out = R"({"Content":{"Content":{"ObjectData":{"ctype":"LayerObjectData","Name":"root","Size":{"X":768,"Y":1363},"Children":[)";
+    std::string out =
+        R"({"Content":{"Content":{"ObjectData":{"ctype":"LayerObjectData","Name":"root","Size":{"X":768,"Y":1363},"Children":[)";
     std::string timelines;
     int tag = 1;
     for (int p = 0; p < kPanels; ++p) {
         if (p) out += ",";
-        out += R"({"ctype":"PanelObjectData","Name":"panel)" + std::to_string(p) +
-               R"(","Size":{"X":300,"Y":200},"ComboBoxIndex":1,"SingleColor":{"R":250,"G":220,"B":230},"Position":{"X":)" +
-               std::to_string(p * 7 % 400) + R"(.257,"Y":)" + std::to_string(p * 31 % 1100) + R"(.9},"Children":[)";
+        out +=
+            R"({"ctype":"PanelObjectData","Name":"panel)" + std::to_string(p) +
+            R"(","Size":{"X":300,"Y":200},"ComboBoxIndex":1,"SingleColor":{"R":250,"G":220,"B":230},"Position":{"X":)" +
+            std::to_string(p * 7 % 400) + R"(.257,"Y":)" + std::to_string(p * 31 % 1100) +
+            R"(.9},"Children":[)";
         for (int c = 0; c < kChildrenPerPanel; ++c) {
             if (c) out += ",";
             const int actionTag = tag++;
             if (c % 12 == 11) {
-                out += R"({"ctype":"TextObjectData","Name":"label)" + std::to_string(p) + "_" + std::to_string(c) +
-                       R"(","LabelText":"Hi","FontSize":18,"ActionTag":)" + std::to_string(actionTag) + "}";
+                out += R"({"ctype":"TextObjectData","Name":"label)" + std::to_string(p) + "_" +
+                       std::to_string(c) + R"(","LabelText":"Hi","FontSize":18,"ActionTag":)" +
+                       std::to_string(actionTag) + "}";
             } else {
-                out += R"({"ctype":"SpriteObjectData","Name":"s)" + std::to_string(p) + "_" + std::to_string(c) +
-                       R"(","ActionTag":)" + std::to_string(actionTag) +
-                       R"(,"Tag":3,"AnchorPoint":{"ScaleX":0.5,"ScaleY":0.5},"Position":{"X":)" + std::to_string(c * 6) +
-                       R"(.5,"Y":)" + std::to_string(c * 4) + R"(.25},"Scale":{"ScaleX":1.0,"ScaleY":1.0},"CColor":{},"FileData":{"Type":"Normal","Path":"pics/p)" +
-                       std::to_string(c % 4) + R"(.png","Plist":""}})";
+                out +=
+                    R"({"ctype":"SpriteObjectData","Name":"s)" + std::to_string(p) + "_" + std::to_string(c) +
+                    R"(","ActionTag":)" + std::to_string(actionTag) +
+                    R"(,"Tag":3,"AnchorPoint":{"ScaleX":0.5,"ScaleY":0.5},"Position":{"X":)" +
+                    std::to_string(c * 6) + R"(.5,"Y":)" + std::to_string(c * 4) +
+                    R"(.25},"Scale":{"ScaleX":1.0,"ScaleY":1.0},"CColor":{},"FileData":{"Type":"Normal","Path":"pics/p)" +
+                    std::to_string(c % 4) + R"(.png","Plist":""}})";
             }
             if (actionTag % 10 == 0) {
                 if (!timelines.empty()) timelines += ",";
-                timelines += R"({"ActionTag":)" + std::to_string(actionTag) +
-                             R"(,"Property":"Position","Frames":[{"FrameIndex":0,"Tween":true,"EasingData":{"Type":0},"X":0,"Y":0},)"
-                             R"({"FrameIndex":30,"Tween":true,"EasingData":{"Type":2},"X":50,"Y":20}]})";
+                timelines +=
+                    R"({"ActionTag":)" + std::to_string(actionTag) +
+                    R"(,"Property":"Position","Frames":[{"FrameIndex":0,"Tween":true,"EasingData":{"Type":0},"X":0,"Y":0},)"
+                    R"({"FrameIndex":30,"Tween":true,"EasingData":{"Type":2},"X":50,"Y":20}]})";
             }
         }
         out += "]}";

@@ -26,7 +26,8 @@ Timeline::~Timeline() {
 Timeline* Timeline::clone() const {
     Timeline* copy = create();
     copy->m_actionTag = m_actionTag;
-    for (const TimelineFrame* frame : m_frames) copy->addFrame(frame->clone());
+    for (const TimelineFrame* frame : m_frames)
+        copy->addFrame(frame->clone());
     return copy;
 }
 
@@ -59,8 +60,9 @@ void Timeline::setNode(Node* node) {
 
 void Timeline::stepToFrame(int frameIndex) {
     if (m_frames.empty() || !m_node) return;
-    auto after = std::upper_bound(m_frames.begin(), m_frames.end(), frameIndex,
-                                  [](int index, const TimelineFrame* f) { return index < f->getFrameIndex(); });
+    auto after =
+        std::upper_bound(m_frames.begin(), m_frames.end(), frameIndex,
+                         [](int index, const TimelineFrame* f) { return index < f->getFrameIndex(); });
     if (after == m_frames.begin()) {
         // Before the first key frame the node shows its value, but the frame is entered (its
         // event sent, its nested play started) only when the play head reaches it.
@@ -114,7 +116,8 @@ void TimelineAction::copyInto(TimelineAction* other) const {
     other->m_duration = m_duration;
     other->m_timeSpeed = m_timeSpeed;
     other->m_frameInterval = m_frameInterval;
-    for (const Timeline* timeline : m_timelines) other->addTimeline(timeline->clone());
+    for (const Timeline* timeline : m_timelines)
+        other->addTimeline(timeline->clone());
     other->m_animationInfos = m_animationInfos;
 }
 
@@ -161,7 +164,8 @@ void TimelineAction::bindNode(Node* node) {
     if (tag == 0) return;
     auto it = m_tagToTimelines.find(tag);
     if (it == m_tagToTimelines.end()) return;
-    for (Timeline* timeline : it->second) timeline->setNode(node);
+    for (Timeline* timeline : it->second)
+        timeline->setNode(node);
 }
 
 void TimelineAction::bindTimelines(Node* root) {
@@ -186,11 +190,13 @@ void TimelineAction::showFrame(int frameIndex) {
     m_currentFrame = frameIndex;
     // A frame callback may remove timelines; each one is held while it steps.
     std::vector<Timeline*> timelines = m_timelines;
-    for (Timeline* timeline : timelines) timeline->retain();
+    for (Timeline* timeline : timelines)
+        timeline->retain();
     for (Timeline* timeline : timelines) {
         if (timeline->getTimelineAction() == this) timeline->stepToFrame(frameIndex);
     }
-    for (Timeline* timeline : timelines) timeline->release();
+    for (Timeline* timeline : timelines)
+        timeline->release();
 }
 
 void TimelineAction::gotoFrameAndPlay(int startIndex, int endIndex, int currentIndex, bool loop) {
@@ -201,7 +207,8 @@ void TimelineAction::gotoFrameAndPlay(int startIndex, int endIndex, int currentI
     m_loop = loop;
     m_playing = true;
     m_elapsed = float(m_currentFrame) * m_frameInterval;
-    for (Timeline* timeline : m_timelines) timeline->resetPlayHead();
+    for (Timeline* timeline : m_timelines)
+        timeline->resetPlayHead();
     showFrame(m_currentFrame);
 }
 
@@ -210,7 +217,8 @@ void TimelineAction::gotoFrameAndPause(int frameIndex) {
     m_startFrame = std::max(0, frameIndex);
     m_endFrame = std::max(m_endFrame, m_startFrame);
     m_elapsed = float(m_startFrame) * m_frameInterval;
-    for (Timeline* timeline : m_timelines) timeline->resetPlayHead();
+    for (Timeline* timeline : m_timelines)
+        timeline->resetPlayHead();
     showFrame(m_startFrame);
 }
 
@@ -227,7 +235,8 @@ void TimelineAction::step(float dt) {
     m_elapsed += dt * m_timeSpeed;
     // The small slack keeps float sums of whole frame times from landing a frame short.
     const int reached = int(std::floor(m_elapsed / m_frameInterval + 1e-3f));
-    while (m_playing && m_currentFrame < std::min(reached, m_endFrame)) showFrame(m_currentFrame + 1);
+    while (m_playing && m_currentFrame < std::min(reached, m_endFrame))
+        showFrame(m_currentFrame + 1);
     if (m_playing && reached >= m_endFrame) {
         const float overshoot = m_elapsed - float(m_endFrame) * m_frameInterval;
         if (m_lastFrameCallback) {
@@ -235,9 +244,11 @@ void TimelineAction::step(float dt) {
             callback();
         }
         if (m_playing && m_loop && m_endFrame > m_startFrame) {
-            m_elapsed = float(m_startFrame) * m_frameInterval + std::fmod(std::max(0.f, overshoot),
-                                                                         float(m_endFrame - m_startFrame) * m_frameInterval);
-            for (Timeline* timeline : m_timelines) timeline->resetPlayHead();
+            m_elapsed =
+                float(m_startFrame) * m_frameInterval +
+                std::fmod(std::max(0.f, overshoot), float(m_endFrame - m_startFrame) * m_frameInterval);
+            for (Timeline* timeline : m_timelines)
+                timeline->resetPlayHead();
             showFrame(m_startFrame);
         } else if (m_playing && !m_loop) {
             m_playing = false;

@@ -46,8 +46,8 @@ private:
 
     std::vector<TimelineFrame*> m_frames; // retained
     int m_actionTag = 0;
-    Node* m_node = nullptr;               // retained while bound
-    TimelineAction* m_action = nullptr;   // plain: the action owns its timelines
+    Node* m_node = nullptr;             // retained while bound
+    TimelineAction* m_action = nullptr; // plain: the action owns its timelines
     static constexpr int kBeforeFirst = -2;
     int m_currentKey = -1;
 };
@@ -97,15 +97,21 @@ public:
     [[nodiscard]] int getDuration() const { return m_duration; }
     void setTimeSpeed(float speed) { m_timeSpeed = speed; }
     [[nodiscard]] float getTimeSpeed() const { return m_timeSpeed; }
-    void setFrameInterval(float seconds) { m_frameInterval = seconds > 0.f ? seconds : kDefaultFrameInterval; }
+    void setFrameInterval(float seconds) {
+        m_frameInterval = seconds > 0.f ? seconds : kDefaultFrameInterval;
+    }
     [[nodiscard]] float getFrameInterval() const { return m_frameInterval; }
 
     // Playing ----------------------------------------------------------------------------------
     /// Plays from `startIndex` to `endIndex` (clamped to the duration) beginning at `currentIndex`.
     void gotoFrameAndPlay(int startIndex, int endIndex, int currentIndex, bool loop);
-    void gotoFrameAndPlay(int startIndex, int endIndex, bool loop) { gotoFrameAndPlay(startIndex, endIndex, startIndex, loop); }
+    void gotoFrameAndPlay(int startIndex, int endIndex, bool loop) {
+        gotoFrameAndPlay(startIndex, endIndex, startIndex, loop);
+    }
     /// From `startIndex` to the last frame.
-    void gotoFrameAndPlay(int startIndex, bool loop) { gotoFrameAndPlay(startIndex, m_duration, startIndex, loop); }
+    void gotoFrameAndPlay(int startIndex, bool loop) {
+        gotoFrameAndPlay(startIndex, m_duration, startIndex, loop);
+    }
     /// Shows one frame and stops playing.
     void gotoFrameAndPause(int frameIndex);
     /// Plays a named range; false (nothing changes) when the name is not one.
@@ -131,7 +137,9 @@ public:
     // Callbacks --------------------------------------------------------------------------------
     void setLastFrameCallFunc(std::function<void()> callback) { m_lastFrameCallback = std::move(callback); }
     void clearLastFrameCallFunc() { m_lastFrameCallback = nullptr; }
-    void setFrameEventCallFunc(std::function<void(EventFrame*)> callback) { m_frameEventCallback = std::move(callback); }
+    void setFrameEventCallFunc(std::function<void(EventFrame*)> callback) {
+        m_frameEventCallback = std::move(callback);
+    }
     void clearFrameEventCallFunc() { m_frameEventCallback = nullptr; }
     /// Called by event frames; forwards while playing.
     void emitFrameEvent(EventFrame* frame);

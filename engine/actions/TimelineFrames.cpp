@@ -22,8 +22,7 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     return static_cast<uint8_t>(std::clamp(v, 0.f, 255.f));
 }
 
-template <class T>
-T* makeFrame() {
+template <class T> T* makeFrame() {
     T* frame = new T();
     frame->autorelease();
     return frame;
@@ -108,7 +107,8 @@ void PositionFrame::onEnter(TimelineFrame*, int) {
 void PositionFrame::onApply(float t) {
     const auto* next = dynamic_cast<PositionFrame*>(m_next);
     if (!next) return;
-    getNode()->setPosition(Vec2{lerp(m_position.x, next->m_position.x, t), lerp(m_position.y, next->m_position.y, t)});
+    getNode()->setPosition(
+        Vec2{lerp(m_position.x, next->m_position.x, t), lerp(m_position.y, next->m_position.y, t)});
 }
 
 // Scale -----------------------------------------------------------------------------------------
@@ -184,7 +184,8 @@ void ColorFrame::onEnter(TimelineFrame*, int) {
 void ColorFrame::onApply(float t) {
     const auto* next = dynamic_cast<ColorFrame*>(m_next);
     if (!next) return;
-    getNode()->setColor(Color3B{lerpByte(m_color.r, next->m_color.r, t), lerpByte(m_color.g, next->m_color.g, t),
+    getNode()->setColor(Color3B{lerpByte(m_color.r, next->m_color.r, t),
+                                lerpByte(m_color.g, next->m_color.g, t),
                                 lerpByte(m_color.b, next->m_color.b, t)});
 }
 

@@ -70,8 +70,8 @@ protected:
     bool m_tween = true;
     EasingType m_easing = EasingType::Linear;
     std::vector<float> m_easingPoints;
-    Timeline* m_timeline = nullptr;   // plain: the timeline owns its frames
-    TimelineFrame* m_next = nullptr;  // plain: a sibling in the same timeline
+    Timeline* m_timeline = nullptr;  // plain: the timeline owns its frames
+    TimelineFrame* m_next = nullptr; // plain: a sibling in the same timeline
 };
 
 /// Shows or hides the node.
@@ -108,7 +108,10 @@ class ScaleFrame final : public TimelineFrame {
 public:
     static ScaleFrame* create();
     [[nodiscard]] ScaleFrame* clone() const override;
-    void setScale(float scaleX, float scaleY) { m_scaleX = scaleX; m_scaleY = scaleY; }
+    void setScale(float scaleX, float scaleY) {
+        m_scaleX = scaleX;
+        m_scaleY = scaleY;
+    }
     [[nodiscard]] float getScaleX() const { return m_scaleX; }
     [[nodiscard]] float getScaleY() const { return m_scaleY; }
     void onEnter(TimelineFrame* next, int currentFrameIndex) override;
@@ -125,7 +128,10 @@ class RotationSkewFrame final : public TimelineFrame {
 public:
     static RotationSkewFrame* create();
     [[nodiscard]] RotationSkewFrame* clone() const override;
-    void setSkew(float skewX, float skewY) { m_skewX = skewX; m_skewY = skewY; }
+    void setSkew(float skewX, float skewY) {
+        m_skewX = skewX;
+        m_skewY = skewY;
+    }
     [[nodiscard]] float getSkewX() const { return m_skewX; }
     [[nodiscard]] float getSkewY() const { return m_skewY; }
     void onEnter(TimelineFrame* next, int currentFrameIndex) override;
@@ -243,8 +249,14 @@ public:
     void setAnimationName(std::string name);
     [[nodiscard]] const std::string& getAnimationName() const { return m_animationName; }
     [[nodiscard]] bool isEnterWithName() const { return m_enterWithName; }
-    void setStartFrameIndex(int index) { m_startFrameIndex = index; m_enterWithName = false; }
-    void setEndFrameIndex(int index) { m_endFrameIndex = index; m_enterWithName = false; }
+    void setStartFrameIndex(int index) {
+        m_startFrameIndex = index;
+        m_enterWithName = false;
+    }
+    void setEndFrameIndex(int index) {
+        m_endFrameIndex = index;
+        m_enterWithName = false;
+    }
     [[nodiscard]] int getStartFrameIndex() const { return m_startFrameIndex; }
     [[nodiscard]] int getEndFrameIndex() const { return m_endFrameIndex; }
     [[nodiscard]] bool showsValueBeforeItsIndex() const override { return false; }

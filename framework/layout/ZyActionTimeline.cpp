@@ -42,7 +42,8 @@ bool ZyActionTimeline::isDone() const {
 void ZyActionTimeline::startWithTarget(eng::Node* target) {
     eng::Action::startWithTarget(target);
     if (m_animationTarget) {
-        for (eng::Timeline* timeline : m_timelines) timeline->setNode(m_animationTarget);
+        for (eng::Timeline* timeline : m_timelines)
+            timeline->setNode(m_animationTarget);
     } else {
         bindTimelines(target);
     }
@@ -74,13 +75,15 @@ void ZyActionTimeline::stopAllNodeAction(eng::Node* root) {
     if (!root) return;
     // Stopping actions can run callbacks that change the tree: walk a retained copy.
     std::vector<eng::Node*> children = root->getChildren();
-    for (eng::Node* child : children) child->retain();
+    for (eng::Node* child : children)
+        child->retain();
     for (eng::Node* child : children) {
         const int tag = animationActionTagOf(child);
         if (tag != 0 && hasTimelinesForTag(tag)) child->stopAllActions();
         if (bindsInside(child)) stopAllNodeAction(child);
     }
-    for (eng::Node* child : children) child->release();
+    for (eng::Node* child : children)
+        child->release();
 }
 
 void ZyActionTimeline::removeOtherAnimationTimeline(const std::string& name, bool removeFrames) {
@@ -100,7 +103,8 @@ void ZyActionTimeline::removeOtherAnimationTimeline(const std::string& name, boo
         for (eng::TimelineFrame* frame : frames) {
             if (frame->getFrameIndex() < start || frame->getFrameIndex() > end) outside.push_back(frame);
         }
-        for (eng::TimelineFrame* frame : outside) timeline->removeFrame(frame);
+        for (eng::TimelineFrame* frame : outside)
+            timeline->removeFrame(frame);
     }
 }
 
@@ -115,8 +119,7 @@ float ZyActionTimeline::getAnimationDuration(const std::string& name) const {
 // Position key frames ---------------------------------------------------------------------------
 
 namespace {
-template <class Fn>
-void forEachPositionFrame(const std::vector<eng::Timeline*>& timelines, Fn&& fn) {
+template <class Fn> void forEachPositionFrame(const std::vector<eng::Timeline*>& timelines, Fn&& fn) {
     for (eng::Timeline* timeline : timelines) {
         int index = 0;
         for (eng::TimelineFrame* frame : timeline->getFrames()) {
@@ -189,8 +192,8 @@ ZyActionTimeline* ZyActionTimeline::createActionTimeline(const element& content)
     array list;
     if (getArray(content, "AnimationList", list)) {
         for (element entry : list) {
-            action->addAnimationInfo(eng::AnimationInfo{getString(entry, "Name"), getInt32(entry, "StartIndex", 0),
-                                                        getInt32(entry, "EndIndex", 0)});
+            action->addAnimationInfo(eng::AnimationInfo{
+                getString(entry, "Name"), getInt32(entry, "StartIndex", 0), getInt32(entry, "EndIndex", 0)});
         }
     }
     array timelines;
@@ -209,17 +212,28 @@ eng::Timeline* ZyActionTimeline::readTimeline(const element& json) {
     const std::string property = getString(json, "Property");
     using Reader = eng::TimelineFrame* (*)(const element&);
     Reader reader = nullptr;
-    if (property == "VisibleForFrame") reader = &readVisibleFrame;
-    else if (property == "Position") reader = &readPositionFrame;
-    else if (property == "Scale") reader = &readScaleFrame;
-    else if (property == "RotationSkew") reader = &readRotationSkewFrame;
-    else if (property == "CColor") reader = &readColorFrame;
-    else if (property == "FrameEvent") reader = &readEventFrame;
-    else if (property == "FileData") reader = &readTextureFrame;
-    else if (property == "Alpha") reader = &readAlphaFrame;
-    else if (property == "AnchorPoint") reader = &readAnchorPointFrame;
-    else if (property == "ZOrder") reader = &readZOrderFrame;
-    else if (property == "ActionValue") reader = &readInnerActionFrame;
+    if (property == "VisibleForFrame")
+        reader = &readVisibleFrame;
+    else if (property == "Position")
+        reader = &readPositionFrame;
+    else if (property == "Scale")
+        reader = &readScaleFrame;
+    else if (property == "RotationSkew")
+        reader = &readRotationSkewFrame;
+    else if (property == "CColor")
+        reader = &readColorFrame;
+    else if (property == "FrameEvent")
+        reader = &readEventFrame;
+    else if (property == "FileData")
+        reader = &readTextureFrame;
+    else if (property == "Alpha")
+        reader = &readAlphaFrame;
+    else if (property == "AnchorPoint")
+        reader = &readAnchorPointFrame;
+    else if (property == "ZOrder")
+        reader = &readZOrderFrame;
+    else if (property == "ActionValue")
+        reader = &readInnerActionFrame;
 
     array frames;
     if (reader && getArray(json, "Frames", frames)) {

@@ -62,5 +62,6 @@ void ZyInnerActionFrame::onEnter(eng::TimelineFrame*, int currentFrameIndex) {
         const int room = outer->getDuration() - m_frameIndex - end + start;
         if (room < 0) end += room;
     }
-    play->gotoFrameAndPlay(start, std::max(start, end), m_innerActionType == eng::InnerActionType::LoopAction);
+    play->gotoFrameAndPlay(start, std::max(start, end),
+                           m_innerActionType == eng::InnerActionType::LoopAction);
 }

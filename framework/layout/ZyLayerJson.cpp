@@ -58,7 +58,8 @@ ZyLayerJson* ZyLayerJson::create(const std::string& path) {
         return nullptr;
     }
     if (!root.is_object()) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson::create", (path + ": the top level is not an object").c_str());
+        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson::create",
+                      (path + ": the top level is not an object").c_str());
         return nullptr;
     }
     simdjson::dom::element widgetTree;

@@ -64,21 +64,23 @@ public:
     /// opacity cascade on every node made. Null for kinds this class does not make.
     [[nodiscard]] virtual eng::Node* createJsonNodeByType(const std::string& name, JsonNodeType kind,
                                                           const std::string& file = {},
-                                                          const std::string& secondFile = {}, bool horizontal = true);
+                                                          const std::string& secondFile = {},
+                                                          bool horizontal = true);
     /// Called after each node has been read.
     virtual void readJsonNodeCompleted(const std::string& name, eng::Node* node) {}
 
     // Animations -------------------------------------------------------------------------------
     virtual ZyActionTimeline* playAllAnimation(bool stopOthers, bool loop, eng::Node* target,
                                                const ZyTimelineCreated& onCreated) = 0;
-    virtual ZyActionTimeline* playAnimation(const std::string& name, bool stopOthers, bool loop, eng::Node* target,
-                                            const ZyTimelineCreated& onCreated) = 0;
+    virtual ZyActionTimeline* playAnimation(const std::string& name, bool stopOthers, bool loop,
+                                            eng::Node* target, const ZyTimelineCreated& onCreated) = 0;
     virtual ZyActionTimeline* playAnimationOnly(const std::string& name, bool stopOthers, bool loop,
                                                 eng::Node* target, const ZyTimelineCreated& onCreated);
     virtual ZyActionTimeline* playAnimationFramesOnly(const std::string& name, bool stopOthers, bool loop,
                                                       eng::Node* target, const ZyTimelineCreated& onCreated);
-    virtual ZyActionTimeline* playAnimationRelative(eng::Node* target, const std::string& name, bool stopOthers,
-                                                    bool loop, const ZyTimelineCreated& onCreated);
+    virtual ZyActionTimeline* playAnimationRelative(eng::Node* target, const std::string& name,
+                                                    bool stopOthers, bool loop,
+                                                    const ZyTimelineCreated& onCreated);
     virtual void stopAllAnimation() = 0;
     /// Seconds.
     [[nodiscard]] virtual float getAnimationDuration(const std::string& name) = 0;
@@ -129,8 +131,8 @@ public:
     int replaceSubNode(const std::string& name, eng::Node* node, bool copyProperties);
     /// Sets the click callback of the named interactive node: `clickEffect` 0 turns the pressed
     /// look off, 1 sets the default one, other values leave it. Null when there is no such node.
-    ZyBase* setSubNodeOnClick(const std::string& name, ZyTouchCallback callback, int clickEffect, int priority,
-                              bool swallow);
+    ZyBase* setSubNodeOnClick(const std::string& name, ZyTouchCallback callback, int clickEffect,
+                              int priority, bool swallow);
 
 protected:
     ZyLayerJson() = default;

@@ -74,8 +74,9 @@ JsonNodeType ZyLayerJson2x::kindOfCtype(std::string_view ctype) {
     return it == kKinds.end() ? JsonNodeType::None : it->second;
 }
 
-eng::Node* ZyLayerJson2x::createJsonNodeByType(const std::string& name, JsonNodeType kind, const std::string& file,
-                                               const std::string& secondFile, bool horizontal) {
+eng::Node* ZyLayerJson2x::createJsonNodeByType(const std::string& name, JsonNodeType kind,
+                                               const std::string& file, const std::string& secondFile,
+                                               bool horizontal) {
     eng::Node* node = nullptr;
     switch (kind) {
     case JsonNodeType::Particle:
@@ -103,7 +104,8 @@ eng::Node* ZyLayerJson2x::createJsonNodeByType(const std::string& name, JsonNode
 bool ZyLayerJson2x::initFromJsonFile(const std::string& path) {
     const std::optional<std::string> text = eng::FileUtils::getInstance().getStringFromFile(path);
     if (!text) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson2x::initFromJsonFile", (path + ": missing or unreadable").c_str());
+        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson2x::initFromJsonFile",
+                      (path + ": missing or unreadable").c_str());
         return false;
     }
     simdjson::dom::parser parser;
@@ -124,11 +126,13 @@ bool ZyLayerJson2x::initFromJson(const element& json, const std::string& path) {
     }
     element outer, content, objectData;
     if (!find(json, "Content", outer) || !find(outer, "Content", content)) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson2x::initFromJson", (path + ": no \"Content\" object").c_str());
+        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson2x::initFromJson",
+                      (path + ": no \"Content\" object").c_str());
         return false;
     }
     if (!find(content, "ObjectData", objectData) || !objectData.is_object()) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson2x::initFromJson", (path + ": no \"ObjectData\" object").c_str());
+        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson2x::initFromJson",
+                      (path + ": no \"ObjectData\" object").c_str());
         return false;
     }
     const JsonNodeType kind = kindOfCtype(getString(objectData, "ctype"));
@@ -238,7 +242,8 @@ eng::Node* ZyLayerJson2x::readJsonNode(const element& json, eng::Node* node, Jso
     return node;
 }
 
-eng::Node* ZyLayerJson2x::readJsonNodeOptionsGeneral(const element& json, eng::Node* node, JsonNodeType kind) {
+eng::Node* ZyLayerJson2x::readJsonNodeOptionsGeneral(const element& json, eng::Node* node,
+                                                     JsonNodeType kind) {
     node->setTag(getInt32(json, "Tag", -1));
     const eng::Vec2 anchor = zyjson::getScale(json, "AnchorPoint", {0.f, 0.f});
     node->setAnchorPoint(anchor);
@@ -289,8 +294,9 @@ void ZyLayerJson2x::readLayerBackground(const element& json, eng::Node* node) {
     } else if (mode == 2) {
         const eng::Color3B a = zyjson::getColor(json, "FirstColor");
         const eng::Color3B b = zyjson::getColor(json, "EndColor");
-        auto* gradient = eng::LayerGradient::create(eng::Color4B{a.r, a.g, a.b, alpha}, eng::Color4B{b.r, b.g, b.b, alpha},
-                                                    zyjson::getScale(json, "ColorVector", {1.f, 1.f}));
+        auto* gradient =
+            eng::LayerGradient::create(eng::Color4B{a.r, a.g, a.b, alpha}, eng::Color4B{b.r, b.g, b.b, alpha},
+                                       zyjson::getScale(json, "ColorVector", {1.f, 1.f}));
         if (gradient) gradient->setContentSize(size);
         colour = gradient;
     }
@@ -304,8 +310,9 @@ void ZyLayerJson2x::readLayerBackground(const element& json, eng::Node* node) {
     if (file.empty()) return;
     eng::Node* picture = nullptr;
     if (getBool(json, "Scale9Enable", false)) {
-        const eng::Rect insets{float(getNumber(json, "Scale9OriginX", 0)), float(getNumber(json, "Scale9OriginY", 0)),
-                               float(getNumber(json, "Scale9Width", 0)), float(getNumber(json, "Scale9Height", 0))};
+        const eng::Rect insets{
+            float(getNumber(json, "Scale9OriginX", 0)), float(getNumber(json, "Scale9OriginY", 0)),
+            float(getNumber(json, "Scale9Width", 0)), float(getNumber(json, "Scale9Height", 0))};
         if (auto* nine = eng::Scale9Sprite::create(file, insets)) {
             nine->setPreferredSize(size);
             picture = nine;
@@ -314,7 +321,8 @@ void ZyLayerJson2x::readLayerBackground(const element& json, eng::Node* node) {
         picture = eng::Sprite::create(file);
     }
     if (!picture) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "readLayerBackground", (getJsonFileName() + ": no picture " + file).c_str());
+        ENG_LOG_DEBUG(kTag, "%s: %s", "readLayerBackground",
+                      (getJsonFileName() + ": no picture " + file).c_str());
         return;
     }
     picture->setPosition(centre);
@@ -351,7 +359,8 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsSprite(const element& json, eng::No
         auto* zySprite = dynamic_cast<ZySprite*>(node);
         const bool loaded = zySprite ? zySprite->initWithFile(file, true) : sprite->initWithFile(file);
         if (!loaded) {
-            ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsSprite", (getJsonFileName() + ": no picture " + file).c_str());
+            ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsSprite",
+                          (getJsonFileName() + ": no picture " + file).c_str());
         }
     }
     sprite->setFlippedX(getBool(json, "FlipX", false));
@@ -382,20 +391,22 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsLabel(const element& json, eng::Nod
     eng::TextHAlignment hAlign = eng::TextHAlignment::Left;
     if (find(json, "HorizontalAlignmentType", h)) {
         hAlign = getString(json, "HorizontalAlignmentType") == "HT_Center" ? eng::TextHAlignment::Center
-                                                                            : eng::TextHAlignment::Right;
+                                                                           : eng::TextHAlignment::Right;
     }
     eng::TextVAlignment vAlign = eng::TextVAlignment::Top;
     if (find(json, "VerticalAlignmentType", v)) {
         vAlign = getString(json, "VerticalAlignmentType") == "VT_Center" ? eng::TextVAlignment::Center
-                                                                          : eng::TextVAlignment::Bottom;
+                                                                         : eng::TextVAlignment::Bottom;
     }
     label->setAlignment(hAlign, vAlign);
     if (withFontFile && getBool(json, "OutlineEnabled", false)) {
-        label->enableOutline(opaque(zyjson::getColor(json, "OutlineColor")), getInt32(json, "OutlineSize", 1));
+        label->enableOutline(opaque(zyjson::getColor(json, "OutlineColor")),
+                             getInt32(json, "OutlineSize", 1));
     }
     if (getBool(json, "ShadowEnabled", false)) {
-        label->enableShadow(opaque(zyjson::getColor(json, "ShadowColor")),
-                            {float(getNumber(json, "ShadowOffsetX", 2)), float(getNumber(json, "ShadowOffsetY", -2))});
+        label->enableShadow(
+            opaque(zyjson::getColor(json, "ShadowColor")),
+            {float(getNumber(json, "ShadowOffsetX", 2)), float(getNumber(json, "ShadowOffsetY", -2))});
     }
     label->setTextColor(opaque(zyjson::getColor(json, "CColor")));
     if (has(json, "LabelText")) label->setString(getString(json, "LabelText"));
@@ -407,7 +418,8 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsBMFont(const element& json, eng::No
     if (!label) return node;
     const std::string font = getPath(json, "LabelBMFontFile_CNB");
     if (!font.empty() && !label->setBMFontFilePath(font)) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsBMFont", (getJsonFileName() + ": no font " + font).c_str());
+        ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsBMFont",
+                      (getJsonFileName() + ": no font " + font).c_str());
     }
     if (has(json, "LabelText")) label->setString(getString(json, "LabelText"));
     return node;
@@ -420,7 +432,8 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsParticle(const element& json, eng::
         particle->setBlendFunc(readBlend(json));
         return particle;
     }
-    ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsParticle", (getJsonFileName() + ": no particle file " + file).c_str());
+    ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsParticle",
+                  (getJsonFileName() + ": no particle file " + file).c_str());
     // The name still finds a node, so the layout around it keeps working.
     eng::Node* empty = eng::Node::create();
     empty->setCascadeColorEnabled(true);
@@ -430,8 +443,10 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsParticle(const element& json, eng::
 
 eng::Node* ZyLayerJson2x::readJsonNodeOptionsTMXTiledMap(const element& json, eng::Node* node) {
     const std::string file = getPath(json, "FileData");
-    if (eng::Node* map = createJsonNodeByType(getString(json, "Name"), JsonNodeType::TileMap, file)) return map;
-    ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsTMXTiledMap", (getJsonFileName() + ": no tile map " + file).c_str());
+    if (eng::Node* map = createJsonNodeByType(getString(json, "Name"), JsonNodeType::TileMap, file))
+        return map;
+    ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsTMXTiledMap",
+                  (getJsonFileName() + ": no tile map " + file).c_str());
     eng::Node* empty = eng::Node::create();
     empty->setCascadeColorEnabled(true);
     empty->setCascadeOpacityEnabled(true);
@@ -452,7 +467,8 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsLayerJson(const element& json, eng:
 // Animations ------------------------------------------------------------------------------------
 
 void ZyLayerJson2x::stopOwnAnimations() {
-    while (getActionByTag(ZyActionTimeline::kActionTag)) stopActionByTag(ZyActionTimeline::kActionTag);
+    while (getActionByTag(ZyActionTimeline::kActionTag))
+        stopActionByTag(ZyActionTimeline::kActionTag);
 }
 
 void ZyLayerJson2x::stopAllAnimation() {
@@ -463,8 +479,9 @@ float ZyLayerJson2x::getAnimationDuration(const std::string& name) {
     return m_actionTimeline ? m_actionTimeline->getAnimationDuration(name) : 0.f;
 }
 
-ZyActionTimeline* ZyLayerJson2x::playRange(const std::string& name, bool stopOthers, bool loop, eng::Node* target,
-                                           const ZyTimelineCreated& onCreated, int removeMode) {
+ZyActionTimeline* ZyLayerJson2x::playRange(const std::string& name, bool stopOthers, bool loop,
+                                           eng::Node* target, const ZyTimelineCreated& onCreated,
+                                           int removeMode) {
     if (!m_actionTimeline) return nullptr;
     if (stopOthers) {
         stopOwnAnimations();
@@ -493,8 +510,8 @@ ZyActionTimeline* ZyLayerJson2x::playAllAnimation(bool stopOthers, bool loop, en
     return playRange({}, stopOthers, loop, target, onCreated, -1);
 }
 
-ZyActionTimeline* ZyLayerJson2x::playAnimation(const std::string& name, bool stopOthers, bool loop, eng::Node* target,
-                                               const ZyTimelineCreated& onCreated) {
+ZyActionTimeline* ZyLayerJson2x::playAnimation(const std::string& name, bool stopOthers, bool loop,
+                                               eng::Node* target, const ZyTimelineCreated& onCreated) {
     if (!m_actionTimeline) return nullptr;
     if (name.empty()) return playAllAnimation(stopOthers, loop, target, nullptr);
     return playRange(name, stopOthers, loop, target, onCreated, 0);
@@ -506,18 +523,21 @@ ZyActionTimeline* ZyLayerJson2x::playAnimationOnly(const std::string& name, bool
 }
 
 ZyActionTimeline* ZyLayerJson2x::playAnimationFramesOnly(const std::string& name, bool stopOthers, bool loop,
-                                                         eng::Node* target, const ZyTimelineCreated& onCreated) {
+                                                         eng::Node* target,
+                                                         const ZyTimelineCreated& onCreated) {
     return playAnimationFramesOnly(name, stopOthers, loop, target, onCreated, true);
 }
 
 ZyActionTimeline* ZyLayerJson2x::playAnimationFramesOnly(const std::string& name, bool stopOthers, bool loop,
-                                                         eng::Node* target, const ZyTimelineCreated& onCreated,
+                                                         eng::Node* target,
+                                                         const ZyTimelineCreated& onCreated,
                                                          bool removeFrames) {
     return playRange(name, stopOthers, loop, target, onCreated, removeFrames ? 2 : 1);
 }
 
-ZyActionTimeline* ZyLayerJson2x::playAnimationRelative(eng::Node* target, const std::string& name, bool stopOthers,
-                                                       bool loop, const ZyTimelineCreated& onCreated) {
+ZyActionTimeline* ZyLayerJson2x::playAnimationRelative(eng::Node* target, const std::string& name,
+                                                       bool stopOthers, bool loop,
+                                                       const ZyTimelineCreated& onCreated) {
     if (!m_actionTimeline || !target) return nullptr;
     if (stopOthers) target->stopAllActions();
     ZyActionTimeline* clone = m_actionTimeline->clone();

@@ -17,7 +17,8 @@ public:
     ~ZyLayerJson2x() override;
 
     [[nodiscard]] eng::Node* createJsonNodeByType(const std::string& name, JsonNodeType kind,
-                                                  const std::string& file = {}, const std::string& secondFile = {},
+                                                  const std::string& file = {},
+                                                  const std::string& secondFile = {},
                                                   bool horizontal = true) override;
 
     bool initFromJson(const simdjson::dom::element& json, const std::string& path) override;
@@ -29,8 +30,8 @@ public:
                                        const ZyTimelineCreated& onCreated) override;
     ZyActionTimeline* playAnimation(const std::string& name, bool stopOthers, bool loop, eng::Node* target,
                                     const ZyTimelineCreated& onCreated) override;
-    ZyActionTimeline* playAnimationOnly(const std::string& name, bool stopOthers, bool loop, eng::Node* target,
-                                        const ZyTimelineCreated& onCreated) override;
+    ZyActionTimeline* playAnimationOnly(const std::string& name, bool stopOthers, bool loop,
+                                        eng::Node* target, const ZyTimelineCreated& onCreated) override;
     ZyActionTimeline* playAnimationFramesOnly(const std::string& name, bool stopOthers, bool loop,
                                               eng::Node* target, const ZyTimelineCreated& onCreated) override;
     /// `removeFrames` false keeps whole timelines that touch the range, true only their frames
@@ -38,8 +39,8 @@ public:
     virtual ZyActionTimeline* playAnimationFramesOnly(const std::string& name, bool stopOthers, bool loop,
                                                       eng::Node* target, const ZyTimelineCreated& onCreated,
                                                       bool removeFrames);
-    ZyActionTimeline* playAnimationRelative(eng::Node* target, const std::string& name, bool stopOthers, bool loop,
-                                            const ZyTimelineCreated& onCreated) override;
+    ZyActionTimeline* playAnimationRelative(eng::Node* target, const std::string& name, bool stopOthers,
+                                            bool loop, const ZyTimelineCreated& onCreated) override;
     void stopAllAnimation() override;
     [[nodiscard]] float getAnimationDuration(const std::string& name) override;
     [[nodiscard]] ZyActionTimeline* getActionTimeline() override { return m_actionTimeline; }
@@ -68,7 +69,8 @@ private:
     /// Creates the node of one object and reads it with its subtree; null when skipped.
     eng::Node* createAndReadJsonNode(const simdjson::dom::element& json, JsonNodeType* kindOut);
     /// Reads one object into `node` (created already, or the layout itself for the root).
-    eng::Node* readJsonNode(const simdjson::dom::element& json, eng::Node* node, JsonNodeType kind, bool isRoot);
+    eng::Node* readJsonNode(const simdjson::dom::element& json, eng::Node* node, JsonNodeType kind,
+                            bool isRoot);
     /// The background colour and picture of a layer-like node.
     void readLayerBackground(const simdjson::dom::element& json, eng::Node* node);
     ZyActionTimeline* playRange(const std::string& name, bool stopOthers, bool loop, eng::Node* target,

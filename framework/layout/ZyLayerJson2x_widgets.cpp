@@ -43,7 +43,8 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsButton(const element& json, eng::No
     const std::string normal = getPath(json, "NormalFileData");
     if (!normal.empty()) {
         if (!button->initWithFile(normal, true)) {
-            ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsButton", (getJsonFileName() + ": no picture " + normal).c_str());
+            ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsButton",
+                          (getJsonFileName() + ": no picture " + normal).c_str());
         }
         button->setNormalFileName(normal);
         // The size the editor gave wins over the picture's.
@@ -91,8 +92,9 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsScrollLayer(const element& json, en
 void ZyLayerJson2x::initScrollItems(eng::Node* node) {
     if (auto* scroll = dynamic_cast<ZyScrollLayer*>(node)) {
         if (!scroll->initWithSubNodes(scroll->isClipAreaEnabled())) {
-            ENG_LOG_DEBUG(kTag, "%s: %s", "initScrollItems",
-                          (getJsonFileName() + ": scroll layer " + node->getName() + " has no items").c_str());
+            ENG_LOG_DEBUG(
+                kTag, "%s: %s", "initScrollItems",
+                (getJsonFileName() + ": scroll layer " + node->getName() + " has no items").c_str());
         }
     }
 }
@@ -100,7 +102,8 @@ void ZyLayerJson2x::initScrollItems(eng::Node* node) {
 void ZyLayerJson2x::alignVerticalList(eng::Node* list) {
     if (!dynamic_cast<ZyVScrollLayer*>(list) || list->getChildren().empty()) return;
     const eng::Node* first = list->getChildren().front();
-    const float top = first->getPositionY() + first->getContentSize().height * (1.f - first->getAnchorPoint().y);
+    const float top =
+        first->getPositionY() + first->getContentSize().height * (1.f - first->getAnchorPoint().y);
     const float excess = top - list->getContentSize().height;
     if (excess <= 0.f) return;
     for (eng::Node* child : list->getChildren()) {
@@ -119,9 +122,11 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsSpine(const element& json, eng::Nod
     }
     const std::string skeletonFile = getPath(json, "JsonFile");
     const size_t suffix = skeletonFile.rfind(".json");
-    const std::string atlasFile =
-        suffix == std::string::npos ? skeletonFile : skeletonFile.substr(0, suffix) + ".atlas" + skeletonFile.substr(suffix + 5);
-    eng::Node* node = createJsonNodeByType(getString(json, "Name"), JsonNodeType::Skeleton, skeletonFile, atlasFile);
+    const std::string atlasFile = suffix == std::string::npos ? skeletonFile
+                                                              : skeletonFile.substr(0, suffix) + ".atlas" +
+                                                                    skeletonFile.substr(suffix + 5);
+    eng::Node* node =
+        createJsonNodeByType(getString(json, "Name"), JsonNodeType::Skeleton, skeletonFile, atlasFile);
     auto* skeleton = dynamic_cast<ZySkeletonAnimation*>(node);
     if (!skeleton) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsSpine",
@@ -134,7 +139,8 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsSpine(const element& json, eng::Nod
     }
     const std::string skin = getString(json, "Skin");
     if (!skin.empty() && !skeleton->setSkin(skin)) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsSpine", (skeletonFile + ": no skin " + skin).c_str());
+        ENG_LOG_DEBUG(kTag, "%s: %s", "readJsonNodeOptionsSpine",
+                      (skeletonFile + ": no skin " + skin).c_str());
     }
     const std::string animation = getString(json, "Animation");
     if (getBool(json, "AutoPlay", true) && !animation.empty()) {

@@ -36,7 +36,8 @@ void addPicture(const std::string& path, PreloadJsonResourceInfo& info) {
     if (!path.empty() && eng::FileUtils::getInstance().isFileExist(path)) info.pictures.insert(path);
 }
 
-void addSkeleton(const std::string& skeletonFile, const std::string& atlasFile, PreloadJsonResourceInfo& info) {
+void addSkeleton(const std::string& skeletonFile, const std::string& atlasFile,
+                 PreloadJsonResourceInfo& info) {
     if (skeletonFile.empty() || atlasFile.empty()) return;
     ZyLayerJsonPreload::collectAtlasPictures(atlasFile, info.pictures);
     info.skeletons[skeletonFile] = atlasFile;
@@ -80,7 +81,8 @@ void collectNode2x(const element& node, PreloadJsonResourceInfo& info, int depth
     }
     array children;
     if (getArray(node, "Children", children)) {
-        for (element child : children) collectNode2x(child, info, depth + 1);
+        for (element child : children)
+            collectNode2x(child, info, depth + 1);
     }
 }
 
@@ -95,7 +97,8 @@ void collect2x(const element& root, PreloadJsonResourceInfo& info) {
         if (getString(timeline, "Property") != "FileData") continue;
         array frames;
         if (!getArray(timeline, "Frames", frames)) continue;
-        for (element frame : frames) addPicture(getPath(frame, "TextureFile"), info);
+        for (element frame : frames)
+            addPicture(getPath(frame, "TextureFile"), info);
     }
 }
 
@@ -136,7 +139,8 @@ void collectWidget1x(const element& widget, PreloadJsonResourceInfo& info, bool 
     }
     array children;
     if (getArray(widget, "children", children)) {
-        for (element child : children) collectWidget1x(child, info, skeletonsOnly, depth + 1);
+        for (element child : children)
+            collectWidget1x(child, info, skeletonsOnly, depth + 1);
     }
 }
 
@@ -159,7 +163,8 @@ void collect1x(const element& root, const std::string& layoutPath, PreloadJsonRe
 
 // Collecting --------------------------------------------------------------------------------------
 
-bool ZyLayerJsonPreload::collectLayoutResources(const std::string& layoutPath, PreloadJsonResourceInfo& info) {
+bool ZyLayerJsonPreload::collectLayoutResources(const std::string& layoutPath,
+                                                PreloadJsonResourceInfo& info) {
     const std::optional<std::string> text = eng::FileUtils::getInstance().getStringFromFile(layoutPath);
     if (!text) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJsonPreload", (layoutPath + ": missing or unreadable").c_str());
@@ -182,7 +187,8 @@ bool ZyLayerJsonPreload::collectLayoutResources(const std::string& layoutPath, P
 void ZyLayerJsonPreload::collectAtlasPictures(const std::string& atlasFile, std::set<std::string>& pictures) {
     const std::optional<std::string> text = eng::FileUtils::getInstance().getStringFromFile(atlasFile);
     if (!text) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJsonPreload", (atlasFile + ": atlas missing or unreadable").c_str());
+        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJsonPreload",
+                      (atlasFile + ": atlas missing or unreadable").c_str());
         return;
     }
     const std::string folder = folderOf(atlasFile);
@@ -216,7 +222,8 @@ ZyLayerJsonPreload::ZyLayerJsonPreload() {
     ZySkeletonDataCache::getInstance()->setBackgroundLoader(this);
 }
 
-void ZyLayerJsonPreload::asyncPreload(const std::string& layoutPath, void* userData, ZyPreloadCallback callback) {
+void ZyLayerJsonPreload::asyncPreload(const std::string& layoutPath, void* userData,
+                                      ZyPreloadCallback callback) {
     eng::Director::getInstance().getEventDispatcher().dispatchCustomEvent(kStartNotification, userData);
     auto request = std::make_unique<PreloadRequest>();
     request->path = layoutPath;
@@ -280,7 +287,8 @@ void ZyLayerJsonPreload::process(std::unique_ptr<PreloadRequest> request) {
         std::unique_ptr<PreloadJsonResourceInfo> info = std::move(request->info);
         for (const auto& [skeleton, atlas] : info->skeletons) {
             if (!ZySkeletonDataCache::getInstance()->addSkeletonData(skeleton, atlas)) {
-                ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJsonPreload", (skeleton + ": skeleton data not loaded").c_str());
+                ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJsonPreload",
+                              (skeleton + ": skeleton data not loaded").c_str());
             }
         }
         info->done = true;
@@ -336,7 +344,8 @@ void ZyLayerJsonPreload::checkFrame() {
     if (!info) return;
     const std::set<std::string> nested = std::move(info->nestedLayouts);
     info->nestedLayouts.clear();
-    for (const std::string& layout : nested) asyncPreload(layout, nullptr, nullptr);
+    for (const std::string& layout : nested)
+        asyncPreload(layout, nullptr, nullptr);
     if (info->done) {
         report(std::move(info));
         return;
@@ -349,7 +358,8 @@ void ZyLayerJsonPreload::checkFrame() {
     eng::TextureCache& textures = eng::TextureCache::getInstance();
     for (const std::string& picture : pictures) {
         textures.addImageAsync(
-            picture, [this](eng::Texture2D*) { ++m_loadedPictures; }, [this](const std::string&) { ++m_loadedPictures; });
+            picture, [this](eng::Texture2D*) { ++m_loadedPictures; },
+            [this](const std::string&) { ++m_loadedPictures; });
     }
 }
 

@@ -33,8 +33,8 @@ struct PreloadRequest {
 
 /// What one job needs loaded.
 struct PreloadJsonResourceInfo {
-    std::unique_ptr<PreloadRequest> request; // the job
-    std::set<std::string> pictures;          // only files that exist
+    std::unique_ptr<PreloadRequest> request;      // the job
+    std::set<std::string> pictures;               // only files that exist
     std::map<std::string, std::string> skeletons; // skeleton file -> atlas file
     std::set<std::string> nestedLayouts;
     bool done = false; // the skeleton stage has finished

@@ -51,7 +51,11 @@ TEST_F(TimelineActionTest, TweensFollowTheEasingOfTheStartingFrame) {
         {"quad in", eng::EasingType::QuadIn, {}, true, 25.f},
         {"quad out", eng::EasingType::QuadOut, {}, true, 75.f},
         {"straight Bezier points", eng::EasingType::Linear, {0.f, 0.f, 1.f, 1.f}, true, 50.f},
-        {"whole-point Bezier ease in", eng::EasingType::Linear, {0.f, 0.f, 1.f, 0.f, 1.f, 0.f, 1.f, 1.f}, true, 0.f},
+        {"whole-point Bezier ease in",
+         eng::EasingType::Linear,
+         {0.f, 0.f, 1.f, 0.f, 1.f, 0.f, 1.f, 1.f},
+         true,
+         0.f},
         {"no tween holds the value", eng::EasingType::Linear, {}, false, 0.f},
     };
     for (const Case& c : cases) {
@@ -144,7 +148,8 @@ TEST_F(TimelineActionTest, ValueFramesAndEventsApplyWhenEntered) {
     auto timelineOf = [&](std::initializer_list<eng::TimelineFrame*> frames) {
         eng::Timeline* timeline = eng::Timeline::create();
         timeline->setActionTag(2);
-        for (eng::TimelineFrame* f : frames) timeline->addFrame(f);
+        for (eng::TimelineFrame* f : frames)
+            timeline->addFrame(f);
         action->addTimeline(timeline);
     };
     auto at = [](eng::TimelineFrame* f, int index) {

@@ -23,27 +23,33 @@ class ZyLayerJsonAnimationTest : public LayoutTest {
 protected:
     void SetUp() override {
         LayoutTest::SetUp();
-        write("inner.json", layoutFile(
-            R"({"ctype":"SingleNodeObjectData","Name":"innerRoot","Position":{"X":1,"Y":2},"Tag":44,
+        write(
+            "inner.json",
+            layoutFile(
+                R"({"ctype":"SingleNodeObjectData","Name":"innerRoot","Position":{"X":1,"Y":2},"Tag":44,
                 "Children":[{"ctype":"SpriteObjectData","Name":"spinner","ActionTag":1}]})",
-            R"({"Duration":20,"Speed":1.0,"Timelines":[{"ActionTag":1,"Property":"RotationSkew","Frames":[
+                R"({"Duration":20,"Speed":1.0,"Timelines":[{"ActionTag":1,"Property":"RotationSkew","Frames":[
                 {"FrameIndex":0,"X":0,"Y":0},{"FrameIndex":20,"X":200,"Y":200}]}]})",
-            R"([{"Name":"spin","StartIndex":0,"EndIndex":20}])"));
-        write("outer.json", layoutFile(
-            R"({"ctype":"SingleNodeObjectData","Name":"outerRoot","Children":[
+                R"([{"Name":"spin","StartIndex":0,"EndIndex":20}])"));
+        write(
+            "outer.json",
+            layoutFile(
+                R"({"ctype":"SingleNodeObjectData","Name":"outerRoot","Children":[
                 {"ctype":"SpriteObjectData","Name":"a","ActionTag":1},
                 {"ctype":"SpriteObjectData","Name":"b","ActionTag":2},
                 {"ctype":"ProjectNodeObjectData","Name":"inner","ActionTag":3,"Position":{"X":50,"Y":60},
                  "FileData":{"Path":"inner.json"}}]})",
-            R"({"Duration":60,"Speed":1.0,"Timelines":[
-                {"ActionTag":1,"Property":"Position","Frames":[)" + pos(0, 0, 0) + "," + pos(30, 300, 0) + R"(]},
-                {"ActionTag":2,"Property":"Position","Frames":[)" + pos(40, 0, 0) + "," + pos(60, 0, 300) + R"(]},
+                R"({"Duration":60,"Speed":1.0,"Timelines":[
+                {"ActionTag":1,"Property":"Position","Frames":[)" +
+                    pos(0, 0, 0) + "," + pos(30, 300, 0) + R"(]},
+                {"ActionTag":2,"Property":"Position","Frames":[)" +
+                    pos(40, 0, 0) + "," + pos(60, 0, 300) + R"(]},
                 {"ActionTag":2,"Property":"Scale","Frames":[{"FrameIndex":0,"X":1,"Y":1},{"FrameIndex":50,"X":3,"Y":3}]},
                 {"ActionTag":2,"Property":"FrameEvent","Frames":[{"FrameIndex":45,"Value":"bHalf"}]},
                 {"ActionTag":2,"Property":"Unknown","Frames":[{"FrameIndex":1}]},
                 {"ActionTag":3,"Property":"ActionValue","Frames":[{"FrameIndex":5,"InnerActionType":"NoLoopAction",
                   "CurrentAniamtionName":"spin"}]}]})",
-            R"([{"Name":"moveA","StartIndex":0,"EndIndex":30},{"Name":"moveB","StartIndex":40,"EndIndex":60},
+                R"([{"Name":"moveA","StartIndex":0,"EndIndex":30},{"Name":"moveB","StartIndex":40,"EndIndex":60},
                 {"Name":"mid","StartIndex":10,"EndIndex":40}])"));
         m_layout = load("outer.json");
         ASSERT_NE(m_layout, nullptr);
@@ -56,7 +62,8 @@ protected:
     }
 
     size_t runningClones(eng::Node* node) const {
-        return eng::Node::getActionManager().getNumberOfRunningActionsByTag(node, ZyActionTimeline::kActionTag);
+        return eng::Node::getActionManager().getNumberOfRunningActionsByTag(node,
+                                                                            ZyActionTimeline::kActionTag);
     }
 
     ZyLayerJson* m_layout = nullptr;
@@ -132,12 +139,12 @@ TEST_F(ZyLayerJsonAnimationTest, OnlyAndFramesOnlyLeaveWhatTheRangeDoesNotAnimat
 
 TEST_F(ZyLayerJsonAnimationTest, PlayOnceIsRemovedAfterItsRangeAndALoopNeverIs) {
     int ends = 0;
-    ZyActionTimeline* once = m_layout->playAnimationOnly("moveA", false, false, nullptr,
-                                                         [&](ZyActionTimeline* clone) {
-                                                             EXPECT_EQ(clone->getTarget(), m_layout);
-                                                             EXPECT_FALSE(clone->isPlaying()); // not started yet
-                                                             clone->setLastFrameCallFunc([&] { ++ends; });
-                                                         });
+    ZyActionTimeline* once =
+        m_layout->playAnimationOnly("moveA", false, false, nullptr, [&](ZyActionTimeline* clone) {
+            EXPECT_EQ(clone->getTarget(), m_layout);
+            EXPECT_FALSE(clone->isPlaying()); // not started yet
+            clone->setLastFrameCallFunc([&] { ++ends; });
+        });
     ASSERT_NE(once, nullptr);
     EXPECT_TRUE(once->isPlaying());
     ZyActionTimeline* loop = m_layout->playAnimationOnly("moveB", false, true, nullptr, nullptr);
@@ -165,7 +172,8 @@ TEST_F(ZyLayerJsonAnimationTest, DurationsPlayAllAndUnknownNames) {
     m_layout->getActionTimeline()->setTimeSpeed(1.f);
 
     bool called = false;
-    ZyActionTimeline* all = m_layout->playAnimation("", false, false, nullptr, [&](ZyActionTimeline*) { called = true; });
+    ZyActionTimeline* all =
+        m_layout->playAnimation("", false, false, nullptr, [&](ZyActionTimeline*) { called = true; });
     ASSERT_NE(all, nullptr);
     EXPECT_FALSE(called); // playing everything takes no callback
     EXPECT_EQ(all->getStartFrame(), 0);
@@ -213,9 +221,10 @@ TEST_F(ZyLayerJsonAnimationTest, RelativePlaysAndEventsThroughTheCreatedCallback
     m_scene->addChild(target);
     target->setPosition(100, 50);
     std::vector<std::string> events;
-    ZyActionTimeline* play = m_layout->playAnimationRelative(target, "moveA", true, false, [&](ZyActionTimeline* c) {
-        c->setFrameEventCallFunc([&](eng::EventFrame* f) { events.push_back(f->getEvent()); });
-    });
+    ZyActionTimeline* play =
+        m_layout->playAnimationRelative(target, "moveA", true, false, [&](ZyActionTimeline* c) {
+            c->setFrameEventCallFunc([&](eng::EventFrame* f) { events.push_back(f->getEvent()); });
+        });
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->getAnimationTarget(), target);
     // What frames 0-30 touch: a's move, b's growth, the nested play at 5 and the empty timeline.
@@ -225,9 +234,10 @@ TEST_F(ZyLayerJsonAnimationTest, RelativePlaysAndEventsThroughTheCreatedCallback
     EXPECT_NEAR(target->getPositionY(), 50.f, 0.01f);
     EXPECT_EQ(m_a->getPosition(), (Vec2{0, 0}));
 
-    ZyActionTimeline* withEvents = m_layout->playAnimation("moveB", false, false, nullptr, [&](ZyActionTimeline* c) {
-        c->setFrameEventCallFunc([&](eng::EventFrame* f) { events.push_back(f->getEvent()); });
-    });
+    ZyActionTimeline* withEvents =
+        m_layout->playAnimation("moveB", false, false, nullptr, [&](ZyActionTimeline* c) {
+            c->setFrameEventCallFunc([&](eng::EventFrame* f) { events.push_back(f->getEvent()); });
+        });
     ASSERT_NE(withEvents, nullptr);
     m_harness.stepFrames(21);
     EXPECT_EQ(events, (std::vector<std::string>{"bHalf"}));
@@ -235,12 +245,16 @@ TEST_F(ZyLayerJsonAnimationTest, RelativePlaysAndEventsThroughTheCreatedCallback
 }
 
 TEST_F(ZyLayerJsonAnimationTest, LayoutsWithoutATimelinePlayNothing) {
-    const char* animations[] = {"", R"({"Duration":0,"Timelines":[{"ActionTag":1,"Property":"Position","Frames":[]}]})"};
+    const char* animations[] = {
+        "", R"({"Duration":0,"Timelines":[{"ActionTag":1,"Property":"Position","Frames":[]}]})"};
     int n = 0;
     for (const char* animation : animations) {
         const std::string file = "still" + std::to_string(n++) + ".json";
-        write(file, layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[{"ctype":"SpriteObjectData","Name":"a","ActionTag":1}]})",
-                               animation, R"([{"Name":"x","StartIndex":0,"EndIndex":10}])"));
+        write(
+            file,
+            layoutFile(
+                R"({"ctype":"SingleNodeObjectData","Children":[{"ctype":"SpriteObjectData","Name":"a","ActionTag":1}]})",
+                animation, R"([{"Name":"x","StartIndex":0,"EndIndex":10}])"));
         ZyLayerJson* still = load(file);
         ASSERT_NE(still, nullptr);
         EXPECT_EQ(still->getActionTimeline(), nullptr);
@@ -306,11 +320,14 @@ TEST_F(ZyLayerJsonAnimationTest, InnerActionKindsAndTheOuterLengthLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string file = "outerInner" + std::to_string(n++) + ".json";
-        write(file, layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[
+        write(file,
+              layoutFile(
+                  R"({"ctype":"SingleNodeObjectData","Children":[
                 {"ctype":"ProjectNodeObjectData","Name":"inner","ActionTag":3,"FileData":{"Path":"inner.json"}}]})",
-                               R"({"Duration":)" + std::to_string(c.outerDuration) +
-                                   R"(,"Timelines":[{"ActionTag":3,"Property":"ActionValue","Frames":[{"FrameIndex":0,
-                   "InnerActionType":")" + c.type + R"(","SingleFrameIndex":10,"CurrentAniamtionName":")" + c.name + R"("}]}]})"));
+                  R"({"Duration":)" + std::to_string(c.outerDuration) +
+                      R"(,"Timelines":[{"ActionTag":3,"Property":"ActionValue","Frames":[{"FrameIndex":0,
+                   "InnerActionType":")" +
+                      c.type + R"(","SingleFrameIndex":10,"CurrentAniamtionName":")" + c.name + R"("}]}]})"));
         ZyLayerJson* outer = load(file);
         ASSERT_NE(outer, nullptr);
         ZyLayerJson* inner = outer->getSubLayerJson("inner");

@@ -15,11 +15,13 @@ namespace {
 using layouttest::layoutFile;
 using layouttest::LayoutTest;
 
-constexpr const char* kSkeleton = R"({"skeleton":{"spine":"3.8.99","width":4,"height":4},"bones":[{"name":"root"}],
+constexpr const char* kSkeleton =
+    R"({"skeleton":{"spine":"3.8.99","width":4,"height":4},"bones":[{"name":"root"}],
     "slots":[{"name":"body","bone":"root","attachment":"r"}],
     "skins":[{"name":"default","attachments":{"body":{"r":{"width":4,"height":4}}}}],"animations":{}})";
-constexpr const char* kAtlas = "\nhero.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nr\n"
-                               "  rotate: false\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n";
+constexpr const char* kAtlas =
+    "\nhero.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nr\n"
+    "  rotate: false\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n";
 
 /// Real worker threads and the real texture cache; the frame loop is stepped until the preloader
 /// has answered (with a generous deadline instead of fixed sleeps).
@@ -28,10 +30,12 @@ protected:
     void SetUp() override {
         LayoutTest::SetUp();
         eng::EventDispatcher& events = eng::Director::getInstance().getEventDispatcher();
-        m_startListener = events.addCustomEventListener(ZyLayerJsonPreload::kStartNotification,
-                                                        [this](eng::EventCustom* e) { m_starts.push_back(e->getUserData()); });
+        m_startListener = events.addCustomEventListener(
+            ZyLayerJsonPreload::kStartNotification,
+            [this](eng::EventCustom* e) { m_starts.push_back(e->getUserData()); });
         m_completeListener = events.addCustomEventListener(
-            ZyLayerJsonPreload::kCompleteNotification, [this](eng::EventCustom* e) { m_completes.push_back(e->getUserData()); });
+            ZyLayerJsonPreload::kCompleteNotification,
+            [this](eng::EventCustom* e) { m_completes.push_back(e->getUserData()); });
     }
     void TearDown() override {
         EXPECT_TRUE(pumpUntil([] { return ZyLayerJsonPreload::getInstance()->getTaskCount() == 0; }));
@@ -42,8 +46,7 @@ protected:
         LayoutTest::TearDown();
     }
 
-    template <class Pred>
-    bool pumpUntil(Pred done) {
+    template <class Pred> bool pumpUntil(Pred done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -54,7 +57,8 @@ protected:
     }
 
     eng::Texture2D* cached(const std::string& name) {
-        return eng::TextureCache::getInstance().getTextureForKey(eng::FileUtils::getInstance().fullPathForFilename(name));
+        return eng::TextureCache::getInstance().getTextureForKey(
+            eng::FileUtils::getInstance().fullPathForFilename(name));
     }
 
     eng::EventListenerCustom* m_startListener = nullptr;
@@ -80,12 +84,14 @@ TEST_F(ZyLayerJsonPreloadTest, CollectsWhatEachShapeNames) {
         {"ctype":"TextBMFontObjectData","LabelBMFontFile_CNB":{"Path":"p/font.fnt"}},
         {"ctype":"NxSpineObjectData","JsonFile":{"Path":"p/hero.json"}},
         {"ctype":"ProjectNodeObjectData","FileData":{"Path":"nested.json"}}]})",
-        R"({"Duration":10,"Timelines":[{"ActionTag":1,"Property":"FileData","Frames":[
+                                R"({"Duration":10,"Timelines":[{"ActionTag":1,"Property":"FileData","Frames":[
             {"FrameIndex":0,"TextureFile":{"Type":"Normal","Path":"p/frame.png"}}]}]})"));
-    write("v1/old.json", R"({"textures":["sheet.plist"],"texturesPng":["sheet.png"],"widgetTree":{"classname":"Panel",
+    write("v1/old.json",
+          R"({"textures":["sheet.plist"],"texturesPng":["sheet.png"],"widgetTree":{"classname":"Panel",
         "options":{},"children":[{"classname":"ImageView","options":{"fileNameData":{"path":"p/bg.png"}}},
         {"classname":"NxSpineView","options":{"customProperty":"{\"JsonFile\":\"p/hero.json\",\"AtlasFile\":\"p/hero.atlas\"}"}}]}})");
-    write("v1/plain.json", R"({"textures":["a.plist","b.plist"],"texturesPng":["sheet.png"],"widgetTree":{"classname":"Panel",
+    write("v1/plain.json",
+          R"({"textures":["a.plist","b.plist"],"texturesPng":["sheet.png"],"widgetTree":{"classname":"Panel",
         "options":{},"children":[{"classname":"ImageView","options":{"fileNameData":{"path":"p/bg.png"}}},
         {"classname":"LabelBMFont","options":{"fileNameData":{"path":"p/font.fnt"}}},
         {"classname":"Button","options":{"normalData":{"path":"p/normal.png"},"disabledData":{"path":"p/gone.png"}}}]}})");
@@ -129,7 +135,8 @@ TEST_F(ZyLayerJsonPreloadTest, NestedLayoutsAreJobsOfTheirOwnAndMissingPicturesD
     ZyLayerJsonPreload* preload = ZyLayerJsonPreload::getInstance();
     int token = 0;
     std::vector<std::pair<std::string, void*>> calls;
-    preload->asyncPreload("outer.json", &token, [&](const std::string& path, void* data) { calls.emplace_back(path, data); });
+    preload->asyncPreload("outer.json", &token,
+                          [&](const std::string& path, void* data) { calls.emplace_back(path, data); });
     EXPECT_EQ(preload->getTaskCount(), 1);
     EXPECT_EQ(m_starts, (std::vector<void*>{&token}));
     ASSERT_TRUE(pumpUntil([&] { return m_completes.size() == 2; }));
@@ -176,9 +183,11 @@ TEST_F(ZyLayerJsonPreloadTest, ManyConcurrentJobsEachCompleteOnce) {
     for (int i = 0; i < kJobs; ++i) {
         const std::string picture = "many/p" + std::to_string(i % 7) + ".png";
         if (i < 7) writePicture(picture, 2, 2);
-        write("many/l" + std::to_string(i) + ".json",
-              layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[{"ctype":"SpriteObjectData","FileData":{"Path":")" +
-                         picture + R"("}}]})"));
+        write(
+            "many/l" + std::to_string(i) + ".json",
+            layoutFile(
+                R"({"ctype":"SingleNodeObjectData","Children":[{"ctype":"SpriteObjectData","FileData":{"Path":")" +
+                picture + R"("}}]})"));
     }
     write("many/broken.json", "{ not json");
     std::vector<int> tokens(kJobs + 1);
@@ -186,13 +195,15 @@ TEST_F(ZyLayerJsonPreloadTest, ManyConcurrentJobsEachCompleteOnce) {
     ZyLayerJsonPreload* preload = ZyLayerJsonPreload::getInstance();
     for (int i = 0; i <= kJobs; ++i) {
         const std::string file = i == kJobs ? "many/broken.json" : "many/l" + std::to_string(i) + ".json";
-        preload->asyncPreload(file, &tokens[size_t(i)], [&calls, i](const std::string&, void*) { ++calls[size_t(i)]; });
+        preload->asyncPreload(file, &tokens[size_t(i)],
+                              [&calls, i](const std::string&, void*) { ++calls[size_t(i)]; });
         if (i % 10 == 0) m_harness.stepFrames(1); // requests also arrive while others are being processed
     }
     ASSERT_TRUE(pumpUntil([&] { return preload->getTaskCount() == 0; }));
     EXPECT_EQ(calls, std::vector<int>(kJobs + 1, 1));
     EXPECT_EQ(m_completes.size(), size_t(kJobs + 1));
-    for (int i = 0; i < 7; ++i) EXPECT_NE(cached("many/p" + std::to_string(i) + ".png"), nullptr);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NE(cached("many/p" + std::to_string(i) + ".png"), nullptr);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "LayoutFixture.h"
 
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerGradient.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TMXTiledMap.h"
 #include "framework/layout/ZyActionTimeline.h"
 #include "framework/layout/ZyLayerJson2x.h"
 #include "framework/nodes/ZyLayer.h"
@@ -20,7 +22,8 @@ class ZyLayerJsonReaderTest : public LayoutTest {};
 
 TEST_F(ZyLayerJsonReaderTest, CommonKeysTruncationAndStrictBooleans) {
     writePicture("pics/a.png", 10, 8);
-    write("t.json", layoutFile(R"({"ctype":"LayerObjectData","Name":"root","Size":{"X":300,"Y":200},"Children":[
+    write("t.json",
+          layoutFile(R"({"ctype":"LayerObjectData","Name":"root","Size":{"X":300,"Y":200},"Children":[
         {"ctype":"SpriteObjectData","Name":"a","Tag":5,"ActionTag":77,"FileData":{"Type":"Normal","Path":"pics/a.png"},
          "Position":{"X":1.239,"Y":-0.019},"Scale":{"ScaleX":0.299,"ScaleY":2},"AnchorPoint":{"ScaleX":0.5,"ScaleY":0.25},
          "RotationSkewX":10.555,"RotationSkewY":-3.333,"CColor":{"R":10,"G":20},"Alpha":300,"VisibleForFrame":1},
@@ -88,12 +91,14 @@ TEST_F(ZyLayerJsonReaderTest, TreeOrderSkipsAndRegistrationInDocumentOrder) {
     ASSERT_NE(layout, nullptr);
 
     std::vector<std::string> names;
-    for (int i = 0; i < layout->getSubNodeCount(); ++i) names.push_back(layout->getSubKeyByIndex(i));
+    for (int i = 0; i < layout->getSubNodeCount(); ++i)
+        names.push_back(layout->getSubKeyByIndex(i));
     EXPECT_EQ(names, (std::vector<std::string>{"first", "dup", "editorLike", "frame", "inFrame", "dup"}));
 
     // Children take orders 10, 20, 30 ... counted only for the ones that were made.
     std::vector<int> orders;
-    for (eng::Node* child : layout->getChildren()) orders.push_back(child->getLocalZOrder());
+    for (eng::Node* child : layout->getChildren())
+        orders.push_back(child->getLocalZOrder());
     EXPECT_EQ(orders, (std::vector<int>{10, 20, 30, 40}));
 
     // The first of two equal names wins: the parent's child, registered before the later sibling.
@@ -132,18 +137,22 @@ TEST_F(ZyLayerJsonReaderTest, TextLabelsAlignmentsAndStyle) {
     };
     const Case cases[] = {
         {R"()", eng::TextHAlignment::Left, eng::TextVAlignment::Top},
-        {R"("HorizontalAlignmentType":"HT_Center","VerticalAlignmentType":"VT_Center",)", eng::TextHAlignment::Center,
-         eng::TextVAlignment::Center},
-        {R"("HorizontalAlignmentType":"HT_Left","VerticalAlignmentType":"VT_Top",)", eng::TextHAlignment::Right,
-         eng::TextVAlignment::Bottom},
+        {R"("HorizontalAlignmentType":"HT_Center","VerticalAlignmentType":"VT_Center",)",
+         eng::TextHAlignment::Center, eng::TextVAlignment::Center},
+        {R"("HorizontalAlignmentType":"HT_Left","VerticalAlignmentType":"VT_Top",)",
+         eng::TextHAlignment::Right, eng::TextVAlignment::Bottom},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         const std::string file = "t" + std::to_string(n++) + ".json";
-        write(file, layoutFile(std::string(R"({"ctype":"SingleNodeObjectData","Children":[{"ctype":"TextObjectData","Name":"t",)") +
-                               c.keys +
-                               R"("LabelText":"Hello","FontSize":20,"CColor":{"R":1,"G":2,"B":3},"ActionTag":12,
+        write(
+            file,
+            layoutFile(
+                std::string(
+                    R"({"ctype":"SingleNodeObjectData","Children":[{"ctype":"TextObjectData","Name":"t",)") +
+                c.keys +
+                R"("LabelText":"Hello","FontSize":20,"CColor":{"R":1,"G":2,"B":3},"ActionTag":12,
                                "IsCustomSize":true,"Size":{"X":120,"Y":40}}]})"));
         ZyLayerJson* layout = load(file);
         ASSERT_NE(layout, nullptr);
@@ -180,7 +189,8 @@ TEST_F(ZyLayerJsonReaderTest, LayerBackgroundsClippingAndTouchFromCallBackName) 
     EXPECT_TRUE(plain->isClipAreaEnabled());
     EXPECT_EQ(plain->getClipArea(), (eng::Rect{0, 0, 100, 50}));
     EXPECT_FALSE(plain->isIgnoreAnchorPointForPosition()); // an anchor other than (0, 0) is honoured
-    auto* colour = dynamic_cast<eng::LayerColor*>(plain->getProtectedNode()->getChildByTag(ZyLayerJson::kBackgroundTag));
+    auto* colour =
+        dynamic_cast<eng::LayerColor*>(plain->getProtectedNode()->getChildByTag(ZyLayerJson::kBackgroundTag));
     ASSERT_NE(colour, nullptr);
     EXPECT_EQ(colour->getColor(), (eng::Color3B{255, 0, 0}));
     EXPECT_EQ(colour->getOpacity(), 128);
@@ -203,7 +213,8 @@ TEST_F(ZyLayerJsonReaderTest, LayerBackgroundsClippingAndTouchFromCallBackName) 
 
     ZyLayer* picture = layout->getSubLayer("picture");
     ASSERT_NE(picture, nullptr);
-    auto* sprite = dynamic_cast<eng::Sprite*>(picture->getProtectedNode()->getChildByTag(ZyLayerJson::kBackgroundTag));
+    auto* sprite =
+        dynamic_cast<eng::Sprite*>(picture->getProtectedNode()->getChildByTag(ZyLayerJson::kBackgroundTag));
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getPosition(), (Vec2{30, 30}));
     EXPECT_TRUE(picture->isClickAble());
@@ -263,7 +274,8 @@ TEST_F(ZyLayerJsonReaderTest, RegistryEditsKeepTheTreeAndTheNamesInStep) {
     EXPECT_EQ(replacement->getParent(), nullptr);
 
     int clicks = 0;
-    ZyBase* base = layout->setSubNodeOnClick("b", [&](eng::Node*, ZyTouchEvent*) { ++clicks; }, 1, 0, false);
+    ZyBase* base = layout->setSubNodeOnClick(
+        "b", [&](eng::Node*, ZyTouchEvent*) { ++clicks; }, 1, 0, false);
     ASSERT_NE(base, nullptr);
     EXPECT_FALSE(base->getTouchSwallowsTouches());
     EXPECT_TRUE(static_cast<bool>(base->getOnClick()));
@@ -294,9 +306,6 @@ TEST_F(ZyLayerJsonReaderTest, BadFilesGiveNullAndALogLine) {
 }
 
 } // namespace
-
-#include "engine/particles/ParticleSystem.h"
-#include "engine/scene/TMXTiledMap.h"
 
 namespace {
 

@@ -36,7 +36,8 @@ float attr(const tinyxml2::XMLElement* e, const char* child, const char* name) {
 }
 
 /// The nodes in document order, skipping kinds the reader does not make (with their subtrees).
-void collect(const tinyxml2::XMLElement* node, std::vector<ExpectedNode>& out, std::vector<std::pair<std::string, ExpectedNode>>& pictures) {
+void collect(const tinyxml2::XMLElement* node, std::vector<ExpectedNode>& out,
+             std::vector<std::pair<std::string, ExpectedNode>>& pictures) {
     const tinyxml2::XMLElement* children = node->FirstChildElement("Children");
     if (!children) return;
     for (const auto* child = children->FirstChildElement("NodeObjectData"); child;
@@ -70,7 +71,10 @@ TEST_F(ZyLayerJsonRealFilesTest, EditorExportsMatchTheirProjectFiles) {
         SCOPED_TRACE(scene);
         tinyxml2::XMLDocument project;
         ASSERT_EQ(project.LoadFile((kRealData + scene + ".csd").c_str()), tinyxml2::XML_SUCCESS);
-        const tinyxml2::XMLElement* root = project.RootElement()->FirstChildElement("Content")->FirstChildElement("Content")->FirstChildElement("ObjectData");
+        const tinyxml2::XMLElement* root = project.RootElement()
+                                               ->FirstChildElement("Content")
+                                               ->FirstChildElement("Content")
+                                               ->FirstChildElement("ObjectData");
         ASSERT_NE(root, nullptr);
         std::vector<ExpectedNode> expected;
         std::vector<std::pair<std::string, ExpectedNode>> pictures;
@@ -78,7 +82,8 @@ TEST_F(ZyLayerJsonRealFilesTest, EditorExportsMatchTheirProjectFiles) {
         ASSERT_FALSE(expected.empty());
         // The pictures are not part of the sample: stand-ins of the sizes the editor shows.
         for (const auto& [path, node] : pictures) {
-            if (!std::filesystem::exists(m_folder / path)) writePicture(path, int(node.width), int(node.height));
+            if (!std::filesystem::exists(m_folder / path))
+                writePicture(path, int(node.width), int(node.height));
         }
         eng::FileUtils::getInstance().purgeCachedEntries();
 
@@ -119,7 +124,8 @@ TEST_F(ZyLayerJsonRealFilesTest, CookedGameLayoutsLoadAndTheLoadingAnimationPlay
         << "the cooked resources are missing under " << resources;
     for (const auto& entry : std::filesystem::directory_iterator(resources + "game/json", error)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == ".json" && name.find(".layout.") == std::string::npos) layouts.push_back(name);
+        if (entry.path().extension() == ".json" && name.find(".layout.") == std::string::npos)
+            layouts.push_back(name);
     }
     ASSERT_FALSE(layouts.empty()) << "the cooked resources are missing";
     for (const std::string& name : layouts) {

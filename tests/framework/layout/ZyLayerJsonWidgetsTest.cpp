@@ -1,7 +1,11 @@
 #include "LayoutFixture.h"
 
 #include "engine/scene/Label.h"
+#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/Skeleton.h"
 #include "framework/layout/ZyLayerJson2x.h"
+#include "framework/layout/ZySkeletonAnimation.h"
+#include "framework/layout/ZySkeletonDataCache.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/nodes/ZySpriteImageView.h"
 #include "framework/widgets/ZyScrollLayer.h"
@@ -68,11 +72,14 @@ TEST_F(ZyLayerJsonWidgetsTest, ScrollLayersTakeTheirChildrenAsItems) {
     };
     write("t.json", layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[
         {"ctype":"ListViewObjectData","Name":"list","DirectionType":"Vertical","Size":{"X":60,"Y":100},"ClipAble":true,
-         "Children":[)" + itemAt(115) + "," + itemAt(60) + R"(]},
+         "Children":[)" + itemAt(115) +
+                               "," + itemAt(60) + R"(]},
         {"ctype":"ScrollViewObjectData","Name":"bar","ScrollDirectionType":"Horizontal","Size":{"X":200,"Y":60},
-         "ComboBoxIndex":1,"Children":[)" + itemAt(30) + "," + itemAt(30) + "," + itemAt(30) + R"(]},
+         "ComboBoxIndex":1,"Children":[)" +
+                               itemAt(30) + "," + itemAt(30) + "," + itemAt(30) + R"(]},
         {"ctype":"PageViewObjectData","Name":"pages","DirectionType":"Vertical","Size":{"X":60,"Y":60},
-         "Children":[)" + itemAt(30) + R"(]}]})"));
+         "Children":[)" + itemAt(30) +
+                               R"(]}]})"));
     ZyLayerJson* layout = load("t.json");
     ASSERT_NE(layout, nullptr);
 
@@ -97,7 +104,9 @@ TEST_F(ZyLayerJsonWidgetsTest, VerticalListMovesItsChildrenBelowItsTop) {
     // The first item's top edge (115 + 25) stands 40 above the list: every item moves down by 40
     // and keeps that as its saved position.
     writePicture("ui/item.png", 50, 50);
-    write("t.json", layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[{"ctype":"PanelObjectData","Name":"holder",
+    write(
+        "t.json",
+        layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[{"ctype":"PanelObjectData","Name":"holder",
         "Children":[{"ctype":"ListViewObjectData","Name":"list","DirectionType":"Vertical","Size":{"X":60,"Y":100},
         "Children":[{"ctype":"SpriteObjectData","Name":"a","FileData":{"Path":"ui/item.png"},"AnchorPoint":{"ScaleX":0.5,"ScaleY":0.5},
                      "Position":{"X":25,"Y":115}},
@@ -115,19 +124,16 @@ TEST_F(ZyLayerJsonWidgetsTest, VerticalListMovesItsChildrenBelowItsTop) {
 
 } // namespace
 
-#include "engine/skeleton/AnimationState.h"
-#include "engine/skeleton/Skeleton.h"
-#include "framework/layout/ZySkeletonAnimation.h"
-#include "framework/layout/ZySkeletonDataCache.h"
-
 namespace {
 
-constexpr const char* kHeroSkeleton = R"({"skeleton":{"spine":"3.8.99","width":4,"height":4},"bones":[{"name":"root"}],
+constexpr const char* kHeroSkeleton =
+    R"({"skeleton":{"spine":"3.8.99","width":4,"height":4},"bones":[{"name":"root"}],
     "slots":[{"name":"body","bone":"root","attachment":"r"}],
     "skins":[{"name":"default","attachments":{"body":{"r":{"width":4,"height":4}}}},{"name":"red","attachments":{}}],
     "animations":{"idle":{"bones":{"root":{"rotate":[{"time":0,"angle":0},{"time":1,"angle":90}]}}}}})";
-constexpr const char* kHeroAtlas = "\nhero.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nr\n"
-                                   "  rotate: false\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n";
+constexpr const char* kHeroAtlas =
+    "\nhero.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nr\n"
+    "  rotate: false\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n";
 
 TEST_F(ZyLayerJsonWidgetsTest, SkeletonsFromTheCacheOrTheirFiles) {
     writePicture("sk/hero.png", 4, 4);
