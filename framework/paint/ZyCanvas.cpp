@@ -152,7 +152,8 @@ void ZyCanvas::clearWithRandomColor() {
 // Drawing ----------------------------------------------------------------------------------------
 
 bool ZyCanvas::penDrawsOwnRenders() const {
-    return m_pen && m_pen->isDoublePen() && m_pen->isDrawContinuousLine() && m_penRenders[0] && m_penRenders[1];
+    return m_pen && m_pen->isDoublePen() && m_pen->isDrawContinuousLine() && m_penRenders[0] &&
+           m_penRenders[1];
 }
 
 void ZyCanvas::beginDraw() {
@@ -216,7 +217,8 @@ void ZyCanvas::drawLine(const eng::Vec2& from, const eng::Vec2& to) {
     if (bracket) endDraw();
 }
 
-void ZyCanvas::drawBezier(const eng::Vec2& p0, const eng::Vec2& c1, const eng::Vec2& c2, const eng::Vec2& p3) {
+void ZyCanvas::drawBezier(const eng::Vec2& p0, const eng::Vec2& c1, const eng::Vec2& c2,
+                          const eng::Vec2& p3) {
     if (!m_pen) return;
     const bool bracket = m_openRenders.empty();
     if (bracket) beginDraw();
@@ -246,7 +248,8 @@ void ZyCanvas::composePenRenders() {
     m_tempRender->end();
 }
 
-void ZyCanvas::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform, uint32_t parentFlags) {
+void ZyCanvas::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform,
+                     uint32_t parentFlags) {
     if (m_penRendersDirty && isVisible()) composePenRenders();
     ZyLayer::visit(renderer, parentTransform, parentFlags);
 }
@@ -408,7 +411,8 @@ void ZyCanvas::doTouchEnded(eng::Touch* touch) {
     m_drawing = false;
 }
 
-void ZyCanvas::computeBezierCurveKeyPoint(const std::vector<eng::Vec2>& points, std::vector<eng::Vec2>& keys) {
+void ZyCanvas::computeBezierCurveKeyPoint(const std::vector<eng::Vec2>& points,
+                                          std::vector<eng::Vec2>& keys) {
     keys.clear();
     const size_t n = points.size();
     if (n < 3) {
@@ -457,7 +461,8 @@ void ZyCanvas::computeBezierCurveKeyPoint(const std::vector<eng::Vec2>& points, 
 // Undo -------------------------------------------------------------------------------------------
 
 void ZyCanvas::releaseSnapshots() {
-    for (eng::Image* image : m_undoImages) image->release();
+    for (eng::Image* image : m_undoImages)
+        image->release();
     m_undoImages.clear();
 }
 

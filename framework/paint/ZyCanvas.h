@@ -85,7 +85,8 @@ public:
     // Touch drawing ------------------------------------------------------------------------------
     /// `aside`: the stroke goes to the temporary render and is dropped when it ends; `smooth`: it is
     /// redrawn as curves when it ends; `noMoveDrawing`: moves draw nothing.
-    void setTouchDrawEnabled(bool enabled, bool aside = false, bool smooth = false, bool noMoveDrawing = false);
+    void setTouchDrawEnabled(bool enabled, bool aside = false, bool smooth = false,
+                             bool noMoveDrawing = false);
     [[nodiscard]] bool isTouchDrawEnabled() const { return m_touchDrawEnabled; }
     [[nodiscard]] bool isTouchDrawing() const { return m_drawing; }
     void setTouchDrawOutside(bool outside) { m_drawOutside = outside; }
@@ -144,7 +145,8 @@ public:
     void cloneTo(ZyCanvas* canvas);
 
     /// Key points of a finished stroke: the points where it turns, plus its ends.
-    static void computeBezierCurveKeyPoint(const std::vector<eng::Vec2>& points, std::vector<eng::Vec2>& keys);
+    static void computeBezierCurveKeyPoint(const std::vector<eng::Vec2>& points,
+                                           std::vector<eng::Vec2>& keys);
 
     /// Whether stamps are queued and flushed at the end of each drawing bracket (the default) or
     /// drawn one by one at their place in the order. Shared by every canvas and pen.
@@ -157,7 +159,8 @@ public:
     void touchMoved(eng::Touch* touch, eng::Event* event) override;
     void touchEnded(eng::Touch* touch, eng::Event* event) override;
     void touchCancelled(eng::Touch* touch, eng::Event* event) override;
-    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform, uint32_t parentFlags) override;
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform,
+               uint32_t parentFlags) override;
 
 private:
     [[nodiscard]] eng::RenderTexture* makeRender(int z, bool visible);
@@ -170,11 +173,11 @@ private:
 
     int m_width = 0;
     int m_height = 0;
-    eng::RenderTexture* m_render = nullptr;     // retained and a child
-    eng::RenderTexture* m_tempRender = nullptr; // retained and a child
-    eng::RenderTexture* m_penRenders[2] = {};   // retained and children, made for a double pen
-    bool m_penRendersDirty = false;             // the temporary render lags behind them
-    ZyPen* m_pen = nullptr;                     // retained and a child
+    eng::RenderTexture* m_render = nullptr;         // retained and a child
+    eng::RenderTexture* m_tempRender = nullptr;     // retained and a child
+    eng::RenderTexture* m_penRenders[2] = {};       // retained and children, made for a double pen
+    bool m_penRendersDirty = false;                 // the temporary render lags behind them
+    ZyPen* m_pen = nullptr;                         // retained and a child
     std::vector<eng::RenderTexture*> m_openRenders; // per open beginDraw; null when none was opened
 
     bool m_touchDrawEnabled = false;

@@ -69,7 +69,8 @@ void ZyGraphics::setImagePointColor(eng::Image* image, int x, int y, const eng::
     (void)setPointColor(image, x, y, color);
 }
 
-bool ZyGraphics::ccc4BEqual(const eng::Color4B& color, const std::vector<eng::Color4B>& colors, int tolerance) {
+bool ZyGraphics::ccc4BEqual(const eng::Color4B& color, const std::vector<eng::Color4B>& colors,
+                            int tolerance) {
     for (const eng::Color4B& c : colors) {
         const int difference = std::abs(int(color.r) - int(c.r)) + std::abs(int(color.g) - int(c.g)) +
                                std::abs(int(color.b) - int(c.b)) + std::abs(int(color.a) - int(c.a));
@@ -85,11 +86,13 @@ void ZyGraphics::fillLine(eng::Image* image, int x, int y, const eng::Color4B& f
     if (!inside(image, x, y)) return;
     const int width = image->getWidth();
     int r = x;
-    while (r < width && !ccc4BEqual(read(image, r, y), borders, tolerance)) write(image, r++, y, fill);
+    while (r < width && !ccc4BEqual(read(image, r, y), borders, tolerance))
+        write(image, r++, y, fill);
     right = r - 1;
     if (right < x) return; // the seed itself is a border
     int l = x - 1;
-    while (l >= 0 && !ccc4BEqual(read(image, l, y), borders, tolerance)) write(image, l--, y, fill);
+    while (l >= 0 && !ccc4BEqual(read(image, l, y), borders, tolerance))
+        write(image, l--, y, fill);
     left = l + 1;
 }
 
@@ -110,7 +113,8 @@ void ZyGraphics::searchNewSeed(const eng::Image* image, int left, int right, int
 
 void ZyGraphics::fillColor(eng::Image* image, const eng::Vec2& point, const eng::Color4B& fill,
                            const std::vector<eng::Color4B>& borders, int tolerance) {
-    if (!image || image->isEmpty() || image->getDataLen() < size_t(image->getWidth()) * image->getHeight() * 4) {
+    if (!image || image->isEmpty() ||
+        image->getDataLen() < size_t(image->getWidth()) * image->getHeight() * 4) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "fillColor", "no image to fill");
         return;
     }
@@ -144,7 +148,8 @@ void ZyGraphics::blendAlpha(eng::Image* image) {
     uint8_t* p = image->getData();
     for (size_t i = 0; i + 3 < image->getDataLen(); i += 4) {
         const unsigned a = p[i + 3];
-        for (int c = 0; c < 3; ++c) p[i + c] = uint8_t((p[i + c] * a + 127) / 255);
+        for (int c = 0; c < 3; ++c)
+            p[i + c] = uint8_t((p[i + c] * a + 127) / 255);
     }
 }
 
@@ -154,6 +159,7 @@ void ZyGraphics::unblendAlpha(eng::Image* image) {
     for (size_t i = 0; i + 3 < image->getDataLen(); i += 4) {
         const unsigned a = p[i + 3];
         if (a == 0) continue;
-        for (int c = 0; c < 3; ++c) p[i + c] = uint8_t(std::min(255u, (p[i + c] * 255u + a / 2) / a));
+        for (int c = 0; c < 3; ++c)
+            p[i + c] = uint8_t(std::min(255u, (p[i + c] * 255u + a / 2) / a));
     }
 }

@@ -22,7 +22,8 @@ float directionDegrees(const eng::Vec2& from, const eng::Vec2& to) {
     return ZyUtils::radianToDegree(ZyUtils::twoPointRadianNormal(to, from));
 }
 
-eng::Vec2 cubicPoint(const eng::Vec2& p0, const eng::Vec2& c1, const eng::Vec2& c2, const eng::Vec2& p3, float t) {
+eng::Vec2 cubicPoint(const eng::Vec2& p0, const eng::Vec2& c1, const eng::Vec2& c2, const eng::Vec2& p3,
+                     float t) {
     const float u = 1.f - t;
     return p0 * (u * u * u) + c1 * (3.f * u * u * t) + c2 * (3.f * u * t * t) + p3 * (t * t * t);
 }
@@ -177,7 +178,8 @@ void ZyPen::drawBezier(const eng::Vec2& p0, const eng::Vec2& c1, const eng::Vec2
 void ZyPen::stampBezier(const eng::Vec2& p0, const eng::Vec2& c1, const eng::Vec2& c2, const eng::Vec2& p3) {
     const float length = p0.distance(c1) + c1.distance(c2) + c2.distance(p3);
     const int n = int(length) / 4;
-    for (int k = 0; k < n; ++k) stampLine(p0, cubicPoint(p0, c1, c2, p3, float(k) / float(n)));
+    for (int k = 0; k < n; ++k)
+        stampLine(p0, cubicPoint(p0, c1, c2, p3, float(k) / float(n)));
     stampLine(p0, p3);
 }
 
@@ -187,8 +189,8 @@ void ZyPen::drawQuadraticBezier(const eng::Vec2& p0, const eng::Vec2& c, const e
     drawBezier(p0, c1, c2, p2);
 }
 
-void ZyPen::computeControlPoint(const eng::Vec2& p0, const eng::Vec2& p1, const eng::Vec2& p2, eng::Vec2 out[2],
-                                float tension) const {
+void ZyPen::computeControlPoint(const eng::Vec2& p0, const eng::Vec2& p1, const eng::Vec2& p2,
+                                eng::Vec2 out[2], float tension) const {
     if (tension == 0.f) {
         const float a = ZyUtils::subDegree(directionDegrees(p1, p0), directionDegrees(p1, p2));
         if (a <= 15.f)
@@ -224,7 +226,8 @@ void ZyPen::drawSmoothLine(const std::vector<eng::Vec2>& points, float tension) 
         const size_t m = n - 1; // distinct points
         std::vector<eng::Vec2> controls(2 * m);
         for (size_t i = 0; i < m; ++i)
-            computeControlPoint(points[(i + m - 1) % m], points[i], points[(i + 1) % m], &controls[2 * i], tension);
+            computeControlPoint(points[(i + m - 1) % m], points[i], points[(i + 1) % m], &controls[2 * i],
+                                tension);
         for (size_t i = 0; i < m; ++i) {
             const size_t next = (i + 1) % m;
             drawBezier(points[i], controls[2 * i + 1], controls[2 * next], points[next]);
@@ -264,7 +267,8 @@ void ZyPen::setRandomPenSize(float minSize, float maxSize) {
 float ZyPen::getPenTextureSize() const {
     if (!m_stamp) return 0.f;
     const eng::Size size = m_stamp->getContentSize();
-    return std::max(size.width * std::fabs(m_stamp->getScaleX()), size.height * std::fabs(m_stamp->getScaleY()));
+    return std::max(size.width * std::fabs(m_stamp->getScaleX()),
+                    size.height * std::fabs(m_stamp->getScaleY()));
 }
 
 void ZyPen::setDrawStep(int step) {
@@ -311,7 +315,9 @@ eng::Color3B ZyPen::smoothColorAt(int index, int counter) const {
     const size_t count = m_colors.size();
     const eng::Color3B& from = m_colors[size_t(index) % count];
     const eng::Color3B& to = m_colors[(size_t(index) + 1) % count];
-    auto mix = [&](uint8_t a, uint8_t b) { return uint8_t(int(a) + (int(b) - int(a)) * counter / m_smoothSteps); };
+    auto mix = [&](uint8_t a, uint8_t b) {
+        return uint8_t(int(a) + (int(b) - int(a)) * counter / m_smoothSteps);
+    };
     return {mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b)};
 }
 
@@ -348,7 +354,8 @@ void ZyPen::setSmoothPenColor(int64_t index, int64_t step) {
         if (step <= 0) step += steps;
     }
     if (index < 0 || index >= count) {
-        ENG_LOG_DEBUG(kTag, "%s: %s %lld", "setSmoothPenColor", "index outside the colour list:", (long long)index);
+        ENG_LOG_DEBUG(kTag, "%s: %s %lld", "setSmoothPenColor",
+                      "index outside the colour list:", (long long)index);
         index = ((index % count) + count) % count;
     }
     m_smoothIndex = int(index);
@@ -455,7 +462,8 @@ void ZyPenDouble::drawLine(const eng::Vec2& a, const eng::Vec2& b) {
     m_second->drawLine(a, b);
 }
 
-void ZyPenDouble::drawBezier(const eng::Vec2& p0, const eng::Vec2& c1, const eng::Vec2& c2, const eng::Vec2& p3) {
+void ZyPenDouble::drawBezier(const eng::Vec2& p0, const eng::Vec2& c1, const eng::Vec2& c2,
+                             const eng::Vec2& p3) {
     ZyPen::drawBezier(p0, c1, c2, p3);
     m_second->drawBezier(p0, c1, c2, p3);
 }

@@ -36,7 +36,8 @@ public:
     virtual void beginDrawContinuousLine();
     virtual void endDrawContinuousLine();
     virtual void drawLine(const eng::Vec2& a, const eng::Vec2& b);
-    virtual void drawBezier(const eng::Vec2& p0, const eng::Vec2& c1, const eng::Vec2& c2, const eng::Vec2& p3);
+    virtual void drawBezier(const eng::Vec2& p0, const eng::Vec2& c1, const eng::Vec2& c2,
+                            const eng::Vec2& p3);
     virtual void drawQuadraticBezier(const eng::Vec2& p0, const eng::Vec2& c, const eng::Vec2& p2);
     /// A smooth path through `points`; a path whose first and last points are equal is closed.
     /// `tension` 0 picks the roundness from each corner's angle.
@@ -172,14 +173,16 @@ private:
 class ZyPenDouble final : public ZyPen {
 public:
     /// The main pen from `file` at `opacity`, the second from `secondFile`.
-    [[nodiscard]] static ZyPenDouble* create(const std::string& file, uint8_t opacity, const std::string& secondFile);
+    [[nodiscard]] static ZyPenDouble* create(const std::string& file, uint8_t opacity,
+                                             const std::string& secondFile);
     ~ZyPenDouble() override;
     bool init(const std::string& file, uint8_t opacity, const std::string& secondFile);
 
     void beginDrawContinuousLine() override;
     void endDrawContinuousLine() override;
     void drawLine(const eng::Vec2& a, const eng::Vec2& b) override;
-    void drawBezier(const eng::Vec2& p0, const eng::Vec2& c1, const eng::Vec2& c2, const eng::Vec2& p3) override;
+    void drawBezier(const eng::Vec2& p0, const eng::Vec2& c1, const eng::Vec2& c2,
+                    const eng::Vec2& p3) override;
     void drawQuadraticBezier(const eng::Vec2& p0, const eng::Vec2& c, const eng::Vec2& p2) override;
     void setPenSize(float size) override;
     [[nodiscard]] float getPenSize() const override;

@@ -8,8 +8,8 @@
 
 namespace {
 
-using painttest::PaintTest;
 using eng::Vec2;
+using painttest::PaintTest;
 
 class ZyCanvasTest : public PaintTest {
 protected:
@@ -72,9 +72,11 @@ TEST_F(ZyCanvasTest, UndoKeepsTheLastSnapshotsUpToItsLimit) {
     EXPECT_TRUE(canvas->isEnableUndo());
     EXPECT_FALSE(canvas->isUndoAble());
     canvas->undo(); // nothing to undo: harmless
-    for (int i = 0; i < 4; ++i) stroke(canvas, {{4.5f + 6.f * i, 4.5f}});
+    for (int i = 0; i < 4; ++i)
+        stroke(canvas, {{4.5f + 6.f * i, 4.5f}});
     EXPECT_EQ(events, (std::vector<CanvasUndoType>{CanvasUndoType::Pushed, CanvasUndoType::Pushed,
-                                                   CanvasUndoType::Pushed, CanvasUndoType::PushedAfterDroppingOldest}));
+                                                   CanvasUndoType::Pushed,
+                                                   CanvasUndoType::PushedAfterDroppingOldest}));
     EXPECT_EQ(canvas->getUndoSize(), 3);
     EXPECT_EQ(litInRow(canvas->getCanvasImageNew(), 4), (std::vector<int>{4, 10, 16, 22}));
 
@@ -116,9 +118,8 @@ TEST_F(ZyCanvasTest, UndoRestoresTranslucentPaintExactly) {
 TEST_F(ZyCanvasTest, StrokeCallbacksComeInOrder) {
     ZyCanvas* canvas = makeCanvas(32, 32);
     std::vector<std::string> calls;
-    canvas->setOnTouchDrawBegan([&](ZyCanvas* c, eng::Touch*) {
-        calls.push_back(c->isTouchDrawing() ? "began" : "began?");
-    });
+    canvas->setOnTouchDrawBegan(
+        [&](ZyCanvas* c, eng::Touch*) { calls.push_back(c->isTouchDrawing() ? "began" : "began?"); });
     canvas->setOnTouchDrawBeganAfter([&](ZyCanvas*, eng::Touch*) { calls.push_back("after"); });
     canvas->setOnTouchDrawing([&](ZyCanvas*, eng::Touch*) { calls.push_back("drawing"); });
     canvas->setOnTouchDrawEnd([&](ZyCanvas*, eng::Touch*) { calls.push_back("end"); });
@@ -181,15 +182,16 @@ TEST_F(ZyCanvasTest, SmoothStrokesIgnoreTinyMovesAndEndAsCurves) {
     canvas->setTouchDrawEnabled(false, false, true);
     eng::Touch* touch = finger({10.5f, 10.5f});
     canvas->doTouchBegan(touch);
-    const Vec2 moves[] = {{13.5f, 10.5f}, {20.5f, 10.5f}, {22.5f, 11.5f}, {40.5f, 10.5f}, {40.5f, 30.5f},
-                          {41.5f, 31.5f}, {40.5f, 50.5f}};
+    const Vec2 moves[] = {{13.5f, 10.5f}, {20.5f, 10.5f}, {22.5f, 11.5f}, {40.5f, 10.5f},
+                          {40.5f, 30.5f}, {41.5f, 31.5f}, {40.5f, 50.5f}};
     for (const Vec2& m : moves) {
         touch->moveTo(m);
         canvas->doTouchMoved(touch);
     }
     // Moves closer than 5 to the last kept point are dropped: 13.5 (3 away), 22.5 (2.2), 41.5 (1.4).
-    EXPECT_EQ(canvas->getTouchDrawPoints(),
-              (std::vector<Vec2>{{10.5f, 10.5f}, {20.5f, 10.5f}, {40.5f, 10.5f}, {40.5f, 30.5f}, {40.5f, 50.5f}}));
+    EXPECT_EQ(
+        canvas->getTouchDrawPoints(),
+        (std::vector<Vec2>{{10.5f, 10.5f}, {20.5f, 10.5f}, {40.5f, 10.5f}, {40.5f, 30.5f}, {40.5f, 50.5f}}));
     EXPECT_TRUE(canvas->getTempRender()->isVisible()) << "a smoothed stroke is drawn aside first";
     EXPECT_EQ(litCount(canvas->getCanvasImageNew()), 0);
     canvas->doTouchEnded(touch);
@@ -200,10 +202,12 @@ TEST_F(ZyCanvasTest, SmoothStrokesIgnoreTinyMovesAndEndAsCurves) {
     EXPECT_EQ(keys.back(), Vec2(40.5f, 50.5f));
     EXPECT_NE(std::find(keys.begin(), keys.end(), Vec2(40.5f, 10.5f)), keys.end()) << "the corner is a key";
     eng::Image* picture = canvas->getCanvasImageNew();
-    for (const Vec2& k : keys) EXPECT_GT(at(picture, int(k.x), int(k.y)).a, 127) << k.x << "," << k.y;
+    for (const Vec2& k : keys)
+        EXPECT_GT(at(picture, int(k.x), int(k.y)).a, 127) << k.x << "," << k.y;
     // The first leg bows a little outwards on its way into the rounded corner.
     bool firstLeg = false;
-    for (int y = 5; y <= 12; ++y) firstLeg = firstLeg || at(picture, 30, y).a > 127;
+    for (int y = 5; y <= 12; ++y)
+        firstLeg = firstLeg || at(picture, 30, y).a > 127;
     EXPECT_TRUE(firstLeg) << "the curve runs along the first leg";
     EXPECT_EQ(at(picture, 30, 30).a, 0) << "and does not cut the corner";
 }
@@ -215,9 +219,12 @@ TEST_F(ZyCanvasTest, KeyPointsOfStrokes) {
         std::vector<Vec2> keys;
     };
     std::vector<Vec2> straight, corner;
-    for (int i = 0; i <= 10; ++i) straight.emplace_back(float(i * 4), 0.f);
-    for (int i = 0; i <= 5; ++i) corner.emplace_back(float(i * 4), 0.f);
-    for (int i = 1; i <= 5; ++i) corner.emplace_back(20.f, float(i * 4));
+    for (int i = 0; i <= 10; ++i)
+        straight.emplace_back(float(i * 4), 0.f);
+    for (int i = 0; i <= 5; ++i)
+        corner.emplace_back(float(i * 4), 0.f);
+    for (int i = 1; i <= 5; ++i)
+        corner.emplace_back(20.f, float(i * 4));
     const std::vector<Case> cases = {
         {"two points are copied", {{0.f, 0.f}, {5.f, 5.f}}, {{0.f, 0.f}, {5.f, 5.f}}},
         {"a straight line keeps its ends", straight, {{0.f, 0.f}, {40.f, 0.f}}},

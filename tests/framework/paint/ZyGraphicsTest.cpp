@@ -102,7 +102,7 @@ TEST_F(ZyGraphicsTest, ColourMatchSumsChannelDifferences) {
     };
     const Case cases[] = {
         {{100, 100, 100, 255}, 0, true}, {{101, 100, 100, 255}, 0, false}, {{103, 98, 100, 255}, 5, true},
-        {{103, 97, 100, 255}, 5, false}, {{2, 1, 1, 1}, 5, true},           {{200, 200, 200, 200}, 100, false},
+        {{103, 97, 100, 255}, 5, false}, {{2, 1, 1, 1}, 5, true},          {{200, 200, 200, 200}, 100, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ZyGraphics::ccc4BEqual(c.colour, list, c.tolerance), c.match)
