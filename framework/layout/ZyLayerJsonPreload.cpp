@@ -321,7 +321,14 @@ void ZyLayerJsonPreload::ensureChecking() {
 
 void ZyLayerJsonPreload::checkFrame() {
     if (m_loadingPictures) {
-        if (m_loadedPictures < m_loadingInfo->pictures.size()) return;
+        if (m_loadedPictures < m_loadingInfo->pictures.size()) {
+            // With nothing pending in the texture cache, the missing answers will never come (the
+            // cache dropped its requests): waiting on would stall every later preload.
+            if (eng::TextureCache::getInstance().getPendingAsyncCount() > 0) return;
+            ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJsonPreload",
+                          "picture loads were dropped by the texture cache; going on without them");
+            m_loadedPictures = m_loadingInfo->pictures.size();
+        }
         m_loadingPictures = false;
         std::unique_ptr<PreloadJsonResourceInfo> info = std::move(m_loadingInfo);
         if (!info->skeletons.empty()) {

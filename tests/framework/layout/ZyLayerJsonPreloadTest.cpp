@@ -206,4 +206,24 @@ TEST_F(ZyLayerJsonPreloadTest, ManyConcurrentJobsEachCompleteOnce) {
         EXPECT_NE(cached("many/p" + std::to_string(i) + ".png"), nullptr);
 }
 
+TEST_F(ZyLayerJsonPreloadTest, PictureLoadsDroppedByTheTextureCacheDoNotStallLaterJobs) {
+    writePicture("drop/a.png", 8, 8);
+    writePicture("drop/b.png", 8, 8);
+    write("drop.json", layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[
+        {"ctype":"SpriteObjectData","FileData":{"Path":"drop/a.png"}},{"ctype":"SpriteObjectData","FileData":{"Path":"drop/b.png"}}]})"));
+    write("after.json", layoutFile(R"({"ctype":"SingleNodeObjectData"})"));
+    ZyLayerJsonPreload* preload = ZyLayerJsonPreload::getInstance();
+    int done = 0;
+    preload->asyncPreload("drop.json", nullptr, [&](const std::string&, void*) { ++done; });
+    eng::TextureCache& textures = eng::TextureCache::getInstance();
+    ASSERT_TRUE(pumpUntil([&] { return textures.getPendingAsyncCount() > 0; }));
+    textures.unbindAllImageAsync(); // the answers for this job will never come
+    sdtest::LogCapture log;
+    ASSERT_TRUE(pumpUntil([&] { return done == 1; }));
+    EXPECT_TRUE(log.contains({"dropped"}));
+    preload->asyncPreload("after.json", nullptr, [&](const std::string&, void*) { ++done; });
+    ASSERT_TRUE(pumpUntil([&] { return done == 2; }));
+    EXPECT_EQ(preload->getTaskCount(), 0);
+}
+
 } // namespace
