@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "framework/layout/ZyLayerJson.h"
+#include "framework/layout/ZyLayerJsonPreload.h"
 #include "framework/layout/ZySkeletonDataCache.h"
 #include "framework/utils/Common.h"
 #include "framework/utils/ZyUtils.h"
@@ -16,8 +17,8 @@
 
 namespace {
 constexpr const char* kTag = "ZyUtils";
-constexpr const char* kStartNotification = "AsyncPreloadStartNotification";
-constexpr const char* kCompleteNotification = "AsyncPreloadCompleteNotification";
+constexpr const char* kStartNotification = ZyLayerJsonPreload::kStartNotification;
+constexpr const char* kCompleteNotification = ZyLayerJsonPreload::kCompleteNotification;
 constexpr int kInterstitialLocation = 3;
 } // namespace
 
@@ -126,9 +127,7 @@ void Loading::loadNextSceneResource() {
                                                                [this](eng::EventCustom*) { onPreloadCompleted(); });
     loader->getAsyncLoadSceneSelector()();
     if (m_created) return;
-    // The preloader announces each task synchronously when it is asked for it, so a phase that
-    // began no preload has no outstanding task.
-    if (m_pendingCount <= 0) {
+    if (ZyLayerJsonPreload::getInstance()->getTaskCount() == 0) {
         createAndShow();
         return;
     }

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "framework/layout/ZyLayerJson.h"
+#include "framework/layout/ZyLayerJsonPreload.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/utils/Common.h"
 #include "framework/utils/ZyUtils.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -46,25 +49,41 @@ eng::Node* buildPhase(void* userData) {
     return g_built.node;
 }
 
+void preloadLayout(const char* path) {
+    ZyLayerJsonPreload::getInstance()->asyncPreload(path, nullptr, nullptr);
+}
+
 // Numbers no real phase uses, so the registry's real entries stay untouched.
 constexpr auto kNoPreload = static_cast<GameNumber>(41);
 constexpr auto kNothingBegun = static_cast<GameNumber>(42);
 constexpr auto kThreePreloads = static_cast<GameNumber>(43);
 constexpr auto kOnePreload = static_cast<GameNumber>(44);
-constexpr auto kTwoPreloads = static_cast<GameNumber>(45);
+constexpr auto kLostCompletion = static_cast<GameNumber>(45);
 constexpr auto kCannotBuild = static_cast<GameNumber>(46);
+constexpr auto kAnnouncedOnly = static_cast<GameNumber>(47);
+constexpr auto kTwoLost = static_cast<GameNumber>(48);
 
 const PLoader s_noPreload(kNoPreload, buildPhase);
 const PLoader s_nothingBegun(kNothingBegun, buildPhase, []() {});
+// Real preloads of real layouts through the layout preloader's workers.
 const PLoader s_threePreloads(kThreePreloads, buildPhase, []() {
-    for (int i = 0; i < 3; ++i)
-        post(kStart);
+    preloadLayout("game/json/welcome.json");
+    preloadLayout("game/json/04_map003.json");
+    preloadLayout("game/json/05_ui001.json");
 });
-const PLoader s_onePreload(kOnePreload, buildPhase, []() { post(kStart); });
-const PLoader s_twoPreloads(kTwoPreloads, buildPhase, []() {
+const PLoader s_onePreload(kOnePreload, buildPhase, []() { preloadLayout("game/json/05_ui001.json"); });
+// One real preload, and the announcement of one whose completion is lost.
+const PLoader s_lostCompletion(kLostCompletion, buildPhase, []() {
+    preloadLayout("game/json/05_ui001.json");
+    post(kStart);
+});
+const PLoader s_twoLost(kTwoLost, buildPhase, []() {
+    preloadLayout("game/json/05_ui001.json");
     post(kStart);
     post(kStart);
 });
+// Announced, but the preloader was never asked: nothing is outstanding.
+const PLoader s_announcedOnly(kAnnouncedOnly, buildPhase, []() { post(kStart); });
 const PLoader s_cannotBuild(kCannotBuild, [](void*) -> eng::Node* { return nullptr; });
 
 /// The real loading scene run by the real frame loop on the virtual clock, over the recording
@@ -85,11 +104,35 @@ protected:
         m_harness.runScene();
     }
     void TearDown() override {
+        EXPECT_TRUE(pumpUntil([] { return ZyLayerJsonPreload::getInstance()->getTaskCount() == 0; }));
+        if (m_completeListener) eng::Director::getInstance().getEventDispatcher().removeEventListener(m_completeListener);
         NxToolbar::resetKeyState();
         Loading::s_isLoading = false;
         ZyUtils::resetPlatformState();
         plat::PlatformSide::install(nullptr);
         eng::UserDefault::getInstance().setFilePath(m_oldSettings);
+    }
+
+    /// Steps frames until `done`; false after 20 s of real time. The preloader's workers run on
+    /// real time while the frames run on the virtual clock, so each frame leaves them a
+    /// millisecond: ten virtual seconds of time-out are then ample for a small layout.
+    template <class Pred> bool pumpUntil(Pred done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            m_harness.stepFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    /// Counts the preloader's completions from now on, and the clock time of the last one.
+    void countCompletions() {
+        m_completeListener = eng::Director::getInstance().getEventDispatcher().addCustomEventListener(
+            kComplete, [this](eng::EventCustom*) {
+                ++m_completions;
+                m_lastCompletion = m_harness.clock().monotonicSeconds();
+            });
     }
 
     /// The running scene's first child when no transition runs, else null.
@@ -126,10 +169,13 @@ protected:
     sdtest::Harness m_harness;
     plat::RecordingPlatform m_platform;
     std::string m_oldSettings;
+    eng::EventListenerCustom* m_completeListener = nullptr;
+    int m_completions = 0;
+    double m_lastCompletion = 0.0;
 };
 
 TEST_F(LoadingTest, WithoutPreloadsTheLoadingScreenStaysTwoSeconds) {
-    for (GameNumber number : {kNoPreload, kNothingBegun}) {
+    for (GameNumber number : {kNoPreload, kNothingBegun, kAnnouncedOnly}) {
         g_built = {};
         Loading* loading = enterLoading(number);
         ASSERT_NE(loading, nullptr);
@@ -153,48 +199,45 @@ TEST_F(LoadingTest, WithoutPreloadsTheLoadingScreenStaysTwoSeconds) {
 TEST_F(LoadingTest, ThreePreloadsBuildOnceWhenTheLastCompletes) {
     Loading* loading = enterLoading(kThreePreloads);
     ASSERT_NE(loading, nullptr);
-    m_harness.advance(0.15f);
-    EXPECT_EQ(loading->getPendingCount(), 3);
-    EXPECT_EQ(g_built.count, 0);
-
-    post(kComplete);
-    m_harness.advance(0.5f);
-    post(kComplete);
-    m_harness.advance(2.5f); // past the 2 s minimum
-    EXPECT_EQ(g_built.count, 0);
-    EXPECT_NE(loading->getActionByTag(Loading::kTagTimeout), nullptr) << "the time-out ticks run";
-    post(kComplete);
-    EXPECT_EQ(g_built.count, 1);
-    EXPECT_EQ(loading->getActionByTag(Loading::kTagTimeout), nullptr);
+    countCompletions();
+    int completionsAtBuild = -1;
+    ASSERT_TRUE(pumpUntil([&] {
+        if (g_built.count > 0 && completionsAtBuild < 0) completionsAtBuild = m_completions;
+        return g_built.count > 0;
+    }));
+    EXPECT_EQ(completionsAtBuild, 3) << "built on the last completion, whatever their order";
+    EXPECT_EQ(loading->getPendingCount(), 0);
+    EXPECT_EQ(loading->getActionByTag(Loading::kTagTimeout), nullptr) << "the time-out ticks stopped";
     post(kComplete); // a stray extra completion builds nothing more
-    EXPECT_EQ(g_built.count, 1);
-    m_harness.stepFrames(1);
-    EXPECT_EQ(shownLoading(), nullptr) << "the minimum time is over: the fade begins at once";
-    EXPECT_GE(secondsUntilShown(2.f), 0.f);
+    EXPECT_GE(secondsUntilShown(4.f), 0.f);
     EXPECT_EQ(g_built.count, 1);
 }
 
 TEST_F(LoadingTest, QuickPreloadsStillKeepTheScreenUpTwoSeconds) {
     Loading* loading = enterLoading(kOnePreload);
     ASSERT_NE(loading, nullptr);
-    m_harness.advance(0.3f);
-    post(kComplete);
+    const double entered = m_harness.clock().monotonicSeconds();
+    // The fade to the phase begins when the loading scene is no longer shown.
+    ASSERT_TRUE(pumpUntil([&] { return shownLoading() != loading; }));
     EXPECT_EQ(g_built.count, 1);
-    m_harness.advance(1.6f); // 1.9 s after the fade-in
-    EXPECT_EQ(shownLoading(), loading);
-    m_harness.advance(0.15f);
-    EXPECT_EQ(shownLoading(), nullptr);
+    EXPECT_GE(m_harness.clock().monotonicSeconds() - entered, 1.99);
 }
 
-TEST_F(LoadingTest, APreloadThatNeverCompletesTimesOutAfterTheTenthTick) {
+TEST_F(LoadingTest, ALostCompletionTimesOutAfterTheTenthTick) {
     sdtest::LogCapture log;
-    Loading* loading = enterLoading(kOnePreload);
+    Loading* loading = enterLoading(kLostCompletion);
     ASSERT_NE(loading, nullptr);
-    m_harness.advance(0.1f + 9.5f); // the load step, then nine and a half ticks
-    EXPECT_EQ(g_built.count, 0);
-    EXPECT_EQ(loading->getTimeoutTicks(), 9);
-    m_harness.advance(0.6f);
-    EXPECT_EQ(g_built.count, 1);
+    countCompletions();
+    ASSERT_TRUE(pumpUntil([&] { return m_completions == 1; }));
+    EXPECT_EQ(loading->getPendingCount(), 1);
+    EXPECT_EQ(loading->getTimeoutTicks(), 0) << "a completion restarts the count";
+    ASSERT_TRUE(pumpUntil([&] { return g_built.count > 0; }));
+    const double waited = m_harness.clock().monotonicSeconds() - m_lastCompletion;
+    // Ticks keep their one-second beat from the load step: the tenth after a completion comes
+    // between nine and ten seconds after it.
+    EXPECT_GT(waited, 8.9);
+    EXPECT_LT(waited, 10.1);
+    EXPECT_EQ(loading->getTimeoutTicks(), 10);
     EXPECT_TRUE(log.contains({"loading error, wait async callback timeout."}));
     EXPECT_GE(secondsUntilShown(2.f), 0.f);
     post(kComplete); // arriving late, after the phase is up
@@ -202,22 +245,23 @@ TEST_F(LoadingTest, APreloadThatNeverCompletesTimesOutAfterTheTenthTick) {
 }
 
 TEST_F(LoadingTest, EachCompletionRestartsTheTimeOut) {
-    Loading* loading = enterLoading(kTwoPreloads);
+    Loading* loading = enterLoading(kTwoLost);
     ASSERT_NE(loading, nullptr);
-    m_harness.advance(0.1f + 5.5f);
-    EXPECT_EQ(loading->getTimeoutTicks(), 5);
-    post(kComplete);
+    countCompletions();
+    ASSERT_TRUE(pumpUntil([&] { return m_completions == 1; }));
+    m_harness.advance(5.5f);
+    EXPECT_GE(loading->getTimeoutTicks(), 4);
+    post(kComplete); // one of the lost ones turns up after all
     EXPECT_EQ(loading->getTimeoutTicks(), 0);
-    // The ticks keep their beat: the ninth after the completion comes 8.5 s later, the tenth 9.5 s.
-    m_harness.advance(9.3f);
-    EXPECT_EQ(loading->getTimeoutTicks(), 9);
+    EXPECT_EQ(loading->getPendingCount(), 1);
+    m_harness.advance(8.9f); // at most nine ticks since
     EXPECT_EQ(g_built.count, 0);
-    m_harness.advance(0.4f);
+    m_harness.advance(1.2f);
     EXPECT_EQ(g_built.count, 1);
 }
 
 TEST_F(LoadingTest, TouchesAreSwallowedAndTheBackKeyIsDeadWhileLoading) {
-    Loading* loading = enterLoading(kOnePreload);
+    Loading* loading = enterLoading(kNoPreload);
     ASSERT_NE(loading, nullptr);
     // Anything else in the loading scene, under the loading layer, with a back button too.
     int clicks = 0;
@@ -235,8 +279,6 @@ TEST_F(LoadingTest, TouchesAreSwallowedAndTheBackKeyIsDeadWhileLoading) {
     eng::Director::getInstance().getEventDispatcher().dispatchEvent(&back);
     m_harness.stepFrames(2);
     EXPECT_EQ(clicks, 0);
-    m_harness.advance(0.15f); // the load step listens for the completion
-    post(kComplete);
     EXPECT_GE(secondsUntilShown(3.f), 0.f);
     EXPECT_TRUE(NxToolbar::isBackKeyEnabled()) << "on again with the next phase";
 }
@@ -267,7 +309,7 @@ TEST_F(LoadingTest, UserDataReachesThePhaseAndAsksForTheLeavingInterstitial) {
 TEST_F(LoadingTest, LoadStepReleasesTheLastScreenshotAndShowsTheLoadingLayout) {
     (void)ZyUtils::captureScreenFromFile(std::string(SD_BINARY_DIR) + "/resources/button/home.png");
     ASSERT_FALSE(ZyUtils::getLastScreenShotPath().empty());
-    Loading* loading = enterLoading(kOnePreload);
+    Loading* loading = enterLoading(kNoPreload);
     ASSERT_NE(loading, nullptr);
     ZyLayerJson* layout = loading->getLayout();
     ASSERT_NE(layout, nullptr) << "the loading layout is read from the resources";
@@ -277,7 +319,6 @@ TEST_F(LoadingTest, LoadStepReleasesTheLastScreenshotAndShowsTheLoadingLayout) {
     m_harness.advance(0.15f);
     EXPECT_TRUE(ZyUtils::getLastScreenShotPath().empty());
     EXPECT_EQ(ZyUtils::getLastScreenShotTexture(), nullptr);
-    post(kComplete);
 }
 
 TEST_F(LoadingTest, UnknownPhaseIsRefusedAndABrokenPhaseFallsBackHome) {
