@@ -101,6 +101,32 @@ TEST_F(ZyCanvasTest, UndoKeepsTheLastSnapshotsUpToItsLimit) {
     EXPECT_EQ(canvas->getUndoSize(), 0) << "no snapshots while undo is off";
 }
 
+TEST_F(ZyCanvasTest, UndoCanStartFromTheCallersSnapshots) {
+    ZyCanvas* source = makeCanvas(16, 16);
+    source->drawPoint({3.5f, 3.5f});
+    std::vector<eng::Image*> snapshots = {source->getCanvasImageNew()};
+    ZyCanvas* canvas = makeCanvas(16, 16);
+    canvas->setEnableUndo(true, 5, &snapshots);
+    EXPECT_EQ(canvas->getUndoSize(), 1);
+    canvas->drawPoint({12.5f, 12.5f});
+    canvas->undo();
+    eng::Image* picture = canvas->getCanvasImageNew();
+    EXPECT_EQ(at(picture, 3, 3).a, 255);
+    EXPECT_EQ(at(picture, 12, 12).a, 0);
+    EXPECT_EQ(canvas->getUndoSize(), 0);
+}
+
+TEST_F(ZyCanvasTest, ImmediateDrawingKeepsItsOrderWithClears) {
+    ZyCanvas::setUseRenderQueueMode(false);
+    ZyCanvas* canvas = makeCanvas(16, 16);
+    canvas->drawPoint({3.5f, 3.5f});
+    canvas->clear(0.f, 0.f, 1.f, 1.f);
+    canvas->drawPoint({8.5f, 8.5f});
+    eng::Image* picture = canvas->getCanvasImageNew();
+    EXPECT_TRUE(eng::test::near(at(picture, 3, 3), {0, 0, 255, 255})) << "cleared after it was drawn";
+    EXPECT_TRUE(eng::test::near(at(picture, 8, 8), {255, 255, 255, 255}));
+}
+
 TEST_F(ZyCanvasTest, UndoRestoresTranslucentPaintExactly) {
     ZyCanvas* canvas = makeCanvas(16, 16, "pen/dot4.png");
     canvas->getPen()->setPenColor({200, 40, 90});
