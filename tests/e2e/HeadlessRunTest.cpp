@@ -107,6 +107,9 @@ TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
         }
         EXPECT_TRUE(varied) << path;
     }
+    // Every page of the play-through was reached, also the map after the trip to the background.
+    EXPECT_EQ(shots.size(), 6u) << run.out;
+    EXPECT_NE(run.out.find("06-map-again.png"), std::string::npos) << run.out;
     // The script goes home from the map at 19 s; the back key on the home page at 24.1 s asked the
     // platform side whether to leave, the script said yes, and the platform's answer ended the run
     // on the next frames, well before the script's last line at 26 s.
