@@ -80,6 +80,8 @@ protected:
     }
     void TearDown() override {
         m_shell.reset();
+        g_welcome.clock = nullptr; // the harness goes with the test
+        g_welcome.buildSeconds = 0.0;
         ConfigLanguageSetting::release();
         eng::FileUtils::getInstance().setSearchPaths(m_oldSearchPaths);
         NxToolbar::resetKeyState();
