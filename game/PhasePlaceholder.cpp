@@ -4,6 +4,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
+#include "framework/nodes/ZyButton.h"
 #include "framework/utils/Common.h"
 #include "framework/utils/ZyUtils.h"
 #include "framework/widgets/NxToolbar.h"
@@ -37,6 +38,9 @@ PageLook lookOf(GameNumber gameNumber) {
     const int index = int(gameNumber);
     return s_looks[index >= 1 && index <= 9 ? size_t(index) : 0];
 }
+
+constexpr const char* kMusicOnFile = "button/uiButton015.png";
+constexpr const char* kMusicOffFile = "button/uiButton016.png";
 
 eng::Color4B opaque(const eng::Color3B& color) {
     return eng::Color4B(color.r, color.g, color.b, 255);
@@ -89,6 +93,17 @@ bool PhasePlaceholder::init(GameNumber gameNumber, void* userData) {
     // platform side whether to leave the game instead.
     if (gameNumber == GameNumberWelcome) {
         m_toolbar = NxToolbar::createBackKey([]() { ZyUtils::callaction_void(kActionQuitRequest, ""); });
+        // The music switch in the bottom-right corner of what is visible, as the home page has it.
+        if (m_toolbar) {
+            eng::Director& director = eng::Director::getInstance();
+            const eng::Vec2 origin = director.getVisibleOrigin();
+            const eng::Size visible = director.getVisibleSize();
+            if (ZyButton* music = m_toolbar->addButton(kMusicOnFile, origin.x + visible.width - 115.f,
+                                                       origin.y + 25.f, NxToolbar::kTagMusic)) {
+                music->setAnchorPoint({1.f, 0.f});
+                m_toolbar->setMusicButtonFile(kMusicOnFile, kMusicOffFile);
+            }
+        }
     } else {
         // The map goes back home; every other page goes back to the map.
         const GameNumber back = gameNumber == GameNumberMap ? GameNumberWelcome : GameNumberMap;

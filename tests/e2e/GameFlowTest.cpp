@@ -197,4 +197,27 @@ TEST(GameFlowTest, BackKeyDuringLoadingDoesNothingAndOnTheWelcomePageAsksToLeave
     EXPECT_EQ(occurrences(run.platformLog, "quitRequest"), 1) << run.platformLog;
 }
 
+TEST(GameFlowTest, TheMusicSwitchOnTheHomePageIsKeptInTheSettings) {
+    sdtest::TempFolder folder;
+    const GameRun run = play(folder, "3.5s screenshot on\n4s tap 600 70\n4.5s screenshot off\n5s quit\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(problems(run.err), "");
+    // Written when the program ended, so the next run starts muted.
+    const std::string settings = sdtest::TempFolder::read(folder / "data/settings.xml");
+    EXPECT_NE(settings.find("isBGMusicMute"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("isEffectMute"), std::string::npos) << settings;
+    eng::Image* on = shot(folder, "on");
+    eng::Image* off = shot(folder, "off");
+    ASSERT_NE(on, nullptr);
+    ASSERT_NE(off, nullptr);
+    // The switch (its picture in the half-size screenshot) shows the other state.
+    int changed = 0;
+    for (int y = on->getHeight() - 64; y < on->getHeight() - 12; ++y) {
+        for (int x = 276; x < 326; ++x)
+            changed += on->getPixel(x, y) == off->getPixel(x, y) ? 0 : 1;
+    }
+    EXPECT_GT(changed, 50);
+    EXPECT_TRUE(corner(off, kWelcome));
+}
+
 } // namespace
