@@ -50,15 +50,24 @@ eng::Color4B opaque(const eng::Color3B& color) {
 
 std::string PhasePlaceholder::getTitle(GameNumber gameNumber) {
     switch (gameNumber) {
-    case GameNumberWelcome: return "Sweet Days";
-    case GameNumberSpa: return "Spa";
-    case GameNumberMakeUp: return "Beauty Salon";
-    case GameNumberDressUp: return "Dress-up Shop";
-    case GameNumberMovieHouse: return "Cinema";
-    case GameNumberCoffee: return "Coffee Shop";
-    case GameNumberOuting: return "Park";
-    case GameNumberMap: return "Map";
-    case GameNumberStory: return "Story";
+    case GameNumberWelcome:
+        return "Sweet Days";
+    case GameNumberSpa:
+        return "Spa";
+    case GameNumberMakeUp:
+        return "Beauty Salon";
+    case GameNumberDressUp:
+        return "Dress-up Shop";
+    case GameNumberMovieHouse:
+        return "Cinema";
+    case GameNumberCoffee:
+        return "Coffee Shop";
+    case GameNumberOuting:
+        return "Park";
+    case GameNumberMap:
+        return "Map";
+    case GameNumberStory:
+        return "Story";
     }
     return Common::getGameName(gameNumber);
 }
@@ -174,7 +183,8 @@ void registerPlaceholderPhases() {
     for (int number = kFirstGameNumber; number <= kLastGameNumber; ++number) {
         if (PLoader::getLoader(number)) continue;
         const auto phase = static_cast<GameNumber>(number);
-        s_placeholders.push_back(std::make_unique<PLoader>(
-            phase, [phase](void* userData) -> eng::Node* { return PhasePlaceholder::create(phase, userData); }));
+        s_placeholders.push_back(std::make_unique<PLoader>(phase, [phase](void* userData) -> eng::Node* {
+            return PhasePlaceholder::create(phase, userData);
+        }));
     }
 }

@@ -86,18 +86,30 @@ eng::GLContextAttributes AppShell::getContextAttributes() const {
 
 std::string AppShell::languageSearchPath(int language) {
     switch (static_cast<eng::LanguageType>(language)) {
-    case eng::LanguageType::French: return "fr-fr/";
-    case eng::LanguageType::Italian: return "it-it/";
-    case eng::LanguageType::German: return "de-de/";
-    case eng::LanguageType::Spanish: return "es-es/";
-    case eng::LanguageType::Dutch: return "nl-nl/";
-    case eng::LanguageType::Russian: return "ru-ru/";
-    case eng::LanguageType::Korean: return "ko-kr/";
-    case eng::LanguageType::Japanese: return "ja-jp/";
-    case eng::LanguageType::Hungarian: return "hu-hu/";
-    case eng::LanguageType::Portuguese: return "pt-pt/";
-    case eng::LanguageType::Arabic: return "ar-sa/";
-    default: return {};
+    case eng::LanguageType::French:
+        return "fr-fr/";
+    case eng::LanguageType::Italian:
+        return "it-it/";
+    case eng::LanguageType::German:
+        return "de-de/";
+    case eng::LanguageType::Spanish:
+        return "es-es/";
+    case eng::LanguageType::Dutch:
+        return "nl-nl/";
+    case eng::LanguageType::Russian:
+        return "ru-ru/";
+    case eng::LanguageType::Korean:
+        return "ko-kr/";
+    case eng::LanguageType::Japanese:
+        return "ja-jp/";
+    case eng::LanguageType::Hungarian:
+        return "hu-hu/";
+    case eng::LanguageType::Portuguese:
+        return "pt-pt/";
+    case eng::LanguageType::Arabic:
+        return "ar-sa/";
+    default:
+        return {};
     }
 }
 
@@ -110,9 +122,12 @@ void AppShell::setUpLanguage() {
 }
 
 void AppShell::onMoreGameEvent(const std::string& text) {
-    if (text == "show") Common::sound.play("Common:popup");
-    else if (text == "close") Common::sound.play("Common:close");
-    else if (text == "selected") Common::sound.play("Common:button");
+    if (text == "show")
+        Common::sound.play("Common:popup");
+    else if (text == "close")
+        Common::sound.play("Common:close");
+    else if (text == "selected")
+        Common::sound.play("Common:button");
 }
 
 bool AppShell::applicationDidFinishLaunching() {
@@ -138,8 +153,8 @@ bool AppShell::applicationDidFinishLaunching() {
         // A developer's jump: a blank first scene, then the loading scene on the next frame.
         director.runWithScene(eng::Scene::create());
         const auto phase = static_cast<GameNumber>(*m_startPhase);
-        director.getScheduler().scheduleOnce([phase](float) { Loading::gotoScene(phase, nullptr); }, this, 0.f,
-                                             "startPhase");
+        director.getScheduler().scheduleOnce([phase](float) { Loading::gotoScene(phase, nullptr); }, this,
+                                             0.f, "startPhase");
     } else {
         if (m_startPhase)
             ENG_LOG_ERROR(kTag, "%s: %s %d", "AppShell", "no phase registered under", *m_startPhase);
@@ -153,10 +168,11 @@ bool AppShell::applicationDidFinishLaunching() {
     ZyUtils::setMoreGameEventCallbackEnabled();
 
     if (!m_moreGameListener) {
-        m_moreGameListener = director.getEventDispatcher().addCustomEventListener(kMoreGameEvent, [](eng::EventCustom* event) {
-            const auto* text = static_cast<const std::string*>(event ? event->getUserData() : nullptr);
-            if (text) onMoreGameEvent(*text);
-        });
+        m_moreGameListener =
+            director.getEventDispatcher().addCustomEventListener(kMoreGameEvent, [](eng::EventCustom* event) {
+                const auto* text = static_cast<const std::string*>(event ? event->getUserData() : nullptr);
+                if (text) onMoreGameEvent(*text);
+            });
     }
     ENG_LOG_DEBUG(kTag, "%s", "-- APP TARGET Google --");
     return true;

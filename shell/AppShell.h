@@ -69,7 +69,7 @@ private:
     void setUpLanguage();
 
     int64_t m_backgroundTime = 0;
-    SessionTimer* m_sessionTimer = nullptr;               // retained
+    SessionTimer* m_sessionTimer = nullptr;                 // retained
     eng::EventListenerCustom* m_moreGameListener = nullptr; // owned by the dispatcher
     std::optional<int> m_startPhase;
 };

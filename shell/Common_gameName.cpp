@@ -6,10 +6,10 @@
 
 std::string Common::getGameName(int gameNumber) {
     static const std::map<int, std::string> s_names = {
-        {GameNumberWelcome, "P001Welcome"},   {GameNumberSpa, "P002Spa"},
-        {GameNumberMakeUp, "P003MakeUp"},     {GameNumberDressUp, "P004DressUp"},
+        {GameNumberWelcome, "P001Welcome"},       {GameNumberSpa, "P002Spa"},
+        {GameNumberMakeUp, "P003MakeUp"},         {GameNumberDressUp, "P004DressUp"},
         {GameNumberMovieHouse, "P005MovieHouse"}, {GameNumberCoffee, "P006Coffee"},
-        {GameNumberOuting, "P007Outing"},     {GameNumberMap, "P008Map"},
+        {GameNumberOuting, "P007Outing"},         {GameNumberMap, "P008Map"},
         {GameNumberStory, "P009Story"},
     };
     auto it = s_names.find(gameNumber);

@@ -120,11 +120,11 @@ void Loading::loadNextSceneResource() {
     m_pendingCount = 0;
     eng::EventDispatcher& dispatcher = eng::Director::getInstance().getEventDispatcher();
     if (!m_startListener)
-        m_startListener = dispatcher.addCustomEventListener(kStartNotification,
-                                                            [this](eng::EventCustom*) { onPreloadStarted(); });
+        m_startListener = dispatcher.addCustomEventListener(
+            kStartNotification, [this](eng::EventCustom*) { onPreloadStarted(); });
     if (!m_completeListener)
-        m_completeListener = dispatcher.addCustomEventListener(kCompleteNotification,
-                                                               [this](eng::EventCustom*) { onPreloadCompleted(); });
+        m_completeListener = dispatcher.addCustomEventListener(
+            kCompleteNotification, [this](eng::EventCustom*) { onPreloadCompleted(); });
     loader->getAsyncLoadSceneSelector()();
     if (m_created) return;
     if (ZyLayerJsonPreload::getInstance()->getTaskCount() == 0) {

@@ -56,7 +56,6 @@ public:
     Loading() = default;
 
 private:
-
     void doLoad();
     void loadNextSceneResource();
     void onPreloadStarted();

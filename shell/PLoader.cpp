@@ -17,7 +17,8 @@ PLoader::PLoader(GameNumber gameNumber, CreateSceneSelector createScene, AsyncLo
     : m_gameNumber(gameNumber), m_createScene(std::move(createScene)), m_asyncLoad(std::move(asyncLoad)) {
     auto [it, inserted] = registry().emplace(int(gameNumber), this);
     m_registered = inserted;
-    if (!inserted) ENG_LOG_DEBUG("ZyUtils", "%s: %s %d", "PLoader", "phase already registered:", int(gameNumber));
+    if (!inserted)
+        ENG_LOG_DEBUG("ZyUtils", "%s: %s %d", "PLoader", "phase already registered:", int(gameNumber));
 }
 
 PLoader::~PLoader() {

@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
     app.setFrameHook([&platform]() { platform.update(); });
     plat::setQuitHandler([&app]() { app.quit(); });
 
-    std::printf("%s: %s, running the game\n", program.c_str(),
-                options.headless ? "headless" : "in a window");
+    std::printf("%s: %s, running the game\n", program.c_str(), options.headless ? "headless" : "in a window");
     std::fflush(stdout);
     const int status = app.run();
 

@@ -96,8 +96,8 @@ void NxModalDialog::doShowAnimation(int type) {
     if (type == NxModalDialogAnimationPop) {
         m_content->runActionFadeInSavedOpacity(0.3f, 0.f, true, 0, false);
         m_contentNode->runAction(eng::Sequence::create(
-            eng::Show::create(), eng::ScaleTo::create(0.2f, scale * 1.2f), eng::ScaleTo::create(0.1f, scale * 0.8f),
-            eng::ScaleTo::create(0.1f, scale), shown));
+            eng::Show::create(), eng::ScaleTo::create(0.2f, scale * 1.2f),
+            eng::ScaleTo::create(0.1f, scale * 0.8f), eng::ScaleTo::create(0.1f, scale), shown));
     } else if (type == NxModalDialogAnimationGrow) {
         m_content->runActionFadeInSavedOpacity(0.3f, 0.f, true, 0, false);
         m_contentNode->runAction(eng::Sequence::create(
@@ -136,7 +136,8 @@ void NxModalDialog::doEventClosed() {
 void NxModalDialog::doCloseHide() {
     if (m_removeOnClose) {
         runAction(eng::Sequence::create(eng::DelayTime::create(kHideDelay), eng::Hide::create(),
-                                        eng::DelayTime::create(kRemoveDelay - kHideDelay), eng::RemoveSelf::create()));
+                                        eng::DelayTime::create(kRemoveDelay - kHideDelay),
+                                        eng::RemoveSelf::create()));
     } else {
         runAction(eng::Sequence::create(eng::DelayTime::create(kHideDelay), eng::Hide::create()));
     }
@@ -148,11 +149,13 @@ void NxModalDialog::doCloseAnimation(int type) {
     if (type == NxModalDialogAnimationPop) {
         m_content->runActionFadeOut(0.2f, 0.2f, false, 0, false);
         m_contentNode->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, scale * 1.3f),
-                                                       eng::ScaleTo::create(0.2f, scale * 0.1f), eng::Hide::create()));
+                                                       eng::ScaleTo::create(0.2f, scale * 0.1f),
+                                                       eng::Hide::create()));
     } else if (type == NxModalDialogAnimationGrow) {
         m_content->runActionFadeOut(0.2f, 0.3f, false, 0, false);
         m_contentNode->runAction(eng::Sequence::create(
-            eng::Spawn::create(eng::FadeOut::create(0.5f), eng::EaseBackIn::create(eng::ScaleTo::create(0.5f, 0.5f))),
+            eng::Spawn::create(eng::FadeOut::create(0.5f),
+                               eng::EaseBackIn::create(eng::ScaleTo::create(0.5f, 0.5f))),
             eng::Hide::create()));
     }
 }
@@ -179,8 +182,10 @@ void NxModalDialog::invokeOrClose() {
 }
 
 void NxModalDialog::setClickOutsideClose(bool on) {
-    if (on) setOnClick([this](eng::Node*, ZyTouchEvent*) { invokeOrClose(); });
-    else setOnClick(nullptr);
+    if (on)
+        setOnClick([this](eng::Node*, ZyTouchEvent*) { invokeOrClose(); });
+    else
+        setOnClick(nullptr);
     setClickAble(true); // still modal without a callback
 }
 

@@ -24,8 +24,8 @@ bool NxPopupMenu::init(ZyTouchCallback clickCallback) {
 }
 
 ZyButton* NxPopupMenu::setMainButton(const std::string& file, float x, float y, int tag, float scale,
-                                     const std::string& selectedFrom, const std::string& selectedTo, int zOrder,
-                                     int priority) {
+                                     const std::string& selectedFrom, const std::string& selectedTo,
+                                     int zOrder, int priority) {
     ZyButton* button = addButton(file, x, y, tag, scale, selectedFrom, selectedTo, zOrder, priority);
     m_mainTag = tag;
     takeMainButtonSize();
@@ -60,8 +60,8 @@ ZyButton* NxPopupMenu::addVerticalButton(const std::string& file, int tag, float
 }
 
 ZyButton* NxPopupMenu::addFixedHorizontalButton(const std::string& file, int tag, float scale,
-                                                const std::string& selectedFrom, const std::string& selectedTo,
-                                                int priority) {
+                                                const std::string& selectedFrom,
+                                                const std::string& selectedTo, int priority) {
     return addFanButton(m_horizontalTags, &m_fixedHorizontalTags, file, tag, scale, selectedFrom, selectedTo,
                         priority);
 }
@@ -74,8 +74,9 @@ ZyButton* NxPopupMenu::addFixedVerticalButton(const std::string& file, int tag, 
 }
 
 ZyButton* NxPopupMenu::setVerticalMoreGameButton(const std::string& file, int tag, float scale,
-                                                 const std::string& selectedFrom, const std::string& selectedTo,
-                                                 bool /*ignored*/, int priority) {
+                                                 const std::string& selectedFrom,
+                                                 const std::string& selectedTo, bool /*ignored*/,
+                                                 int priority) {
     return addFixedVerticalButton(file, tag, scale, selectedFrom, selectedTo, priority);
 }
 
@@ -105,7 +106,8 @@ void NxPopupMenu::openFan(const std::vector<int>& tags, eng::Vec2 step, eng::Vec
         ++n;
         button->stopActionByTag(kTagMenuMove);
         button->setVisible(true);
-        eng::Action* move = eng::EaseBackOut::create(eng::MoveTo::create(kMoveSeconds, origin + step * float(n)));
+        eng::Action* move =
+            eng::EaseBackOut::create(eng::MoveTo::create(kMoveSeconds, origin + step * float(n)));
         move->setTag(kTagMenuMove);
         button->runAction(move);
     }
@@ -137,9 +139,9 @@ void NxPopupMenu::closeFan(const std::vector<int>& tags, const std::vector<int>&
             reorderChild(button, mainZOrder - 1 - int(k));
             continue;
         }
-        eng::Action* move = isFixed ? static_cast<eng::Action*>(eng::MoveTo::create(kMoveSeconds, target))
-                                    : eng::Sequence::create(eng::MoveTo::create(kMoveSeconds, target),
-                                                            eng::Hide::create());
+        eng::Action* move =
+            isFixed ? static_cast<eng::Action*>(eng::MoveTo::create(kMoveSeconds, target))
+                    : eng::Sequence::create(eng::MoveTo::create(kMoveSeconds, target), eng::Hide::create());
         move->setTag(kTagMenuMove);
         button->runAction(move);
     }
@@ -158,8 +160,10 @@ void NxPopupMenu::closeMenu(bool notify, bool immediately) {
 }
 
 void NxPopupMenu::toggleMenu(bool notify) {
-    if (m_opened) closeMenu(false, false);
-    else openMenu(false);
+    if (m_opened)
+        closeMenu(false, false);
+    else
+        openMenu(false);
     if (notify) {
         if (ZyButton* main = getButtonByTag(m_mainTag)) NxToolbar::onMenuButtonClick(main, nullptr);
     }
@@ -196,7 +200,8 @@ void NxPopupMenu::removeItem(int tag) {
             button->removeFromParent();
         }
     }
-    for (std::vector<int>* list : {&m_horizontalTags, &m_verticalTags, &m_fixedHorizontalTags, &m_fixedVerticalTags})
+    for (std::vector<int>* list :
+         {&m_horizontalTags, &m_verticalTags, &m_fixedHorizontalTags, &m_fixedVerticalTags})
         list->erase(std::remove(list->begin(), list->end(), tag), list->end());
 }
 

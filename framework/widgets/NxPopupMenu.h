@@ -24,9 +24,9 @@ public:
     void onMenuButtonClick(eng::Node* node, ZyTouchEvent* event) override;
 
     /// As `addButton`; the button becomes the main button and its size (content × scale) is taken.
-    ZyButton* setMainButton(const std::string& file, float x, float y, int tag = kDefaultMainTag, float scale = 1.f,
-                            const std::string& selectedFrom = "", const std::string& selectedTo = "",
-                            int zOrder = 0, int priority = 0);
+    ZyButton* setMainButton(const std::string& file, float x, float y, int tag = kDefaultMainTag,
+                            float scale = 1.f, const std::string& selectedFrom = "",
+                            const std::string& selectedTo = "", int zOrder = 0, int priority = 0);
     /// Appends the button to its fan (outward order); it is added at (0, 0), local order 0.
     ZyButton* addHorizontalButton(const std::string& file, int tag, float scale = 1.f,
                                   const std::string& selectedFrom = "", const std::string& selectedTo = "",
@@ -36,13 +36,14 @@ public:
                                 int priority = 0);
     /// Also keeps the button beside the main button while the menu is closed.
     ZyButton* addFixedHorizontalButton(const std::string& file, int tag, float scale = 1.f,
-                                       const std::string& selectedFrom = "", const std::string& selectedTo = "",
-                                       int priority = 0);
+                                       const std::string& selectedFrom = "",
+                                       const std::string& selectedTo = "", int priority = 0);
     ZyButton* addFixedVerticalButton(const std::string& file, int tag, float scale = 1.f,
                                      const std::string& selectedFrom = "", const std::string& selectedTo = "",
                                      int priority = 0);
-    ZyButton* setVerticalMoreGameButton(const std::string& file, int tag, float scale, const std::string& selectedFrom,
-                                        const std::string& selectedTo, bool ignored, int priority = 0);
+    ZyButton* setVerticalMoreGameButton(const std::string& file, int tag, float scale,
+                                        const std::string& selectedFrom, const std::string& selectedTo,
+                                        bool ignored, int priority = 0);
 
     /// With `notify` the main button's click then reaches the click callback.
     void openMenu(bool notify);
@@ -73,10 +74,11 @@ public:
 
 private:
     ZyButton* addFanButton(std::vector<int>& fan, std::vector<int>* fixed, const std::string& file, int tag,
-                           float scale, const std::string& selectedFrom, const std::string& selectedTo, int priority);
+                           float scale, const std::string& selectedFrom, const std::string& selectedTo,
+                           int priority);
     void openFan(const std::vector<int>& tags, eng::Vec2 step, eng::Vec2 origin);
-    void closeFan(const std::vector<int>& tags, const std::vector<int>& fixed, eng::Vec2 step, eng::Vec2 origin,
-                  int mainZOrder, bool immediately);
+    void closeFan(const std::vector<int>& tags, const std::vector<int>& fixed, eng::Vec2 step,
+                  eng::Vec2 origin, int mainZOrder, bool immediately);
     void takeMainButtonSize();
 
     int m_mainTag = kDefaultMainTag;

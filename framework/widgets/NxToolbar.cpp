@@ -44,7 +44,8 @@ ZyButton* NxToolbar::addButton(const std::string& file, float x, float y, int ta
                                int priority) {
     ZyButton* button = ZyButton::create(file);
     if (!button) {
-        ENG_LOG_DEBUG("ZyUtils", "%s: %s", "NxToolbar::addButton", ("cannot load the button picture " + file).c_str());
+        ENG_LOG_DEBUG("ZyUtils", "%s: %s", "NxToolbar::addButton",
+                      ("cannot load the button picture " + file).c_str());
         return nullptr;
     }
     button->setPosition(x, y);
@@ -105,10 +106,13 @@ void NxToolbar::onEnter() {
         m_keyListener = eng::EventListenerKeyboard::create();
         m_keyListener->onKeyReleased = [this](eng::KeyCode key, eng::Event*) {
             if (!ZyUtils::isVisibleInParent(this)) return;
-            if (key == eng::KeyCode::Back) onKeyBack();
-            else if (key == eng::KeyCode::Menu) onKeyMenu();
+            if (key == eng::KeyCode::Back)
+                onKeyBack();
+            else if (key == eng::KeyCode::Menu)
+                onKeyMenu();
         };
-        eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(m_keyListener, this);
+        eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(
+            m_keyListener, this);
     }
 }
 
@@ -128,7 +132,8 @@ void NxToolbar::onKeyBack() {
     if (now - s_lastBackKeyTime <= kKeyDebounceMs) return;
     s_lastBackKeyTime = now;
     retain();
-    if (back && back->isEnabled() && (back->isVisible() || m_invisibleBackKey)) onMenuButtonClick(back, nullptr);
+    if (back && back->isEnabled() && (back->isVisible() || m_invisibleBackKey))
+        onMenuButtonClick(back, nullptr);
     if (m_onBackKey) m_onBackKey();
     release();
 }

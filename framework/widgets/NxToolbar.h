@@ -47,8 +47,8 @@ public:
     /// `selectedFrom` by `selectedTo` in the file name; it swallows touches at `priority`. Null
     /// (logged) when the picture cannot be loaded.
     ZyButton* addButton(const std::string& file, float x, float y, int tag, float scale = 1.f,
-                        const std::string& selectedFrom = "", const std::string& selectedTo = "", int zOrder = 0,
-                        int priority = 0);
+                        const std::string& selectedFrom = "", const std::string& selectedTo = "",
+                        int zOrder = 0, int priority = 0);
     /// The child of that tag when it is a button, else null.
     [[nodiscard]] ZyButton* getButtonByTag(int tag) const;
 

@@ -26,16 +26,24 @@ struct GameRun {
 };
 
 // The real program, headless, as a separate process (no shell) with its output in files.
-GameRun play(const sdtest::TempFolder& folder, const std::string& script, std::vector<std::string> extra = {}) {
+GameRun play(const sdtest::TempFolder& folder, const std::string& script,
+             std::vector<std::string> extra = {}) {
     const std::string program = SD_BINARY_DIR "/sweetdays";
     GameRun run;
     if (!std::filesystem::exists(program)) {
         run.err = program + " is not built";
         return run;
     }
-    std::vector<std::string> args{program,          "--headless", "--script", folder.write("flow.txt", script),
-                                  "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
-                                  "--seed",           "5"};
+    std::vector<std::string> args{program,
+                                  "--headless",
+                                  "--script",
+                                  folder.write("flow.txt", script),
+                                  "--screenshot-dir",
+                                  folder / "shots",
+                                  "--data-dir",
+                                  folder / "data",
+                                  "--seed",
+                                  "5"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args)
@@ -97,7 +105,8 @@ eng::Image* shot(const sdtest::TempFolder& folder, const std::string& name) {
 
 bool corner(eng::Image* image, Rgb expected) {
     const eng::Color4B c = image->getPixel(image->getWidth() - 4, image->getHeight() - 4);
-    return std::abs(c.r - expected.r) <= 3 && std::abs(c.g - expected.g) <= 3 && std::abs(c.b - expected.b) <= 3;
+    return std::abs(c.r - expected.r) <= 3 && std::abs(c.g - expected.g) <= 3 &&
+           std::abs(c.b - expected.b) <= 3;
 }
 
 std::string describe(eng::Image* image) {
@@ -121,15 +130,15 @@ size_t colours(eng::Image* image) {
 TEST(GameFlowTest, FromLaunchThroughTheSplashTheWelcomeAndTwoPhaseChanges) {
     sdtest::TempFolder folder;
     const GameRun run = play(folder, "1s screenshot splash\n"
-                                 "3.5s screenshot welcome\n"
-                                 "4s tap 384 872\n"    // play
-                                 "6s screenshot loading\n"
-                                 "8.5s screenshot map\n"
-                                 "9s tap 384 680\n"    // the spa's row
-                                 "14s screenshot spa\n"
-                                 "14.2s key back\n"    // the spa's back button: the map
-                                 "18.5s screenshot map-again\n"
-                                 "19s quit\n");
+                                     "3.5s screenshot welcome\n"
+                                     "4s tap 384 872\n" // play
+                                     "6s screenshot loading\n"
+                                     "8.5s screenshot map\n"
+                                     "9s tap 384 680\n" // the spa's row
+                                     "14s screenshot spa\n"
+                                     "14.2s key back\n" // the spa's back button: the map
+                                     "18.5s screenshot map-again\n"
+                                     "19s quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(problems(run.err), "");
 
@@ -137,8 +146,8 @@ TEST(GameFlowTest, FromLaunchThroughTheSplashTheWelcomeAndTwoPhaseChanges) {
         const char* name;
         Rgb corner;
     };
-    const Expect pages[] = {{"splash", kBlack}, {"welcome", kWelcome}, {"map", kMap}, {"spa", kSpa},
-                            {"map-again", kMap}};
+    const Expect pages[] = {
+        {"splash", kBlack}, {"welcome", kWelcome}, {"map", kMap}, {"spa", kSpa}, {"map-again", kMap}};
     for (const Expect& e : pages) {
         eng::Image* image = shot(folder, e.name);
         ASSERT_NE(image, nullptr) << e.name;
@@ -164,7 +173,8 @@ TEST(GameFlowTest, FromLaunchThroughTheSplashTheWelcomeAndTwoPhaseChanges) {
 
 TEST(GameFlowTest, StartPhaseGoesThroughTheLoadingScene) {
     sdtest::TempFolder folder;
-    const GameRun run = play(folder, "1.5s screenshot loading\n4.5s screenshot coffee\n5s quit\n", {"--phase", "6"});
+    const GameRun run =
+        play(folder, "1.5s screenshot loading\n4.5s screenshot coffee\n5s quit\n", {"--phase", "6"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(problems(run.err), "");
     eng::Image* loading = shot(folder, "loading");
@@ -179,13 +189,13 @@ TEST(GameFlowTest, StartPhaseGoesThroughTheLoadingScene) {
 TEST(GameFlowTest, BackKeyDuringLoadingDoesNothingAndOnTheWelcomePageAsksToLeave) {
     sdtest::TempFolder folder;
     const GameRun run = play(folder, "4s tap 384 872\n"
-                                 "5.5s key back\n" // loading: ignored
-                                 "8.5s screenshot map\n"
-                                 "9s tap 384 200\n" // home
-                                 "13.5s answer N\n"
-                                 "13.6s key back\n" // asks, the answer is no
-                                 "14s screenshot still-home\n"
-                                 "14.5s quit\n");
+                                     "5.5s key back\n" // loading: ignored
+                                     "8.5s screenshot map\n"
+                                     "9s tap 384 200\n" // home
+                                     "13.5s answer N\n"
+                                     "13.6s key back\n" // asks, the answer is no
+                                     "14s screenshot still-home\n"
+                                     "14.5s quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(problems(run.err), "");
     eng::Image* map = shot(folder, "map");

@@ -109,7 +109,8 @@ protected:
 
     static eng::Node* shownRoot() {
         eng::Scene* scene = eng::Director::getInstance().getRunningScene();
-        if (!scene || dynamic_cast<eng::TransitionFade*>(scene) || scene->getChildren().empty()) return nullptr;
+        if (!scene || dynamic_cast<eng::TransitionFade*>(scene) || scene->getChildren().empty())
+            return nullptr;
         return scene->getChildren().front();
     }
 
@@ -176,9 +177,9 @@ TEST_F(AppShellTest, LanguageFoldersAndChineseBecomingEnglish) {
         int language;
         const char* prefix;
     };
-    const Case cases[] = {{0, ""},        {1, ""},        {2, "fr-fr/"}, {3, "it-it/"}, {4, "de-de/"},
-                          {5, "es-es/"},  {6, "nl-nl/"},  {7, "ru-ru/"}, {8, "ko-kr/"}, {9, "ja-jp/"},
-                          {10, "hu-hu/"}, {11, "pt-pt/"}, {12, "ar-sa/"}, {13, ""},     {-5, ""}};
+    const Case cases[] = {{0, ""},        {1, ""},        {2, "fr-fr/"},  {3, "it-it/"}, {4, "de-de/"},
+                          {5, "es-es/"},  {6, "nl-nl/"},  {7, "ru-ru/"},  {8, "ko-kr/"}, {9, "ja-jp/"},
+                          {10, "hu-hu/"}, {11, "pt-pt/"}, {12, "ar-sa/"}, {13, ""},      {-5, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(AppShell::languageSearchPath(c.language), c.prefix) << c.language;
 
@@ -286,11 +287,12 @@ TEST_F(AppShellTest, MoreGameEventsPlayTheirSounds) {
         const char* text;
         const char* key;
     };
-    for (const Case c : {Case{"show", "Common:popup"}, Case{"close", "Common:close"},
-                         Case{"selected", "Common:button"}}) {
+    for (const Case c :
+         {Case{"show", "Common:popup"}, Case{"close", "Common:close"}, Case{"selected", "Common:button"}}) {
         Common::sound.stop(c.key);
         std::string text = c.text;
-        eng::Director::getInstance().getEventDispatcher().dispatchCustomEvent(AppShell::kMoreGameEvent, &text);
+        eng::Director::getInstance().getEventDispatcher().dispatchCustomEvent(AppShell::kMoreGameEvent,
+                                                                              &text);
         EXPECT_TRUE(Common::sound.isPlaying(c.key)) << c.text;
         Common::sound.stop(c.key);
     }

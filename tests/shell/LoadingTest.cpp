@@ -105,7 +105,8 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(pumpUntil([] { return ZyLayerJsonPreload::getInstance()->getTaskCount() == 0; }));
-        if (m_completeListener) eng::Director::getInstance().getEventDispatcher().removeEventListener(m_completeListener);
+        if (m_completeListener)
+            eng::Director::getInstance().getEventDispatcher().removeEventListener(m_completeListener);
         NxToolbar::resetKeyState();
         Loading::s_isLoading = false;
         ZyUtils::resetPlatformState();
@@ -138,7 +139,8 @@ protected:
     /// The running scene's first child when no transition runs, else null.
     static eng::Node* shownRoot() {
         eng::Scene* scene = eng::Director::getInstance().getRunningScene();
-        if (!scene || dynamic_cast<eng::TransitionFade*>(scene) || scene->getChildren().empty()) return nullptr;
+        if (!scene || dynamic_cast<eng::TransitionFade*>(scene) || scene->getChildren().empty())
+            return nullptr;
         return scene->getChildren().front();
     }
     static Loading* shownLoading() { return dynamic_cast<Loading*>(shownRoot()); }
@@ -350,10 +352,13 @@ TEST(PhaseRegistry, FirstRegistrationWinsAndEntriesLeaveWithTheirObject) {
             ++firstBuilds;
             return nullptr;
         });
-        PLoader second(number, [&secondBuilds](void*) -> eng::Node* {
-            ++secondBuilds;
-            return nullptr;
-        }, []() {});
+        PLoader second(
+            number,
+            [&secondBuilds](void*) -> eng::Node* {
+                ++secondBuilds;
+                return nullptr;
+            },
+            []() {});
         EXPECT_TRUE(first.isRegistered());
         EXPECT_FALSE(second.isRegistered());
         ASSERT_EQ(PLoader::getLoader(number), &first);
@@ -373,10 +378,9 @@ TEST(GameName, NamesAndNumberedFallbacks) {
         const char* name;
     };
     const Case cases[] = {
-        {1, "P001Welcome"}, {2, "P002Spa"},        {3, "P003MakeUp"}, {4, "P004DressUp"},
-        {5, "P005MovieHouse"}, {6, "P006Coffee"},  {7, "P007Outing"}, {8, "P008Map"},
-        {9, "P009Story"},   {10, "P010"},          {0, "P000"},       {123, "P123"},
-        {1234, "P1234"},
+        {1, "P001Welcome"}, {2, "P002Spa"},    {3, "P003MakeUp"}, {4, "P004DressUp"}, {5, "P005MovieHouse"},
+        {6, "P006Coffee"},  {7, "P007Outing"}, {8, "P008Map"},    {9, "P009Story"},   {10, "P010"},
+        {0, "P000"},        {123, "P123"},     {1234, "P1234"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Common::getGameName(c.number), c.name) << c.number;

@@ -46,7 +46,8 @@ protected:
             close->setScale(0.2f);
             close->setPosition(90.f, 94.f);
             close->setTag(closeTag);
-            close->setOnClick([this](eng::Node* node, ZyTouchEvent*) { m_closeClicks.push_back(node->getTag()); });
+            close->setOnClick(
+                [this](eng::Node* node, ZyTouchEvent*) { m_closeClicks.push_back(node->getTag()); });
             content->addChild(close);
             m_closeButton = close;
         }

@@ -226,9 +226,8 @@ class PopupMenuTest : public ToolbarTest {
 protected:
     /// A menu with its main button at (x, y): horizontal fan 201, 202, vertical 301, 302.
     NxPopupMenu* addMenu(float x, float y) {
-        NxPopupMenu* menu = NxPopupMenu::create([this](eng::Node* node, ZyTouchEvent*) {
-            m_clicks.push_back(node->getTag());
-        });
+        NxPopupMenu* menu = NxPopupMenu::create(
+            [this](eng::Node* node, ZyTouchEvent*) { m_clicks.push_back(node->getTag()); });
         EXPECT_NE(menu->setMainButton("button/menu.png", x, y, NxPopupMenu::kDefaultMainTag, 0.8f), nullptr);
         menu->addHorizontalButton(kIcon, 201);
         menu->addHorizontalButton(kIcon, 202);
