@@ -108,6 +108,7 @@ void MUtils::initGiftInfo() {
     ZyUtils::split(stored, ",", pieces);
     bool damaged = false;
     for (const std::string& piece : pieces) {
+        if (piece.find_first_not_of(" \t") == std::string::npos) continue; // an empty item is no damage
         int level = 0;
         if (parseLevel(piece, level) && getGiftId(level) != 0) {
             levels.push_back(level);
