@@ -185,7 +185,8 @@ public:
     [[nodiscard]] static bool isTouchInPixel(eng::Sprite* sprite, eng::Touch* touch);
     /// Whether `point` (in `sprite`'s node space, at least `margin` inside the picture) is on a
     /// drawn pixel with a drawn pixel at distance `margin` in one of the four directions.
-    [[nodiscard]] static bool isSpriteInSpriteByPixel(const eng::Vec2& point, eng::Sprite* sprite, float margin);
+    [[nodiscard]] static bool isSpriteInSpriteByPixel(const eng::Vec2& point, eng::Sprite* sprite,
+                                                      float margin);
     /// Forgets the decoded picture of the pixel tests.
     static void releasePixelTestCache();
     /// `node`'s position in `target`'s node space (its parent's when `target` is null); zero for
@@ -208,8 +209,8 @@ public:
 
     // Sound and text ------------------------------------------------------------------------
     /// Plays `soundKey`, then calls `callback` after `delay` seconds (on `node`'s actions).
-    static void playEffectWithCallback(eng::Node* node, const std::string& soundKey, std::function<void()> callback,
-                                       float delay);
+    static void playEffectWithCallback(eng::Node* node, const std::string& soundKey,
+                                       std::function<void()> callback, float delay);
     /// A random integer below `n` that is neither `a` nor `b`, when there is one.
     [[nodiscard]] static int randomIntExcept(int n, int a, int b);
     /// The part after the last ":" ("dressup:hair" gives "hair").

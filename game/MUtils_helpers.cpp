@@ -82,9 +82,10 @@ void MUtils::runActionJump(eng::Node* node, int times) {
 
 void MUtils::runActionFalling(eng::Node* node) {
     if (!node) return;
-    auto* fall = eng::Spawn::create(eng::MoveBy::create(0.5f, eng::Vec2(0.f, -100.f)), eng::FadeOut::create(0.5f));
-    node->runAction(
-        eng::Sequence::create(eng::MoveBy::create(0.2f, eng::Vec2(0.f, 30.f)), fall, eng::RemoveSelf::create()));
+    auto* fall =
+        eng::Spawn::create(eng::MoveBy::create(0.5f, eng::Vec2(0.f, -100.f)), eng::FadeOut::create(0.5f));
+    node->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, eng::Vec2(0.f, 30.f)), fall,
+                                          eng::RemoveSelf::create()));
 }
 
 void MUtils::runActionVisible(eng::Node* node, bool visible, float delay) {
@@ -100,8 +101,8 @@ void MUtils::runActionVisible(eng::Node* node, bool visible, float delay) {
 
 // Particles --------------------------------------------------------------------------------------
 
-eng::ParticleSystem* MUtils::runActionParticle(eng::Node* node, const std::string& plist, const eng::Vec2& position,
-                                               int z) {
+eng::ParticleSystem* MUtils::runActionParticle(eng::Node* node, const std::string& plist,
+                                               const eng::Vec2& position, int z) {
     if (!node) return nullptr;
     eng::Node* holder = node->getChildByName(plist);
     if (!holder) {
@@ -174,7 +175,8 @@ bool MUtils::isSpriteInSpriteByPixel(const eng::Vec2& point, eng::Sprite* sprite
     if (image->isEmpty()) return false;
     const float width = static_cast<float>(image->getWidth());
     const float height = static_cast<float>(image->getHeight());
-    if (!(point.x > margin && point.x < width - margin && point.y > margin && point.y < height - margin)) return false;
+    if (!(point.x > margin && point.x < width - margin && point.y > margin && point.y < height - margin))
+        return false;
     const int h = image->getHeight();
     auto solidAt = [&](float px, float py) {
         return isSolid(*image, static_cast<int>(px), h - static_cast<int>(py) - 1);
@@ -261,8 +263,8 @@ void MUtils::createOutline(eng::Label* label, const eng::Color3B& color, float w
     if (!label || !label->getParent()) return;
     const eng::Vec2 offsets[] = {{width, width}, {width, -width}, {-width, width}, {-width, -width}};
     for (const eng::Vec2& offset : offsets) {
-        eng::Label* copy =
-            eng::Label::createWithSystemFont(label->getString(), label->getSystemFontName(), label->getSystemFontSize());
+        eng::Label* copy = eng::Label::createWithSystemFont(label->getString(), label->getSystemFontName(),
+                                                            label->getSystemFontSize());
         if (!copy) continue;
         copy->setColor(color);
         copy->setAnchorPoint(label->getAnchorPoint());
@@ -273,8 +275,8 @@ void MUtils::createOutline(eng::Label* label, const eng::Color3B& color, float w
 
 // Sound and text ---------------------------------------------------------------------------------
 
-void MUtils::playEffectWithCallback(eng::Node* node, const std::string& soundKey, std::function<void()> callback,
-                                    float delay) {
+void MUtils::playEffectWithCallback(eng::Node* node, const std::string& soundKey,
+                                    std::function<void()> callback, float delay) {
     Common::sound.play(soundKey);
     if (!callback) return;
     if (!node) {
@@ -282,7 +284,8 @@ void MUtils::playEffectWithCallback(eng::Node* node, const std::string& soundKey
         ZyUtils::delayExecute(delay, [callback = std::move(callback)](float) { callback(); });
         return;
     }
-    node->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create(std::move(callback))));
+    node->runAction(
+        eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create(std::move(callback))));
 }
 
 int MUtils::randomIntExcept(int n, int a, int b) {
@@ -296,7 +299,8 @@ int MUtils::randomIntExcept(int n, int a, int b) {
         return ZyUtils::randomInt(n);
     }
     int value = ZyUtils::randomInt(n);
-    while (value == a || value == b) value = ZyUtils::randomInt(n);
+    while (value == a || value == b)
+        value = ZyUtils::randomInt(n);
     return value;
 }
 

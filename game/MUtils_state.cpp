@@ -32,11 +32,14 @@ void releaseMakeupLayers(MMakeupLayerList& list) {
 bool parseLevel(const std::string& piece, int& level) {
     size_t begin = 0;
     size_t end = piece.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(piece[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(piece[end - 1]))) --end;
+    while (begin < end && std::isspace(static_cast<unsigned char>(piece[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(piece[end - 1])))
+        --end;
     if (begin == end) return false;
     for (size_t i = begin; i < end; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(piece[i])) && !(i == begin && piece[i] == '-')) return false;
+        if (!std::isdigit(static_cast<unsigned char>(piece[i])) && !(i == begin && piece[i] == '-'))
+            return false;
     const long value = std::strtol(piece.c_str() + begin, nullptr, 10);
     if (value > INT_MAX || value < INT_MIN) return false;
     level = static_cast<int>(value);
@@ -199,8 +202,8 @@ void MUtils::initLocalPhotos() {
         // The album turns names into paths to show and delete files; only names the album itself
         // makes may do that.
         if (!isLocalPhotoName(name)) {
-            ENG_LOG_WARN(kTag, "%s: stored \"%s\" holds \"%s\", which is no photo name; skipped", "initLocalPhotos",
-                         kKeyLocalPhotos, name.c_str());
+            ENG_LOG_WARN(kTag, "%s: stored \"%s\" holds \"%s\", which is no photo name; skipped",
+                         "initLocalPhotos", kKeyLocalPhotos, name.c_str());
             continue;
         }
         if (std::find(localPhotos.begin(), localPhotos.end(), name) != localPhotos.end()) continue;

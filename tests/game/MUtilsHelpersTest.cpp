@@ -177,7 +177,8 @@ TEST_F(MUtilsHelpersTest, CountedJumpsHideTheShadowInTheAir) {
         bool shadowChild;
         bool shadowInUserData;
     };
-    for (const Case c : {Case{"child", true, false}, Case{"user data", false, true}, Case{"none", false, false}}) {
+    for (const Case c :
+         {Case{"child", true, false}, Case{"user data", false, true}, Case{"none", false, false}}) {
         SCOPED_TRACE(c.name);
         eng::Node* node = addNode();
         node->setPosition({100.f, 200.f});
@@ -190,7 +191,7 @@ TEST_F(MUtilsHelpersTest, CountedJumpsHideTheShadowInTheAir) {
             node->setUserData(shadow);
         }
         eng::Node* bystander = addNode(node);
-            MUtils::runActionJump(node, 3);
+        MUtils::runActionJump(node, 3);
         m_harness.stepFrames(1); // an action starts on the frame after it was run
         m_harness.advance(0.2f);
         EXPECT_NEAR(node->getPosition().y, 220.f, 0.5f);
@@ -315,9 +316,8 @@ TEST_F(MUtilsHelpersTest, TouchesCountOnlyOnDrawnPixels) {
         bool hit;
     };
     const Case cases[] = {
-        {{110.f, 110.f}, true},  {{100.5f, 119.5f}, false}, // the clear corner
-        {{105.5f, 117.5f}, true}, {{106.5f, 117.5f}, false}, {{99.f, 110.f}, false},
-        {{110.f, 121.f}, false},
+        {{110.f, 110.f}, true},   {{100.5f, 119.5f}, false}, // the clear corner
+        {{105.5f, 117.5f}, true}, {{106.5f, 117.5f}, false}, {{99.f, 110.f}, false}, {{110.f, 121.f}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(touchHits(sprite, c.at), c.hit) << c.at.x << "," << c.at.y;
@@ -364,10 +364,14 @@ TEST_F(MUtilsHelpersTest, PointInShapeNeedsMarginAndANeighbour) {
         bool inside;
     };
     const Case cases[] = {
-        {block, {10.f, 10.f}, 2.f, true},   {block, {2.f, 10.f}, 2.f, false}, // not strictly inside the margin
-        {block, {10.f, 18.f}, 2.f, false},  {block, {17.9f, 10.f}, 2.f, true},
-        {block, {-1.f, 10.f}, 0.f, false},  {loneSprite, {10.5f, 10.5f}, 3.f, false},
-        {pairSprite, {10.5f, 10.5f}, 3.f, true}, {pairSprite, {11.5f, 10.5f}, 3.f, false},
+        {block, {10.f, 10.f}, 2.f, true},
+        {block, {2.f, 10.f}, 2.f, false}, // not strictly inside the margin
+        {block, {10.f, 18.f}, 2.f, false},
+        {block, {17.9f, 10.f}, 2.f, true},
+        {block, {-1.f, 10.f}, 0.f, false},
+        {loneSprite, {10.5f, 10.5f}, 3.f, false},
+        {pairSprite, {10.5f, 10.5f}, 3.f, true},
+        {pairSprite, {11.5f, 10.5f}, 3.f, false},
         {nullptr, {10.f, 10.f}, 1.f, false},
     };
     for (const Case& c : cases)
@@ -420,7 +424,8 @@ TEST_F(MUtilsHelpersTest, ClippingAreaShowsOnlyOverThePicture) {
     root->addChild(sprite);
     eng::Image* frame = eng::test::renderNode(*root, 16, 16);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(eng::test::pixelAt(*frame, 3, 8).a, 0) << "clear half: " << eng::test::str(eng::test::pixelAt(*frame, 3, 8));
+    EXPECT_EQ(eng::test::pixelAt(*frame, 3, 8).a, 0)
+        << "clear half: " << eng::test::str(eng::test::pixelAt(*frame, 3, 8));
     EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 12, 8), eng::Color4B{0, 255, 0, 255}))
         << "opaque half: " << eng::test::str(eng::test::pixelAt(*frame, 12, 8));
     EXPECT_EQ(MUtils::createClippingArea(nullptr), nullptr);
@@ -448,7 +453,8 @@ TEST_F(MUtilsHelpersTest, OutlineCopiesTheLabelBehindIt) {
         EXPECT_EQ(copy->getColor(), (eng::Color3B{10, 20, 30}));
         positions.insert({copy->getPosition().x, copy->getPosition().y});
     }
-    EXPECT_EQ(positions, (std::set<std::pair<float, float>>{{51.f, 61.f}, {51.f, 59.f}, {49.f, 61.f}, {49.f, 59.f}}));
+    EXPECT_EQ(positions,
+              (std::set<std::pair<float, float>>{{51.f, 61.f}, {51.f, 59.f}, {49.f, 61.f}, {49.f, 59.f}}));
 
     eng::Label* loose = eng::Label::createWithSystemFont("x", "sans", 10.f);
     MUtils::createOutline(loose, eng::Color3B{}, 1.f); // no parent: nothing to add to
@@ -458,7 +464,8 @@ TEST_F(MUtilsHelpersTest, OutlineCopiesTheLabelBehindIt) {
 TEST_F(MUtilsHelpersTest, SoundThenCallbackAfterTheDelay) {
     eng::Node* node = addNode();
     int calls = 0;
-    MUtils::playEffectWithCallback(node, "Common:button", [&calls] { ++calls; }, 0.5f);
+    MUtils::playEffectWithCallback(
+        node, "Common:button", [&calls] { ++calls; }, 0.5f);
     m_harness.advance(0.4f);
     EXPECT_EQ(calls, 0);
     m_harness.advance(0.2f);

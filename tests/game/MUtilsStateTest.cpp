@@ -89,8 +89,8 @@ TEST_F(MUtilsStateTest, LookDefaultsAndNewGameKeepAlbumAndGifts) {
     EXPECT_EQ(MUtils::getModelInfo(), look) << "one look, changed in place";
     EXPECT_EQ(look->dress, "001");
     EXPECT_EQ(look->shoe, "001");
-    for (std::string* field : {&look->eye, &look->hair, &look->waist, &look->pants, &look->tiara, &look->necklace,
-                               &look->earings, &look->bracelet, &look->prop})
+    for (std::string* field : {&look->eye, &look->hair, &look->waist, &look->pants, &look->tiara,
+                               &look->necklace, &look->earings, &look->bracelet, &look->prop})
         EXPECT_EQ(*field, "");
     EXPECT_FALSE(exists(face));
     EXPECT_EQ(MUtils::getLocalPhotos(), std::vector<std::string>{photo});
@@ -172,12 +172,8 @@ TEST_F(MUtilsStateTest, StoredGiftListsReadAsFarAsTheyMakeSense) {
         bool logged;
     };
     const Case cases[] = {
-        {"1,2,5", {1, 2, 5}, false},
-        {"1,2,5,", {1, 2, 5}, false},
-        {"", {}, false},
-        {"8,x,30", {8, 30}, true},
-        {"4,3", {3}, true},
-        {"1,2,9999999999999", {1, 2}, true},
+        {"1,2,5", {1, 2, 5}, false}, {"1,2,5,", {1, 2, 5}, false}, {"", {}, false},
+        {"8,x,30", {8, 30}, true},   {"4,3", {3}, true},           {"1,2,9999999999999", {1, 2}, true},
         {"12,,15", {12, 15}, false},
     };
     for (const Case& c : cases) {
