@@ -6,6 +6,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/TMXTiledMap.h"
 #include "framework/layout/ZyActionTimeline.h"
+#include "framework/layout/ZyLayerJson1x.h"
 #include "framework/layout/ZyLayerJson2x.h"
 #include "framework/layout/ZySkeletonAnimation.h"
 #include "framework/layout/ZySkeletonDataCache.h"
@@ -44,6 +45,29 @@ void ZyLayerJson::forgetSubtree(const eng::Node* root, int keepIndex) {
     m_subNodeNames.resize(out);
 }
 
+void ZyLayerJson::initScrollItems(eng::Node* node) {
+    if (auto* scroll = dynamic_cast<ZyScrollLayer*>(node)) {
+        if (!scroll->initWithSubNodes(scroll->isClipAreaEnabled())) {
+            ENG_LOG_DEBUG(
+                kTag, "%s: %s", "initScrollItems",
+                (getJsonFileName() + ": scroll layer " + node->getName() + " has no items").c_str());
+        }
+    }
+}
+
+void ZyLayerJson::alignVerticalList(eng::Node* list) {
+    if (!dynamic_cast<ZyVScrollLayer*>(list) || list->getChildren().empty()) return;
+    const eng::Node* first = list->getChildren().front();
+    const float top =
+        first->getPositionY() + first->getContentSize().height * (1.f - first->getAnchorPoint().y);
+    const float excess = top - list->getContentSize().height;
+    if (excess <= 0.f) return;
+    for (eng::Node* child : list->getChildren()) {
+        child->setPositionY(child->getPositionY() - excess);
+        if (ZyBase* base = ZyBase::convertToZyBase(child)) base->saveCurrentPosition();
+    }
+}
+
 ZyLayerJson* ZyLayerJson::create(const std::string& path) {
     const std::optional<std::string> text = eng::FileUtils::getInstance().getStringFromFile(path);
     if (!text) {
@@ -63,13 +87,12 @@ ZyLayerJson* ZyLayerJson::create(const std::string& path) {
         return nullptr;
     }
     simdjson::dom::element widgetTree;
+    ZyLayerJson* layout = nullptr;
     if (root.at_key("widgetTree").get(widgetTree) == simdjson::SUCCESS) {
-        // The older shape has its own reader, which this build does not have yet.
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson::create",
-                      (path + ": layouts of the older \"widgetTree\" shape cannot be read").c_str());
-        return nullptr;
+        layout = new ZyLayerJson1x();
+    } else {
+        layout = new ZyLayerJson2x();
     }
-    auto* layout = new ZyLayerJson2x();
     if (!layout->initFromJson(root, path)) {
         delete layout;
         return nullptr;

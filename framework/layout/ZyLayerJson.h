@@ -138,6 +138,10 @@ protected:
     ZyLayerJson() = default;
     /// Drops the entries of `root` and its descendants (but not the entry at `keepIndex`).
     void forgetSubtree(const eng::Node* root, int keepIndex);
+    /// Makes items of a scroll layer's children (clipped when its clip area is on).
+    void initScrollItems(eng::Node* scrollLayer);
+    /// Moves the children of a vertical list down so the first one's top edge is inside it.
+    void alignVerticalList(eng::Node* list);
 
     std::string m_jsonFileName;
     std::vector<std::string> m_subNodeNames;

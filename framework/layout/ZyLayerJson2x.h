@@ -76,10 +76,6 @@ private:
     ZyActionTimeline* playRange(const std::string& name, bool stopOthers, bool loop, eng::Node* target,
                                 const ZyTimelineCreated& onCreated, int removeMode);
     void stopOwnAnimations();
-    /// Makes items of a scroll layer's children (clipped when its clip area is on).
-    void initScrollItems(eng::Node* scrollLayer);
-    /// Moves the children of a vertical list down so the first one's top edge is inside it.
-    void alignVerticalList(eng::Node* list);
 
     ZyActionTimeline* m_actionTimeline = nullptr; // retained
 };

@@ -89,29 +89,6 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsScrollLayer(const element& json, en
     return scroll;
 }
 
-void ZyLayerJson2x::initScrollItems(eng::Node* node) {
-    if (auto* scroll = dynamic_cast<ZyScrollLayer*>(node)) {
-        if (!scroll->initWithSubNodes(scroll->isClipAreaEnabled())) {
-            ENG_LOG_DEBUG(
-                kTag, "%s: %s", "initScrollItems",
-                (getJsonFileName() + ": scroll layer " + node->getName() + " has no items").c_str());
-        }
-    }
-}
-
-void ZyLayerJson2x::alignVerticalList(eng::Node* list) {
-    if (!dynamic_cast<ZyVScrollLayer*>(list) || list->getChildren().empty()) return;
-    const eng::Node* first = list->getChildren().front();
-    const float top =
-        first->getPositionY() + first->getContentSize().height * (1.f - first->getAnchorPoint().y);
-    const float excess = top - list->getContentSize().height;
-    if (excess <= 0.f) return;
-    for (eng::Node* child : list->getChildren()) {
-        child->setPositionY(child->getPositionY() - excess);
-        if (ZyBase* base = ZyBase::convertToZyBase(child)) base->saveCurrentPosition();
-    }
-}
-
 eng::Node* ZyLayerJson2x::readJsonNodeOptionsSpine(const element& json, eng::Node*) {
     if (getBool(json, "EditorOnly", false)) return nullptr;
     if (getBool(json, "LayoutOnly", false)) {

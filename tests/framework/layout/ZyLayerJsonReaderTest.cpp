@@ -285,7 +285,7 @@ TEST_F(ZyLayerJsonReaderTest, RegistryEditsKeepTheTreeAndTheNamesInStep) {
 
 TEST_F(ZyLayerJsonReaderTest, BadFilesGiveNullAndALogLine) {
     write("broken.json", R"({"Content":{"Content":{"ObjectData":{"ctype":)");
-    write("old.json", R"({"widgetTree":{"classname":"Panel"}})");
+    write("old.json", R"({"widgetTree":"Panel"})");
     write("array.json", "[1, 2]");
     write("nocontent.json", R"({"Content":{}})");
     const char* files[] = {"missing.json", "broken.json", "old.json", "array.json", "nocontent.json"};

@@ -1,0 +1,437 @@
+#include "LayoutFixture.h"
+
+#include "engine/actions/Easing.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "framework/layout/ZyLayerJson1x.h"
+#include "framework/nodes/ZyButton.h"
+#include "framework/nodes/ZySprite.h"
+#include "framework/widgets/ZyScrollLayer.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using layouttest::LayoutTest;
+
+class ZyLayerJson1xTest : public LayoutTest {
+protected:
+    void TearDown() override {
+        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
+        LayoutTest::TearDown();
+    }
+
+    ZyLayerJson1x* load1x(const std::string& name) {
+        ZyLayerJson* layout = load(name);
+        auto* old = dynamic_cast<ZyLayerJson1x*>(layout);
+        EXPECT_TRUE(layout == nullptr || old != nullptr) << "read by the other reader";
+        return old;
+    }
+};
+
+/// A root panel of 400 × 300 anchored at (0, 0) holding `children` (JSON text), with `animations`
+/// as the "actionlist".
+std::string panelFile(const std::string& children, const std::string& animations = {}) {
+    std::string text = R"({"widgetTree":{"classname":"Panel","options":{"name":"root","width":400,"height":300,
+        "anchorPointX":0,"anchorPointY":0},"children":[)" +
+                       children + "]}";
+    if (!animations.empty()) text += R"(,"animation":{"actionlist":[)" + animations + "]}";
+    return text + "}";
+}
+
+TEST_F(ZyLayerJson1xTest, EveryKindOfWidgetWithItsOptions) {
+    writePicture("ui/pic.png", 30, 20);
+    writePicture("ui/ok.png", 40, 20);
+    writePicture("ui/okOff.png", 40, 20);
+    write("t.json", R"({"widgetTree":{"classname":"Panel","options":{"name":"root","width":400,"height":300,
+        "anchorPointX":0,"anchorPointY":0,"x":5,"y":6},"children":[
+      {"classname":"Panel","options":{"name":"box","width":200,"height":100,"x":10,"y":20,"ZOrder":3,"tag":7,
+        "clipAble":true},"children":[
+        {"classname":"ImageView","options":{"name":"pic","fileNameData":{"path":"ui/pic.png"},"x":-30,"y":4.567,
+          "colorR":10,"colorG":20,"colorB":30,"opacity":128,"flipX":true,"flipY":1,"scaleX":1.5,"rotation":12.345,
+          "visible":1}},
+        {"classname":"Mystery","options":{"name":"ghost"},"children":[
+          {"classname":"ImageView","options":{"name":"ghostChild"}}]}]},
+      {"classname":"Button","options":{"name":"ok","normalData":{"path":"ui/ok.png"},"pressedData":{"path":"ui/ok.png"},
+        "disabledData":{"path":"ui/okOff.png"},"text":"Go","fontName":"missing.ttf","fontSize":18,
+        "ignoreSize":false,"width":90,"height":50}},
+      {"classname":"Button","options":{"name":"plain","normalData":{"path":"ui/ok.png"},"ignoreSize":1,"width":90}},
+      {"classname":"Label","options":{"name":"title","text":"Hello","areaWidth":120.9,"areaHeight":40.2,
+        "fontSize":24.7,"hAlignment":0,"vAlignment":2,"colorR":255,"colorG":0,"colorB":0,"opacity":200}},
+      {"classname":"Label","options":{"name":"lone","text":"x","areaWidth":50}},
+      {"classname":"ScrollView","options":{"name":"bar","direction":1,"width":60,"height":100,"editorClipAble":true}},
+      {"classname":"ListView","options":{"name":"list","width":100,"height":60}},
+      {"classname":"PageView","options":{"name":"pages","width":60,"height":60}}]}})");
+    ZyLayerJson1x* layout = load1x("t.json");
+    ASSERT_NE(layout, nullptr);
+
+    // The root's options are the layout's own; it is not registered.
+    EXPECT_EQ(layout->getPosition(), (eng::Vec2{5, 6}));
+    EXPECT_EQ(layout->getContentSize(), (eng::Size{400, 300}));
+    const std::vector<std::string> names = {"box", "pic", "ok", "plain", "title", "lone", "bar", "list", "pages"};
+    ASSERT_EQ(layout->getSubNodeCount(), int(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(layout->getSubKeyByIndex(int(i)), names[i]);
+        EXPECT_EQ(layout->getSubNodeByIndex(int(i))->getName(), names[i]);
+    }
+    EXPECT_EQ(layout->getSubNode("ghost"), nullptr);
+    EXPECT_EQ(layout->getSubNode("ghostChild"), nullptr);
+
+    ZyLayer* box = layout->getSubLayer("box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getParent(), layout);
+    EXPECT_EQ(box->getPosition(), (eng::Vec2{10, 20})); // the root's anchor is (0, 0)
+    EXPECT_EQ(box->getLocalZOrder(), 3);
+    EXPECT_EQ(box->getTag(), 7);
+    EXPECT_TRUE(box->isClipAreaEnabled());
+    EXPECT_EQ(box->getClipArea(), (eng::Rect{0, 0, 200, 100}));
+
+    ZySprite* pic = layout->getSubSprite("pic");
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->getParent(), box);
+    // Relative to the box's anchor (0.5, 0.5), numbers as written.
+    EXPECT_FLOAT_EQ(pic->getPositionX(), 70.f);
+    EXPECT_FLOAT_EQ(pic->getPositionY(), 54.567f);
+    EXPECT_EQ(pic->getSavedPosition(), pic->getPosition());
+    EXPECT_EQ(pic->getContentSize(), (eng::Size{30, 20}));
+    EXPECT_EQ(pic->getColor(), (eng::Color3B{10, 20, 30}));
+    EXPECT_EQ(pic->getOpacity(), 128);
+    EXPECT_TRUE(pic->isFlippedX());
+    EXPECT_FALSE(pic->isFlippedY()); // only the literal true counts
+    EXPECT_FALSE(pic->isVisible());
+    EXPECT_FLOAT_EQ(pic->getScaleX(), 1.5f);
+    EXPECT_FLOAT_EQ(pic->getScaleY(), 1.f);
+    EXPECT_FLOAT_EQ(pic->getRotation(), 12.345f);
+    EXPECT_EQ(pic->getAnchorPoint(), (eng::Vec2{0.5f, 0.5f}));
+
+    ZyButton* ok = layout->getSubButton("ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->getNormalFileName(), "ui/ok.png");
+    EXPECT_EQ(ok->getSelectedFile(), "ui/ok.png");
+    EXPECT_EQ(ok->getDisabledFile(), "ui/okOff.png");
+    EXPECT_EQ(ok->getContentSize(), (eng::Size{90, 50}));
+    // A pressed picture, even the normal one, replaces the pressed look.
+    EXPECT_EQ(ok->getEffectColor(), eng::Color3B::white());
+    ASSERT_NE(ok->getTitleControl(), nullptr);
+    EXPECT_EQ(ok->getTitleControl()->getString(), "Go");
+    ZyButton* plain = layout->getSubButton("plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain->getEffectColor(), eng::Color3B::white());
+    // "ignoreSize" 1 is not the literal true, so the written size (height absent: 0) applies.
+    EXPECT_EQ(plain->getContentSize(), (eng::Size{90, 0}));
+    EXPECT_EQ(plain->getTitleControl(), nullptr);          // no font name, no title
+
+    eng::Label* title = layout->getSubLabel("title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), "Hello");
+    EXPECT_EQ(title->getDimensions(), (eng::Size{120, 40}));
+    EXPECT_EQ(title->getHorizontalAlignment(), eng::TextHAlignment::Left);
+    EXPECT_EQ(title->getVerticalAlignment(), eng::TextVAlignment::Bottom);
+    EXPECT_EQ(title->getTextColor(), (eng::Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(title->getOpacity(), 200);
+    EXPECT_FLOAT_EQ(title->getSystemFontSize(), 24.f);
+    eng::Label* lone = layout->getSubLabel("lone");
+    ASSERT_NE(lone, nullptr);
+    EXPECT_EQ(lone->getDimensions(), (eng::Size{0, 0})); // one side alone sets nothing
+    EXPECT_EQ(lone->getHorizontalAlignment(), eng::TextHAlignment::Center);
+    EXPECT_EQ(lone->getVerticalAlignment(), eng::TextVAlignment::Center);
+    EXPECT_FLOAT_EQ(lone->getSystemFontSize(), 20.f);
+
+    ZyScrollLayer* bar = layout->getSubScrollLayer("bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(dynamic_cast<ZyVScrollLayer*>(bar), nullptr);
+    EXPECT_EQ(bar->getContentSize(), (eng::Size{60, 100}));
+    EXPECT_TRUE(bar->isClipAreaEnabled());
+    EXPECT_FALSE(bar->getIsPageScrollAni());
+    ZyScrollLayer* list = layout->getSubScrollLayer("list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(dynamic_cast<ZyHScrollLayer*>(list), nullptr);
+    EXPECT_FALSE(list->isClipAreaEnabled());
+    ZyScrollLayer* pages = layout->getSubScrollLayer("pages");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_NE(dynamic_cast<ZyHScrollLayer*>(pages), nullptr);
+    EXPECT_TRUE(pages->getIsPageScrollAni());
+}
+
+TEST_F(ZyLayerJson1xTest, ScrollLayersTakeTheirChildrenAsItems) {
+    writePicture("ui/item.png", 50, 50);
+    const std::string item = R"({"classname":"ImageView","options":{"name":"item","fileNameData":{"path":"ui/item.png"}}})";
+    write("t.json", panelFile(R"({"classname":"ListView","options":{"name":"list","direction":1,"width":60,"height":100},
+        "children":[)" + item + "," + item + "," + item + "]}"));
+    ZyLayerJson1x* layout = load1x("t.json");
+    ASSERT_NE(layout, nullptr);
+    ZyScrollLayer* list = layout->getSubScrollLayer("list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(dynamic_cast<ZyVScrollLayer*>(list), nullptr);
+    EXPECT_EQ(list->getItemCount(), 3);
+}
+
+TEST_F(ZyLayerJson1xTest, SpriteFramesOnlyWhenEveryAtlasHasItsPicture) {
+    writePicture("survey/sheet.png", 64, 64);
+    write("survey/sheet.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>frames</key><dict>
+  <key>face.png</key><dict>
+   <key>spriteOffset</key><string>{0,0}</string>
+   <key>spriteSize</key><string>{16,8}</string>
+   <key>spriteSourceSize</key><string>{16,8}</string>
+   <key>textureRect</key><string>{{0,0},{16,8}}</string>
+   <key>textureRotated</key><false/>
+  </dict></dict>
+ <key>metadata</key><dict><key>format</key><integer>3</integer><key>textureFileName</key><string>sheet.png</string></dict>
+</dict></plist>)");
+    const std::string widgets = R"({"classname":"Panel","options":{"name":"root"},"children":[
+        {"classname":"ImageView","options":{"name":"face","fileNameData":{"path":"face.png"}}},
+        {"classname":"Button","options":{"name":"faceButton","normalData":{"path":"face.png"}}},
+        {"classname":"ImageView","options":{"name":"sheet","fileNameData":{"path":"survey/sheet.png"}}}]})";
+    write("survey/frames.json",
+          R"({"textures":["sheet.plist"],"texturesPng":["sheet.png"],"widgetTree":)" + widgets + "}");
+    write("survey/files.json", R"({"textures":["sheet.plist","b.plist","c.plist"],"texturesPng":["sheet.png","b.png"],
+        "widgetTree":)" + widgets + "}");
+
+    {
+        ZyLayerJson1x* layout = load1x("survey/frames.json");
+        ASSERT_NE(layout, nullptr);
+        EXPECT_TRUE(layout->isUsingSpriteFrames());
+        ASSERT_NE(eng::SpriteFrameCache::getInstance().getSpriteFrameByName("face.png"), nullptr);
+        ASSERT_NE(layout->getSubSprite("face"), nullptr);
+        EXPECT_EQ(layout->getSubSprite("face")->getContentSize(), (eng::Size{16, 8}));
+        ASSERT_NE(layout->getSubButton("faceButton"), nullptr);
+        EXPECT_EQ(layout->getSubButton("faceButton")->getContentSize(), (eng::Size{16, 8}));
+    }
+    eng::SpriteFrameCache::getInstance().removeSpriteFrames();
+    {
+        sdtest::LogCapture log;
+        ZyLayerJson1x* layout = load1x("survey/files.json");
+        ASSERT_NE(layout, nullptr);
+        EXPECT_FALSE(layout->isUsingSpriteFrames());
+        EXPECT_EQ(eng::SpriteFrameCache::getInstance().getSpriteFrameByName("face.png"), nullptr);
+        // Pictures are file paths now: the frame name finds no file, the sheet does.
+        EXPECT_TRUE(log.contains({"survey/files.json", "face.png"}));
+        ASSERT_NE(layout->getSubSprite("sheet"), nullptr);
+        EXPECT_EQ(layout->getSubSprite("sheet")->getContentSize(), (eng::Size{64, 64}));
+    }
+}
+
+/// A holder panel of 200 × 100 centred on its anchor at (0, 0) of the root, with one image view
+/// "star" on the holder's anchor.
+std::string starFile(const std::string& animations) {
+    return panelFile(R"({"classname":"Panel","options":{"name":"holder","width":200,"height":100},"children":[
+        {"classname":"ImageView","options":{"name":"star","fileNameData":{"path":"ui/star.png"}}}]})",
+                     animations);
+}
+
+TEST_F(ZyLayerJson1xTest, AnAnimationMovesItsNodesFrameByFrame) {
+    writePicture("ui/star.png", 10, 10);
+    // The first frame sits at frame 10: the first move takes 1 s. Positions are relative to the
+    // holder's anchor point (100, 50).
+    write("t.json", starFile(R"({"name":"fly","unittime":0.1,"actionnodelist":[{"name":"star","ActionTag":11,
+        "actionframelist":[{"frameid":10,"positionx":100,"positiony":0},
+                           {"frameid":20,"positionx":100,"positiony":50,"rotation":90,"scalex":2,"scaley":3,"opacity":0}]}]})"));
+    ZyLayerJson1x* layout = load1x("t.json");
+    ASSERT_NE(layout, nullptr);
+    ZySprite* star = layout->getSubSprite("star");
+    ASSERT_NE(star, nullptr);
+    ASSERT_EQ(star->getPosition(), (eng::Vec2{100, 50}));
+    EXPECT_FLOAT_EQ(layout->getAnimationDuration("fly"), 2.f);
+    EXPECT_FALSE(layout->isAnimationLoop("fly"));
+    EXPECT_FALSE(layout->isAnimationPlaying("fly"));
+
+    EXPECT_EQ(layout->playAnimation("fly", true, true, nullptr, nullptr), nullptr);
+    EXPECT_TRUE(layout->isAnimationPlaying("fly"));
+    ASSERT_NE(star->getActionByTag(11), nullptr);
+    // The frame loop's first step after starting an action moves nothing, so values may trail by
+    // one frame (1/60 s).
+    m_harness.advance(0.5f);
+    EXPECT_NEAR(star->getPositionX(), 150.f, 2.f);
+    EXPECT_FLOAT_EQ(star->getPositionY(), 50.f);
+    m_harness.advance(0.5f);
+    EXPECT_NEAR(star->getPositionX(), 200.f, 2.f);
+    m_harness.advance(0.5f);
+    EXPECT_NEAR(star->getPositionY(), 75.f, 2.f);
+    EXPECT_NEAR(star->getRotation(), 45.f, 3.f);
+    EXPECT_NEAR(star->getScaleY(), 2.f, 0.1f);
+    EXPECT_NEAR(star->getOpacity(), 128, 10);
+    m_harness.advance(0.6f);
+    EXPECT_EQ(star->getPosition(), (eng::Vec2{200, 100}));
+    EXPECT_FLOAT_EQ(star->getRotation(), 90.f);
+    EXPECT_FLOAT_EQ(star->getScaleX(), 2.f);
+    EXPECT_FLOAT_EQ(star->getScaleY(), 3.f);
+    EXPECT_EQ(star->getOpacity(), 0);
+    EXPECT_FALSE(layout->isAnimationPlaying("fly")); // not looping: done
+
+    // Playing again starts from where the node stands now, toward the same frames.
+    star->setPosition({0, 0});
+    layout->playAnimation("fly", false, false, nullptr, nullptr);
+    m_harness.advance(0.5f);
+    EXPECT_NEAR(star->getPositionX(), 100.f, 4.f);
+}
+
+TEST_F(ZyLayerJson1xTest, TweenTypesPickTheirEasing) {
+    writePicture("ui/star.png", 10, 10);
+    struct Case {
+        int tween;
+        float (*curve)(float);
+    };
+    const Case cases[] = {
+        {0, eng::easing::linear},       {1, eng::easing::sineIn},        {2, eng::easing::sineOut},
+        {4, eng::easing::quadIn},       {5, eng::easing::quadOut},       {9, eng::easing::cubicInOut},
+        {13, eng::easing::quintIn},     {17, eng::easing::exponentialOut}, {21, eng::easing::circleInOut},
+        {22, [](float t) { return eng::easing::elasticIn(t); }},          {23, eng::easing::backOut},
+        {24, eng::easing::backInOut},   {25, eng::easing::bounceIn},     {26, eng::easing::bounceOut},
+        {27, eng::easing::bounceInOut}, {28, eng::easing::linear},       {-1, eng::easing::linear},
+    };
+    std::string animations;
+    for (const Case& c : cases) {
+        if (!animations.empty()) animations += ",";
+        animations += R"({"name":"t)" + std::to_string(c.tween) +
+                      R"(","actionnodelist":[{"name":"star","actionframelist":[{"frameid":10,"positionx":300,
+            "positiony":-50,"tweenType":)" +
+                      std::to_string(c.tween) + "}]}]}";
+    }
+    write("t.json", starFile(animations));
+    ZyLayerJson1x* layout = load1x("t.json");
+    ASSERT_NE(layout, nullptr);
+    ZySprite* star = layout->getSubSprite("star");
+    ASSERT_NE(star, nullptr);
+
+    // The linear move tells how far through the second the frame loop has come after 30 frames.
+    auto sample = [&](int tween) {
+        star->setPosition({100, 50}); // the holder's anchor: the moves go from 0 to 300 there
+        layout->playAnimation("t" + std::to_string(tween), true, false, nullptr, nullptr);
+        m_harness.stepFrames(30);
+        return (star->getPositionX() - 100.f) / 300.f;
+    };
+    const float progress = sample(0);
+    ASSERT_NEAR(progress, 0.5f, 0.05f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("tweenType " + std::to_string(c.tween));
+        EXPECT_NEAR(sample(c.tween), c.curve(progress), 0.004f);
+    }
+}
+
+TEST_F(ZyLayerJson1xTest, TracksOfOneNodeRunTogetherUnlessOthersAreStopped) {
+    writePicture("ui/star.png", 10, 10);
+    // Written out of name order; "slide" loops.
+    write("t.json",
+          starFile(R"({"name":"slide","loop":true,"unittime":0.05,"actionnodelist":[
+          {"name":"star","ActionTag":1,"actionframelist":[{"frameid":20,"positionx":100},{"frameid":40,"positionx":0}]},
+          {"name":"nobody","ActionTag":9,"actionframelist":[{"frameid":90}]},
+          {"name":"holder","ActionTag":3,"actionframelist":[]}]},
+        {"name":"fade","actionnodelist":[{"name":"star","ActionTag":2,"actionframelist":[{"frameid":10,"opacity":0}]}]},
+        {"actionnodelist":[{"name":"star","actionframelist":[{"frameid":99}]}]},
+        {"name":"again","unittime":1,"actionnodelist":[{"name":"star","actionframelist":[{"frameid":1}]}]},
+        {"name":"again","unittime":1,"actionnodelist":[{"name":"star","actionframelist":[{"frameid":3}]}]})"));
+    ZyLayerJson1x* layout = load1x("t.json");
+    ASSERT_NE(layout, nullptr);
+    ZySprite* star = layout->getSubSprite("star");
+    ASSERT_NE(star, nullptr);
+
+    // Unknown nodes and empty frame lists give no action; nameless entries are dropped; a later
+    // animation of a name replaces the earlier one.
+    ASSERT_EQ(layout->getJsonAnimations().size(), 3u);
+    ASSERT_NE(layout->getJsonAnimation("slide"), nullptr);
+    EXPECT_EQ(layout->getJsonAnimation("slide")->getNodes().size(), 1u);
+    EXPECT_FLOAT_EQ(layout->getAnimationDuration("slide"), 2.f);
+    EXPECT_TRUE(layout->isAnimationLoop("slide"));
+    EXPECT_FLOAT_EQ(layout->getAnimationDuration("again"), 3.f);
+    EXPECT_FLOAT_EQ(layout->getAnimationDuration("missing"), 0.f);
+
+    layout->playAnimation("slide", true, false, nullptr, nullptr);
+    layout->playAnimation("fade", false, false, nullptr, nullptr);
+    m_harness.advance(0.5f);
+    EXPECT_TRUE(layout->isAnimationPlaying("slide"));
+    EXPECT_TRUE(layout->isAnimationPlaying("fade"));
+    EXPECT_GT(star->getPositionX(), 110.f);
+    EXPECT_LT(star->getOpacity(), 200);
+
+    // Looping keeps it going past its length; "fade" is done.
+    m_harness.advance(4.2f);
+    EXPECT_TRUE(layout->isAnimationPlaying("slide"));
+    EXPECT_FALSE(layout->isAnimationPlaying("fade"));
+
+    // Stopping others stops every action of the node.
+    layout->playAnimation("fade", true, false, nullptr, nullptr);
+    EXPECT_FALSE(layout->isAnimationPlaying("slide"));
+    EXPECT_TRUE(layout->isAnimationPlaying("fade"));
+    layout->stopAnimation("fade");
+    EXPECT_FALSE(layout->isAnimationPlaying("fade"));
+
+    // All animations in name order: "again", "fade", "slide"; each stops the others, so the last
+    // one is what runs.
+    layout->playAllAnimation(true, false, nullptr, nullptr);
+    EXPECT_TRUE(layout->isAnimationPlaying("slide"));
+    EXPECT_FALSE(layout->isAnimationPlaying("fade"));
+    EXPECT_FALSE(layout->isAnimationPlaying("again"));
+    layout->playAllAnimation(false, false, nullptr, nullptr);
+    EXPECT_TRUE(layout->isAnimationPlaying("again"));
+    EXPECT_TRUE(layout->isAnimationPlaying("fade"));
+    layout->stopAllAnimation();
+    for (const char* name : {"again", "fade", "slide"})
+        EXPECT_FALSE(layout->isAnimationPlaying(name)) << name;
+
+    // An unknown name does nothing.
+    layout->playAnimation("missing", true, false, nullptr, nullptr);
+    EXPECT_EQ(star->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ZyLayerJson1xTest, BadWidgetsAreSkippedAndBadFilesGiveNull) {
+    write("t.json", panelFile(R"(7, "x", {"classname":"ImageView"},
+        {"classname":"NxSpineView","options":{"name":"noAtlas","customProperty":"{\"JsonFile\":\"a.json\"}"}},
+        {"classname":"NxSpineView","options":{"name":"notJson","customProperty":"{JsonFile"}},
+        {"classname":"NxSpineView","options":{"name":"noProperty"}},
+        {"classname":"NxSpineView","options":{"name":"noFiles","customProperty":"{\"JsonFile\":\"none.json\",\"AtlasFile\":\"none.atlas\"}"}},
+        {"classname":"ImageView","options":{"name":"lost","fileNameData":{"path":"none.png"},"x":"far","scaleX":null}})",
+                              R"(7, {"name":"bad","actionnodelist":"no"}, {"name":"worse","actionnodelist":[{"name":"lost","actionframelist":[1,2]}]})"));
+    sdtest::LogCapture log;
+    ZyLayerJson1x* layout = load1x("t.json");
+    ASSERT_NE(layout, nullptr);
+    for (const char* name : {"noAtlas", "notJson", "noProperty"})
+        EXPECT_EQ(layout->getSubNode(name), nullptr) << name;
+    EXPECT_TRUE(log.contains({"t.json", "customProperty"}));
+    EXPECT_TRUE(log.contains({"t.json", "JsonFile"}));
+    // A skeleton whose files are missing still leaves a node for its name.
+    EXPECT_NE(layout->getSubNode("noFiles"), nullptr);
+    EXPECT_TRUE(log.contains({"t.json", "none.json"}));
+    ZySprite* lost = layout->getSubSprite("lost");
+    ASSERT_NE(lost, nullptr);
+    EXPECT_TRUE(log.contains({"t.json", "none.png"}));
+    EXPECT_EQ(lost->getPosition(), (eng::Vec2{0, 0}));
+    EXPECT_FLOAT_EQ(lost->getScaleX(), 1.f);
+    // Frames that are not objects are frames of defaults.
+    EXPECT_FLOAT_EQ(layout->getAnimationDuration("worse"), 0.f);
+    EXPECT_NE(layout->getJsonAnimation("bad"), nullptr);
+
+    write("tree.json", R"({"widgetTree":"Panel"})");
+    write("list.json", R"({"widgetTree":[]})");
+    for (const char* file : {"tree.json", "list.json"}) {
+        sdtest::LogCapture fileLog;
+        EXPECT_EQ(ZyLayerJson::create(file), nullptr) << file;
+        EXPECT_TRUE(fileLog.contains({file, "widgetTree"})) << file;
+    }
+}
+
+TEST_F(ZyLayerJson1xTest, ReadingAgainReplacesTreeRegistryAndAnimations) {
+    writePicture("ui/star.png", 10, 10);
+    write("a.json", starFile(R"({"name":"fly","actionnodelist":[{"name":"star","actionframelist":[{"frameid":5}]}]})"));
+    write("b.json", panelFile(R"({"classname":"Panel","options":{"name":"other"}})"));
+    ZyLayerJson1x* layout = ZyLayerJson1x::create();
+    ASSERT_NE(layout, nullptr);
+    m_scene->addChild(layout);
+    ASSERT_TRUE(layout->initFromJsonFile("a.json"));
+    EXPECT_EQ(layout->getJsonFileName(), "a.json");
+    EXPECT_NE(layout->getSubSprite("star"), nullptr);
+    EXPECT_FLOAT_EQ(layout->getAnimationDuration("fly"), 0.5f);
+
+    ASSERT_TRUE(layout->initFromJsonFile("b.json"));
+    EXPECT_EQ(layout->getSubNode("star"), nullptr);
+    EXPECT_EQ(layout->getSubNodeCount(), 1);
+    EXPECT_EQ(layout->getChildrenCount(), 1u);
+    EXPECT_EQ(layout->getJsonAnimation("fly"), nullptr);
+
+    sdtest::LogCapture log;
+    EXPECT_FALSE(layout->initFromJsonFile("missing.json"));
+    EXPECT_TRUE(log.contains({"missing.json"}));
+}
+
+} // namespace
