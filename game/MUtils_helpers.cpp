@@ -16,6 +16,7 @@
 #include "framework/utils/ZyUtils.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -70,8 +71,14 @@ void MUtils::runActionJump(eng::Node* node, int times) {
         return;
     }
     if (times <= 0) return;
-    eng::Node* shadow = node->getChildByName("shadow");
-    if (!shadow) shadow = static_cast<eng::Node*>(node->getUserData());
+    eng::Node* found = node->getChildByName("shadow");
+    if (!found) found = static_cast<eng::Node*>(node->getUserData());
+    // The jumps hold the shadow, so a shadow taken away meanwhile is not touched after it is gone.
+    std::shared_ptr<eng::Node> shadow;
+    if (found) {
+        found->retain();
+        shadow.reset(found, [](eng::Node* n) { n->release(); });
+    }
     std::vector<eng::FiniteTimeAction*> jump;
     if (shadow) jump.push_back(eng::CallFunc::create([shadow] { shadow->setVisible(false); }));
     jump.push_back(eng::MoveBy::create(0.2f, lift));

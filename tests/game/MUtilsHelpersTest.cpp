@@ -428,6 +428,32 @@ TEST_F(MUtilsHelpersTest, ClippingAreaShowsOnlyOverThePicture) {
         << "clear half: " << eng::test::str(eng::test::pixelAt(*frame, 3, 8));
     EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 12, 8), eng::Color4B{0, 255, 0, 255}))
         << "opaque half: " << eng::test::str(eng::test::pixelAt(*frame, 12, 8));
+
+    // A sprite scaled before its area is made: the area still covers exactly the picture, not
+    // the picture scaled twice. A fill reaching far past the picture shows only over its opaque
+    // half.
+    eng::Sprite* scaled = eng::Sprite::create(path);
+    ASSERT_NE(scaled, nullptr);
+    scaled->setAnchorPoint({0.f, 0.f});
+    scaled->setScale(2.f);
+    MUtils::createClippingArea(scaled);
+    eng::LayerColor* wide = eng::LayerColor::create(eng::Color4B{0, 255, 0, 255}, 64.f, 64.f);
+    wide->setPosition({-16.f, -16.f});
+    scaled->getChildByName("Clipping")->addChild(wide);
+    eng::Node* scaledRoot = eng::Node::create();
+    scaledRoot->addChild(scaled);
+    frame = eng::test::renderNode(*scaledRoot, 64, 64);
+    ASSERT_NE(frame, nullptr);
+    struct Probe {
+        int x, y;
+        bool green;
+    };
+    for (const Probe p : {Probe{24, 16, true}, Probe{17, 1, true}, Probe{31, 31, true}, Probe{8, 16, false},
+                          Probe{40, 16, false}, Probe{24, 40, false}}) {
+        const eng::Color4B seen = eng::test::pixelAt(*frame, p.x, p.y);
+        EXPECT_EQ(eng::test::near(seen, eng::Color4B{0, 255, 0, 255}), p.green)
+            << p.x << "," << p.y << ": " << eng::test::str(seen);
+    }
     EXPECT_EQ(MUtils::createClippingArea(nullptr), nullptr);
 }
 
