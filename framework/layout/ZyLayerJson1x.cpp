@@ -82,7 +82,8 @@ element optionsOf(const element& widget) {
     static simdjson::dom::parser s_parser;
     static const element kEmpty = [] {
         element empty;
-        const simdjson::error_code error = s_parser.parse(simdjson::padded_string(std::string_view("{}"))).get(empty);
+        const simdjson::error_code error =
+            s_parser.parse(simdjson::padded_string(std::string_view("{}"))).get(empty);
         (void)error; // "{}" always parses
         return empty;
     }();
@@ -131,9 +132,9 @@ ZyLayerJson1x::~ZyLayerJson1x() = default;
 
 JsonNodeType ZyLayerJson1x::kindOfClassName(std::string_view className) {
     static const std::unordered_map<std::string_view, JsonNodeType> kKinds = {
-        {"Panel", JsonNodeType::Layer},         {"ImageView", JsonNodeType::Sprite},
-        {"Button", JsonNodeType::Button},       {"Label", JsonNodeType::Text},
-        {"NxSpineView", JsonNodeType::Skeleton}, {"LabelBMFont", JsonNodeType::BMFontText},
+        {"Panel", JsonNodeType::Layer},           {"ImageView", JsonNodeType::Sprite},
+        {"Button", JsonNodeType::Button},         {"Label", JsonNodeType::Text},
+        {"NxSpineView", JsonNodeType::Skeleton},  {"LabelBMFont", JsonNodeType::BMFontText},
         {"ScrollView", JsonNodeType::ScrollView}, {"ListView", JsonNodeType::ListView},
         {"PageView", JsonNodeType::PageView},
     };
@@ -190,10 +191,10 @@ void ZyLayerJson1x::loadSpriteFrameAtlases(const element& json) {
         const std::string atlasFile = folder + std::string(atlasName);
         const std::string pictureFile = folder + std::string(pictureName);
         if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlasFile, pictureFile)) {
-            ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson1x::initFromJson",
-                          (getJsonFileName() + ": atlas " + atlasFile + " with " + pictureFile +
-                           " cannot be loaded")
-                              .c_str());
+            ENG_LOG_DEBUG(
+                kTag, "%s: %s", "ZyLayerJson1x::initFromJson",
+                (getJsonFileName() + ": atlas " + atlasFile + " with " + pictureFile + " cannot be loaded")
+                    .c_str());
         }
     }
 }
@@ -224,7 +225,8 @@ eng::Node* ZyLayerJson1x::createAndReadWidget(const element& widget, JsonNodeTyp
 eng::Node* ZyLayerJson1x::readWidget(const element& widget, eng::Node* node, JsonNodeType kind, bool isRoot) {
     static thread_local int s_depth = 0;
     if (s_depth >= kMaxDepth) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson1x", (getJsonFileName() + ": widgets nested too deep").c_str());
+        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson1x",
+                      (getJsonFileName() + ": widgets nested too deep").c_str());
         return nullptr;
     }
     const element options = optionsOf(widget);
@@ -329,7 +331,8 @@ void ZyLayerJson1x::readCommonOptions(const element& options, eng::Node* node, J
         view->keepContentSize(false);
         view->setContentSize(size);
         view->keepContentSize(keep);
-    } else if (kind == JsonNodeType::Sprite || kind == JsonNodeType::Button || kind == JsonNodeType::BMFontText) {
+    } else if (kind == JsonNodeType::Sprite || kind == JsonNodeType::Button ||
+               kind == JsonNodeType::BMFontText) {
         node->setContentSize(size);
     } else if (auto* skeleton = dynamic_cast<ZySkeletonAnimation*>(node)) {
         skeleton->setTouchAbleSize(size);
@@ -430,20 +433,23 @@ eng::Node* ZyLayerJson1x::readSkeleton(const element& options) {
     element property;
     if (custom.empty() || parser.parse(simdjson::padded_string(custom)).get(property) != simdjson::SUCCESS ||
         !property.is_object()) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson1x",
-                      (getJsonFileName() + ": skeleton widget without a readable \"customProperty\"").c_str());
+        ENG_LOG_DEBUG(
+            kTag, "%s: %s", "ZyLayerJson1x",
+            (getJsonFileName() + ": skeleton widget without a readable \"customProperty\"").c_str());
         return nullptr;
     }
     element jsonFile, atlasFile;
-    if (!find(property, "JsonFile", jsonFile) || !jsonFile.is_string() || !find(property, "AtlasFile", atlasFile) ||
-        !atlasFile.is_string()) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson1x",
-                      (getJsonFileName() + ": skeleton widget without \"JsonFile\" and \"AtlasFile\"").c_str());
+    if (!find(property, "JsonFile", jsonFile) || !jsonFile.is_string() ||
+        !find(property, "AtlasFile", atlasFile) || !atlasFile.is_string()) {
+        ENG_LOG_DEBUG(
+            kTag, "%s: %s", "ZyLayerJson1x",
+            (getJsonFileName() + ": skeleton widget without \"JsonFile\" and \"AtlasFile\"").c_str());
         return nullptr;
     }
     const std::string skeletonFile = getString(property, "JsonFile");
     const std::string atlas = getString(property, "AtlasFile");
-    eng::Node* node = createJsonNodeByType(getString(options, "name"), JsonNodeType::Skeleton, skeletonFile, atlas);
+    eng::Node* node =
+        createJsonNodeByType(getString(options, "name"), JsonNodeType::Skeleton, skeletonFile, atlas);
     auto* skeleton = dynamic_cast<ZySkeletonAnimation*>(node);
     if (!skeleton) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson1x",
@@ -511,7 +517,8 @@ void ZyLayerJson1x::readAnimations(const element& json) {
                         eng::MoveTo::create(step, {origin.x + numberOf(frame, "positionx", 0),
                                                    origin.y + numberOf(frame, "positiony", 0)}),
                         eng::RotateTo::create(step, numberOf(frame, "rotation", 0)),
-                        eng::ScaleTo::create(step, numberOf(frame, "scalex", 1), numberOf(frame, "scaley", 1)),
+                        eng::ScaleTo::create(step, numberOf(frame, "scalex", 1),
+                                             numberOf(frame, "scaley", 1)),
                         eng::FadeTo::create(step, uint8_t(std::clamp<int64_t>(opacity, 0, 255))));
                     const eng::EasingType easing = easingOfTween(getInt(frame, "tweenType", 0));
                     if (easing == eng::EasingType::Linear) {
@@ -539,7 +546,8 @@ const ZyJsonAnimation* ZyLayerJson1x::getJsonAnimation(const std::string& name) 
 }
 
 ZyActionTimeline* ZyLayerJson1x::playAnimation(const std::string& name, bool stopOthers, bool /*loop*/,
-                                               eng::Node* /*target*/, const ZyTimelineCreated& /*onCreated*/) {
+                                               eng::Node* /*target*/,
+                                               const ZyTimelineCreated& /*onCreated*/) {
     const ZyJsonAnimation* animation = getJsonAnimation(name);
     if (!animation) return nullptr;
     const auto& nodes = animation->getNodes();

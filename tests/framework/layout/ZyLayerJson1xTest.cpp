@@ -3,7 +3,11 @@
 #include "engine/actions/Easing.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/Skeleton.h"
 #include "framework/layout/ZyLayerJson1x.h"
+#include "framework/layout/ZySkeletonAnimation.h"
+#include "framework/layout/ZySkeletonDataCache.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/nodes/ZySprite.h"
 #include "framework/widgets/ZyScrollLayer.h"
@@ -33,9 +37,10 @@ protected:
 /// A root panel of 400 × 300 anchored at (0, 0) holding `children` (JSON text), with `animations`
 /// as the "actionlist".
 std::string panelFile(const std::string& children, const std::string& animations = {}) {
-    std::string text = R"({"widgetTree":{"classname":"Panel","options":{"name":"root","width":400,"height":300,
+    std::string text =
+        R"({"widgetTree":{"classname":"Panel","options":{"name":"root","width":400,"height":300,
         "anchorPointX":0,"anchorPointY":0},"children":[)" +
-                       children + "]}";
+        children + "]}";
     if (!animations.empty()) text += R"(,"animation":{"actionlist":[)" + animations + "]}";
     return text + "}";
 }
@@ -69,7 +74,8 @@ TEST_F(ZyLayerJson1xTest, EveryKindOfWidgetWithItsOptions) {
     // The root's options are the layout's own; it is not registered.
     EXPECT_EQ(layout->getPosition(), (eng::Vec2{5, 6}));
     EXPECT_EQ(layout->getContentSize(), (eng::Size{400, 300}));
-    const std::vector<std::string> names = {"box", "pic", "ok", "plain", "title", "lone", "bar", "list", "pages"};
+    const std::vector<std::string> names = {"box",  "pic", "ok",   "plain", "title",
+                                            "lone", "bar", "list", "pages"};
     ASSERT_EQ(layout->getSubNodeCount(), int(names.size()));
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(layout->getSubKeyByIndex(int(i)), names[i]);
@@ -120,7 +126,7 @@ TEST_F(ZyLayerJson1xTest, EveryKindOfWidgetWithItsOptions) {
     EXPECT_NE(plain->getEffectColor(), eng::Color3B::white());
     // "ignoreSize" 1 is not the literal true, so the written size (height absent: 0) applies.
     EXPECT_EQ(plain->getContentSize(), (eng::Size{90, 0}));
-    EXPECT_EQ(plain->getTitleControl(), nullptr);          // no font name, no title
+    EXPECT_EQ(plain->getTitleControl(), nullptr); // no font name, no title
 
     eng::Label* title = layout->getSubLabel("title");
     ASSERT_NE(title, nullptr);
@@ -156,9 +162,13 @@ TEST_F(ZyLayerJson1xTest, EveryKindOfWidgetWithItsOptions) {
 
 TEST_F(ZyLayerJson1xTest, ScrollLayersTakeTheirChildrenAsItems) {
     writePicture("ui/item.png", 50, 50);
-    const std::string item = R"({"classname":"ImageView","options":{"name":"item","fileNameData":{"path":"ui/item.png"}}})";
-    write("t.json", panelFile(R"({"classname":"ListView","options":{"name":"list","direction":1,"width":60,"height":100},
-        "children":[)" + item + "," + item + "," + item + "]}"));
+    const std::string item =
+        R"({"classname":"ImageView","options":{"name":"item","fileNameData":{"path":"ui/item.png"}}})";
+    write(
+        "t.json",
+        panelFile(R"({"classname":"ListView","options":{"name":"list","direction":1,"width":60,"height":100},
+        "children":[)" +
+                  item + "," + item + "," + item + "]}"));
     ZyLayerJson1x* layout = load1x("t.json");
     ASSERT_NE(layout, nullptr);
     ZyScrollLayer* list = layout->getSubScrollLayer("list");
@@ -186,8 +196,10 @@ TEST_F(ZyLayerJson1xTest, SpriteFramesOnlyWhenEveryAtlasHasItsPicture) {
         {"classname":"ImageView","options":{"name":"sheet","fileNameData":{"path":"survey/sheet.png"}}}]})";
     write("survey/frames.json",
           R"({"textures":["sheet.plist"],"texturesPng":["sheet.png"],"widgetTree":)" + widgets + "}");
-    write("survey/files.json", R"({"textures":["sheet.plist","b.plist","c.plist"],"texturesPng":["sheet.png","b.png"],
-        "widgetTree":)" + widgets + "}");
+    write("survey/files.json",
+          R"({"textures":["sheet.plist","b.plist","c.plist"],"texturesPng":["sheet.png","b.png"],
+        "widgetTree":)" +
+              widgets + "}");
 
     {
         ZyLayerJson1x* layout = load1x("survey/frames.json");
@@ -210,6 +222,46 @@ TEST_F(ZyLayerJson1xTest, SpriteFramesOnlyWhenEveryAtlasHasItsPicture) {
         EXPECT_TRUE(log.contains({"survey/files.json", "face.png"}));
         ASSERT_NE(layout->getSubSprite("sheet"), nullptr);
         EXPECT_EQ(layout->getSubSprite("sheet")->getContentSize(), (eng::Size{64, 64}));
+    }
+}
+
+TEST_F(ZyLayerJson1xTest, SpriteFramePicturesAreDrawn) {
+    writePicture("sheet.png", 64, 64); // one colour: (200, 100, 50)
+    write("sheet.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>frames</key><dict>
+  <key>face.png</key><dict>
+   <key>spriteOffset</key><string>{0,0}</string>
+   <key>spriteSize</key><string>{16,8}</string>
+   <key>spriteSourceSize</key><string>{16,8}</string>
+   <key>textureRect</key><string>{{0,0},{16,8}}</string>
+   <key>textureRotated</key><false/>
+  </dict></dict>
+ <key>metadata</key><dict><key>format</key><integer>3</integer><key>textureFileName</key><string>sheet.png</string></dict>
+</dict></plist>)");
+    write("t.json",
+          R"({"textures":["sheet.plist"],"texturesPng":["sheet.png"],"widgetTree":{"classname":"Panel",
+        "options":{"width":64,"height":64,"anchorPointX":0,"anchorPointY":0},"children":[
+        {"classname":"ImageView","options":{"name":"face","fileNameData":{"path":"face.png"},"x":16,"y":16,
+          "colorR":255,"colorG":0,"colorB":0}},
+        {"classname":"Button","options":{"name":"faceButton","normalData":{"path":"face.png"},"x":48,"y":48}}]}})");
+    ZyLayerJson* layout = ZyLayerJson::create("t.json");
+    ASSERT_NE(layout, nullptr);
+    eng::Image* shot = eng::test::renderNode(*layout, 64, 64);
+    ASSERT_NE(shot, nullptr);
+    eng::test::dumpImage(*shot, "v1layout_frames");
+    const struct {
+        int x, y;
+        eng::Color4B want;
+    } probes[] = {
+        {16, 16, {200, 0, 0, 255}},    // tinted sprite
+        {48, 48, {200, 100, 50, 255}}, // button
+        {16, 24, {0, 0, 0, 0}},        // above the 16 x 8 frame
+        {48, 56, {0, 0, 0, 0}},        {30, 16, {0, 0, 0, 0}},
+    };
+    for (const auto& p : probes) {
+        const eng::Color4B got = eng::test::pixelAt(*shot, p.x, p.y);
+        EXPECT_TRUE(eng::test::near(got, p.want, 3))
+            << p.x << "," << p.y << ": " << eng::test::str(got) << " instead of " << eng::test::str(p.want);
     }
 }
 
@@ -274,12 +326,15 @@ TEST_F(ZyLayerJson1xTest, TweenTypesPickTheirEasing) {
         float (*curve)(float);
     };
     const Case cases[] = {
-        {0, eng::easing::linear},       {1, eng::easing::sineIn},        {2, eng::easing::sineOut},
-        {4, eng::easing::quadIn},       {5, eng::easing::quadOut},       {9, eng::easing::cubicInOut},
-        {13, eng::easing::quintIn},     {17, eng::easing::exponentialOut}, {21, eng::easing::circleInOut},
-        {22, [](float t) { return eng::easing::elasticIn(t); }},          {23, eng::easing::backOut},
-        {24, eng::easing::backInOut},   {25, eng::easing::bounceIn},     {26, eng::easing::bounceOut},
-        {27, eng::easing::bounceInOut}, {28, eng::easing::linear},       {-1, eng::easing::linear},
+        {0, eng::easing::linear},       {1, eng::easing::sineIn},
+        {2, eng::easing::sineOut},      {4, eng::easing::quadIn},
+        {5, eng::easing::quadOut},      {9, eng::easing::cubicInOut},
+        {13, eng::easing::quintIn},     {17, eng::easing::exponentialOut},
+        {21, eng::easing::circleInOut}, {22, [](float t) { return eng::easing::elasticIn(t); }},
+        {23, eng::easing::backOut},     {24, eng::easing::backInOut},
+        {25, eng::easing::bounceIn},    {26, eng::easing::bounceOut},
+        {27, eng::easing::bounceInOut}, {28, eng::easing::linear},
+        {-1, eng::easing::linear},
     };
     std::string animations;
     for (const Case& c : cases) {
@@ -313,8 +368,7 @@ TEST_F(ZyLayerJson1xTest, TweenTypesPickTheirEasing) {
 TEST_F(ZyLayerJson1xTest, TracksOfOneNodeRunTogetherUnlessOthersAreStopped) {
     writePicture("ui/star.png", 10, 10);
     // Written out of name order; "slide" loops.
-    write("t.json",
-          starFile(R"({"name":"slide","loop":true,"unittime":0.05,"actionnodelist":[
+    write("t.json", starFile(R"({"name":"slide","loop":true,"unittime":0.05,"actionnodelist":[
           {"name":"star","ActionTag":1,"actionframelist":[{"frameid":20,"positionx":100},{"frameid":40,"positionx":0}]},
           {"name":"nobody","ActionTag":9,"actionframelist":[{"frameid":90}]},
           {"name":"holder","ActionTag":3,"actionframelist":[]}]},
@@ -375,14 +429,68 @@ TEST_F(ZyLayerJson1xTest, TracksOfOneNodeRunTogetherUnlessOthersAreStopped) {
     EXPECT_EQ(star->getNumberOfRunningActions(), 0u);
 }
 
+constexpr const char* kHeroSkeleton =
+    R"({"skeleton":{"spine":"3.8.99","width":4,"height":4},"bones":[{"name":"root"}],
+    "slots":[{"name":"body","bone":"root","attachment":"r"}],
+    "skins":[{"name":"default","attachments":{"body":{"r":{"width":4,"height":4}}}},{"name":"red","attachments":{}}],
+    "animations":{"idle":{"bones":{"root":{"rotate":[{"time":0,"angle":0},{"time":1,"angle":90}]}}}}})";
+constexpr const char* kHeroAtlas =
+    "\nhero.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nr\n"
+    "  rotate: false\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n";
+
+TEST_F(ZyLayerJson1xTest, SkeletonWidgetsFromTheirCustomProperty) {
+    writePicture("sk/hero.png", 4, 4);
+    write("sk/hero.json", kHeroSkeleton);
+    write("sk/hero.atlas", kHeroAtlas);
+    write("t.json", panelFile(R"(
+        {"classname":"NxSpineView","options":{"name":"hero","x":7,"ignoreSize":false,"width":30,"height":40,
+          "customProperty":"{\"JsonFile\":\"sk/hero.json\",\"AtlasFile\":\"sk/hero.atlas\",\"Skin\":\"red\",\"Animation\":\"idle\",\"AniLoop\":true}"}},
+        {"classname":"NxSpineView","options":{"name":"still",
+          "customProperty":"{\"JsonFile\":\"sk/hero.json\",\"AtlasFile\":\"sk/hero.atlas\",\"AniLoop\":true}"}},
+        {"classname":"NxSpineView","options":{"name":"once",
+          "customProperty":"{\"JsonFile\":\"sk/hero.json\",\"AtlasFile\":\"sk/hero.atlas\",\"Animation\":\"idle\",\"AniLoop\":1}"}})"));
+    ZySkeletonDataCache* cache = ZySkeletonDataCache::getInstance();
+    for (bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "data in the cache" : "data from the files");
+        cache->removeAllSkeletonData();
+        if (cached) {
+            ASSERT_NE(cache->addSkeletonData("sk/hero.json", "sk/hero.atlas"), nullptr);
+        }
+        ZyLayerJson1x* layout = load1x("t.json");
+        ASSERT_NE(layout, nullptr);
+        ZySkeletonAnimation* hero = layout->getSubSkeleton("hero");
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->isOwnsSkeletonData(), !cached);
+        EXPECT_EQ(hero->getSkeletonDataFile(), "sk/hero.json");
+        EXPECT_EQ(hero->getPosition(), (eng::Vec2{7, 0}));
+        ASSERT_NE(hero->getSkeleton()->getSkin(), nullptr);
+        EXPECT_EQ(hero->getSkeleton()->getSkin()->getName(), "red");
+        ASSERT_NE(hero->getCurrent(0), nullptr);
+        EXPECT_EQ(hero->getCurrent(0)->getAnimation()->getName(), "idle");
+        EXPECT_TRUE(hero->getCurrent(0)->getLoop());
+        ZySkeletonAnimation* still = layout->getSubSkeleton("still");
+        ASSERT_NE(still, nullptr);
+        EXPECT_EQ(still->getCurrent(0), nullptr);
+        ZySkeletonAnimation* once = layout->getSubSkeleton("once");
+        ASSERT_NE(once, nullptr);
+        ASSERT_NE(once->getCurrent(0), nullptr);
+        EXPECT_FALSE(once->getCurrent(0)->getLoop()); // 1 is not the literal true
+        layout->removeFromParent();
+    }
+    cache->removeAllSkeletonData();
+}
+
 TEST_F(ZyLayerJson1xTest, BadWidgetsAreSkippedAndBadFilesGiveNull) {
-    write("t.json", panelFile(R"(7, "x", {"classname":"ImageView"},
+    write(
+        "t.json",
+        panelFile(
+            R"(7, "x", {"classname":"ImageView"},
         {"classname":"NxSpineView","options":{"name":"noAtlas","customProperty":"{\"JsonFile\":\"a.json\"}"}},
         {"classname":"NxSpineView","options":{"name":"notJson","customProperty":"{JsonFile"}},
         {"classname":"NxSpineView","options":{"name":"noProperty"}},
         {"classname":"NxSpineView","options":{"name":"noFiles","customProperty":"{\"JsonFile\":\"none.json\",\"AtlasFile\":\"none.atlas\"}"}},
         {"classname":"ImageView","options":{"name":"lost","fileNameData":{"path":"none.png"},"x":"far","scaleX":null}})",
-                              R"(7, {"name":"bad","actionnodelist":"no"}, {"name":"worse","actionnodelist":[{"name":"lost","actionframelist":[1,2]}]})"));
+            R"(7, {"name":"bad","actionnodelist":"no"}, {"name":"worse","actionnodelist":[{"name":"lost","actionframelist":[1,2]}]})"));
     sdtest::LogCapture log;
     ZyLayerJson1x* layout = load1x("t.json");
     ASSERT_NE(layout, nullptr);
@@ -413,7 +521,8 @@ TEST_F(ZyLayerJson1xTest, BadWidgetsAreSkippedAndBadFilesGiveNull) {
 
 TEST_F(ZyLayerJson1xTest, ReadingAgainReplacesTreeRegistryAndAnimations) {
     writePicture("ui/star.png", 10, 10);
-    write("a.json", starFile(R"({"name":"fly","actionnodelist":[{"name":"star","actionframelist":[{"frameid":5}]}]})"));
+    write("a.json",
+          starFile(R"({"name":"fly","actionnodelist":[{"name":"star","actionframelist":[{"frameid":5}]}]})"));
     write("b.json", panelFile(R"({"classname":"Panel","options":{"name":"other"}})"));
     ZyLayerJson1x* layout = ZyLayerJson1x::create();
     ASSERT_NE(layout, nullptr);
