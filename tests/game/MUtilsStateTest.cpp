@@ -317,6 +317,27 @@ TEST_F(MUtilsStateTest, EmptyStoredAlbumLeavesTheListAlone) {
     EXPECT_EQ(MUtils::getLocalPhotos(), std::vector<std::string>{name});
 }
 
+TEST_F(MUtilsStateTest, TruncatedSettingsFileStartsEmptyAndKeepsTheOldFile) {
+    const std::string broken = m_settings.write(
+        "broken.xml",
+        "<?xml version=\"1.0\"?>\n<settings version=\"1\">\n<string key=\"localPhotos\">2026122");
+    const std::string original = sdtest::TempFolder::read(broken);
+    eng::UserDefault::getInstance().setFilePath(broken);
+    MUtils::initGiftInfo();
+    MUtils::initLocalPhotos();
+    EXPECT_FALSE(MUtils::haveNewGift);
+    EXPECT_EQ(MUtils::getLocalPhotosSize(), 0);
+
+    MUtils::addGradeGift(1);
+    takePhoto();
+    const std::string setAside = eng::UserDefault::getInstance().getSetAsidePath();
+    ASSERT_FALSE(setAside.empty());
+    EXPECT_EQ(sdtest::TempFolder::read(setAside), original) << "the damaged file is kept for recovery";
+    eng::UserDefault reread(broken);
+    EXPECT_EQ(reread.getStringForKey("giftGrade"), "1");
+    EXPECT_EQ(reread.getStringForKey("localPhotos"), MUtils::getLocalPhotoFile(0));
+}
+
 TEST_F(MUtilsStateTest, MarksAndItemNumbers) {
     EXPECT_TRUE(MUtils::isNewSprite("dressup:hair"));
     MUtils::setNewSprite("dressup:hair", false);
