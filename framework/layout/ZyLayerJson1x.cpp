@@ -170,7 +170,16 @@ bool ZyLayerJson1x::initFromJson(const element& json, const std::string& path) {
         return false;
     }
     loadSpriteFrameAtlases(json);
-    readWidget(tree, this, kindOfClassName(getString(tree, "classname")), true);
+    JsonNodeType rootKind = kindOfClassName(getString(tree, "classname"));
+    if (rootKind == JsonNodeType::Skeleton || rootKind == JsonNodeType::ScrollView ||
+        rootKind == JsonNodeType::ListView || rootKind == JsonNodeType::PageView) {
+        // These kinds make a node of their own, and the layout cannot become one.
+        ENG_LOG_DEBUG(
+            kTag, "%s: %s", "ZyLayerJson1x::initFromJson",
+            (path + ": the root widget \"" + getString(tree, "classname") + "\" is read as a panel").c_str());
+        rootKind = JsonNodeType::Layer;
+    }
+    readWidget(tree, this, rootKind, true);
     readAnimations(json);
     return true;
 }

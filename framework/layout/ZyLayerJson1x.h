@@ -55,8 +55,6 @@ public:
     ~ZyLayerJson1x() override;
 
     bool initFromJson(const simdjson::dom::element& json, const std::string& path) override;
-    /// Parses `path` and reads it into this layout; false (logged) when it cannot be read.
-    virtual bool initFromJsonFile(const std::string& path);
 
     // Animations -------------------------------------------------------------------------------
     /// Only `stopOthers` is used: the loop flag comes from the file, and there is no timeline to
@@ -76,6 +74,8 @@ public:
     [[nodiscard]] virtual bool isAnimationLoop(const std::string& name);
     /// True while any node of the animation still runs an action with its action's tag.
     [[nodiscard]] virtual bool isAnimationPlaying(const std::string& name);
+    /// Parses `path` and reads it into this layout; false (logged) when it cannot be read.
+    virtual bool initFromJsonFile(const std::string& path);
 
     [[nodiscard]] bool isUsingSpriteFrames() const { return m_useSpriteFrames; }
     [[nodiscard]] const ZyJsonAnimation* getJsonAnimation(const std::string& name) const;

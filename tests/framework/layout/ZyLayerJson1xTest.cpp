@@ -510,6 +510,21 @@ TEST_F(ZyLayerJson1xTest, BadWidgetsAreSkippedAndBadFilesGiveNull) {
     EXPECT_FLOAT_EQ(layout->getAnimationDuration("worse"), 0.f);
     EXPECT_NE(layout->getJsonAnimation("bad"), nullptr);
 
+    // A root of a kind that makes its own node is read as a panel into the layout.
+    writePicture("ui/item.png", 10, 10);
+    write("scroll.json", R"({"widgetTree":{"classname":"ListView","options":{"width":50,"height":70,"x":3},
+        "children":[{"classname":"ImageView","options":{"name":"item","fileNameData":{"path":"ui/item.png"}}}]}})");
+    {
+        sdtest::LogCapture rootLog;
+        ZyLayerJson1x* scroll = load1x("scroll.json");
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_TRUE(rootLog.contains({"scroll.json", "ListView"}));
+        EXPECT_EQ(scroll->getContentSize(), (eng::Size{50, 70}));
+        EXPECT_FLOAT_EQ(scroll->getPositionX(), 3.f);
+        ASSERT_NE(scroll->getSubSprite("item"), nullptr);
+        EXPECT_EQ(scroll->getSubSprite("item")->getParent(), scroll);
+    }
+
     write("tree.json", R"({"widgetTree":"Panel"})");
     write("list.json", R"({"widgetTree":[]})");
     for (const char* file : {"tree.json", "list.json"}) {
