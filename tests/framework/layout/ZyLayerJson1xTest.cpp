@@ -177,6 +177,51 @@ TEST_F(ZyLayerJson1xTest, ScrollLayersTakeTheirChildrenAsItems) {
     EXPECT_EQ(list->getItemCount(), 3);
 }
 
+TEST_F(ZyLayerJson1xTest, VerticalListsBringTheirFirstItemUnderTheirTop) {
+    // Items sit on the list's anchor (30, 50) plus their y; the first one's top edge
+    // (50 + 60 + 25 = 135) stands 35 above the list, so every item moves down by 35.
+    writePicture("ui/item.png", 50, 50);
+    auto item = [](const char* name, int y) {
+        return std::string(R"({"classname":"ImageView","options":{"name":")") + name +
+               R"(","fileNameData":{"path":"ui/item.png"},"y":)" + std::to_string(y) + "}}";
+    };
+    write(
+        "t.json",
+        panelFile(R"({"classname":"ListView","options":{"name":"list","direction":1,"width":60,"height":100},
+        "children":[)" +
+                  item("a", 60) + "," + item("b", 0) + R"(]},
+        {"classname":"ListView","options":{"name":"row","width":60,"height":100},"children":[)" +
+                  item("c", 60) + "]}"));
+    ZyLayerJson1x* layout = load1x("t.json");
+    ASSERT_NE(layout, nullptr);
+    ZySprite* a = layout->getSubSprite("a");
+    ZySprite* b = layout->getSubSprite("b");
+    ZySprite* c = layout->getSubSprite("c");
+    ASSERT_TRUE(a && b && c);
+    EXPECT_FLOAT_EQ(a->getSavedPosition().y, 75.f);
+    EXPECT_FLOAT_EQ(b->getSavedPosition().y, 15.f);
+    EXPECT_FLOAT_EQ(c->getSavedPosition().y, 110.f); // a horizontal list leaves its items
+}
+
+/// Records the nodes the reader reports as done.
+class RecordingLayout : public ZyLayerJson1x {
+public:
+    void readJsonNodeCompleted(const std::string& name, eng::Node* node) override {
+        m_done.push_back(name + (node == this ? " (layout)" : ""));
+    }
+    std::vector<std::string> m_done;
+};
+
+TEST_F(ZyLayerJson1xTest, EachWidgetIsReportedAfterItsChildren) {
+    write("t.json", panelFile(R"({"classname":"Panel","options":{"name":"a"},"children":[
+        {"classname":"Panel","options":{"name":"a1"}},{"classname":"Nothing","options":{"name":"skipped"}}]},
+        {"classname":"Label","options":{"name":"b"}})"));
+    auto* layout = new RecordingLayout();
+    ASSERT_TRUE(layout->initFromJsonFile("t.json"));
+    EXPECT_EQ(layout->m_done, (std::vector<std::string>{"a1", "a", "b", "root (layout)"}));
+    layout->release();
+}
+
 TEST_F(ZyLayerJson1xTest, SpriteFramesOnlyWhenEveryAtlasHasItsPicture) {
     writePicture("survey/sheet.png", 64, 64);
     write("survey/sheet.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
