@@ -108,6 +108,7 @@ ZyBase::~ZyBase() {
     // only drop what this object owns.
     if (m_currentTouchId != -1 && globalMovingTouchId == m_currentTouchId) globalMovingTouchId = -1;
     if (m_followingNode) eng::Node::getScheduler().unscheduleAllForTarget(this);
+    eng::releaseAndClear(m_followingNode);
     eng::releaseAndClear(m_userRef);
     eng::EventDispatcher& dispatcher = eng::Director::getInstance().getEventDispatcher();
     if (m_singleListener) {

@@ -411,7 +411,7 @@ public:
     // Following ------------------------------------------------------------------------------
     /// Every frame, while both nodes are running, this node sits at `node`'s world position plus
     /// `offset` (in its parent space), optionally with `node`'s on-screen scale and rotation.
-    /// Null stops. `node` is not retained: stop following before it is destroyed.
+    /// Null stops. The followed node is held while followed, so forgetting to stop is never fatal.
     void followNode(eng::Node* node, const eng::Vec2& offset = {}, bool followScale = false,
                     bool followRotation = false);
     [[nodiscard]] eng::Node* getFollowingNode() const { return m_followingNode; }
@@ -527,7 +527,7 @@ private:
     bool m_savedVisible = true;
     uint8_t m_savedOpacity = 255;
 
-    eng::Node* m_followingNode = nullptr; // not retained
+    eng::Node* m_followingNode = nullptr; // retained while followed
     eng::Vec2 m_followOffset;
     bool m_followScale = false;
     bool m_followRotation = false;

@@ -381,7 +381,9 @@ void ZyBase::followNode(eng::Node* node, const eng::Vec2& offset, bool followSca
     } else if (!node && m_followingNode) {
         scheduler.unschedule(kFollowKey, this);
     }
-    m_followingNode = node;
+    // Held while followed: a followed node removed and freed by game code that forgot to stop
+    // following would otherwise be read after its death. Off stage it is simply not followed.
+    eng::assignRetained(m_followingNode, node);
     m_followOffset = offset;
     m_followScale = followScale;
     m_followRotation = followRotation;
