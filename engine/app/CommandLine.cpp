@@ -34,8 +34,8 @@ constexpr OptionSpec kOptions[] = {
 };
 
 const OptionSpec* findOption(const std::string& name) {
-    for (const auto& spec : kOptions) {
-        if (name == spec.name) return &spec;
+    for (const auto& option : kOptions) {
+        if (name == option.name) return &option;
     }
     if (name == "-h") return &kOptions[std::size(kOptions) - 1];
     return nullptr;
@@ -62,12 +62,12 @@ bool parseInteger(const std::string& text, long long& out) {
 }
 
 // Returns an error message, or "" when the value was stored.
-std::string storeValue(AppOptions& options, const OptionSpec& spec, const std::string& value) {
-    const std::string name = spec.name;
+std::string storeValue(AppOptions& options, const OptionSpec& option, const std::string& value) {
+    const std::string name = option.name;
     auto bad = [&](const char* expected) {
         return name + ": expected " + expected + ", got \"" + value + "\"";
     };
-    switch (spec.kind) {
+    switch (option.kind) {
     case ValueKind::None:
         break;
     case ValueKind::Text:
@@ -134,13 +134,13 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                 inlineValue = true;
             }
         }
-        const OptionSpec* spec = findOption(name);
-        if (!spec) {
+        const OptionSpec* option = findOption(name);
+        if (!option) {
             result.error = arg.rfind('-', 0) == 0 ? "unknown option \"" + name + "\""
                                                   : "unexpected argument \"" + arg + "\"";
             return result;
         }
-        if (spec->kind == ValueKind::None) {
+        if (option->kind == ValueKind::None) {
             if (inlineValue) {
                 result.error = name + " takes no value";
                 return result;
@@ -155,12 +155,12 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         }
         if (!inlineValue) {
             if (i + 1 >= args.size()) {
-                result.error = name + " needs a value (" + spec->valueName + ")";
+                result.error = name + " needs a value (" + option->valueName + ")";
                 return result;
             }
             value = args[++i];
         }
-        if (std::string error = storeValue(options, *spec, value); !error.empty()) {
+        if (std::string error = storeValue(options, *option, value); !error.empty()) {
             result.error = error;
             return result;
         }
@@ -177,14 +177,14 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
 
 std::string commandLineUsage(const std::string& programName) {
     std::string text = "Usage: " + programName + " [options]\n\nOptions:\n";
-    for (const auto& spec : kOptions) {
-        std::string left = std::string("  ") + spec.name;
-        if (spec.kind != ValueKind::None) left += std::string(" ") + spec.valueName;
+    for (const auto& option : kOptions) {
+        std::string left = std::string("  ") + option.name;
+        if (option.kind != ValueKind::None) left += std::string(" ") + option.valueName;
         if (left.size() < 24)
             left.resize(24, ' ');
         else
             left += "  ";
-        text += left + spec.help + "\n";
+        text += left + option.help + "\n";
     }
     text += "\nWithout a display, run with --headless --script FILE to play a script offscreen.\n";
     return text;
