@@ -135,7 +135,23 @@ bool ZyLayerJson2x::initFromJson(const element& json, const std::string& path) {
                       (path + ": no \"ObjectData\" object").c_str());
         return false;
     }
-    const JsonNodeType kind = kindOfCtype(getString(objectData, "ctype"));
+    JsonNodeType kind = kindOfCtype(getString(objectData, "ctype"));
+    switch (kind) {
+    case JsonNodeType::Skeleton:
+    case JsonNodeType::ScrollView:
+    case JsonNodeType::ListView:
+    case JsonNodeType::PageView:
+    case JsonNodeType::Particle:
+    case JsonNodeType::TileMap:
+        // Those readers make a node of their own; the root is this layer, so the tree below it
+        // would be built into a node nobody keeps. Read such a root as a plain layer.
+        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson2x::initFromJson",
+                      (path + ": a root of this kind is read as a layer").c_str());
+        kind = JsonNodeType::Layer;
+        break;
+    default:
+        break;
+    }
     readJsonNode(objectData, this, kind, true);
 
     if (ZyActionTimeline* timeline = ZyActionTimeline::createActionTimeline(content)) {

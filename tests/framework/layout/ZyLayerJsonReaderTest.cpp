@@ -129,6 +129,23 @@ TEST_F(ZyLayerJsonReaderTest, TreeOrderSkipsAndRegistrationInDocumentOrder) {
     EXPECT_EQ(layout->getSubKeyByNode(layout), nullptr);
 }
 
+TEST_F(ZyLayerJsonReaderTest, ARootOfAKindThatMakesItsOwnNodeKeepsItsTree) {
+    for (const char* ctype : {"ParticleObjectData", "ScrollViewObjectData", "GameMapObjectData", "NxSpineObjectData"}) {
+        const std::string file = std::string(ctype) + ".json";
+        write(file, layoutFile(std::string(R"({"ctype":")") + ctype + R"(","Name":"root","Children":[
+            {"ctype":"SingleNodeObjectData","Name":"kept","Position":{"X":3,"Y":4}}]})"));
+        ZyLayerJson* layout = load(file);
+        ASSERT_NE(layout, nullptr) << ctype;
+        eng::Node* kept = layout->getSubNode("kept");
+        ASSERT_NE(kept, nullptr) << ctype;
+        EXPECT_EQ(kept->getParent(), layout) << ctype;
+        EXPECT_EQ(kept->getPosition(), (Vec2{3, 4})) << ctype;
+        m_harness.stepFrames(1); // the tree is alive and drawn with the layout
+        EXPECT_TRUE(kept->isRunning()) << ctype;
+        layout->removeFromParent();
+    }
+}
+
 TEST_F(ZyLayerJsonReaderTest, TextLabelsAlignmentsAndStyle) {
     struct Case {
         const char* keys;
