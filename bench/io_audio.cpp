@@ -6,6 +6,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "support/TempFolder.h"
+#include "support/TestMedia.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,30 +84,7 @@ void BM_EffectPlayStop(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::Log::setConsoleLevel(eng::LogLevel::Warning); // the device opens once per benchmark run
     sdtest::TempFolder dir;
-    // A short 16-bit mono WAV, written by hand so the benchmark needs no other tool.
-    const int rate = 22050, frames = rate / 10;
-    std::string wav = "RIFF";
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            wav += char((v >> (8 * i)) & 0xff);
-    };
-    auto u16 = [&](uint16_t v) {
-        wav += char(v & 0xff);
-        wav += char(v >> 8);
-    };
-    u32(36 + frames * 2);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    wav += "data";
-    u32(frames * 2);
-    for (int i = 0; i < frames; ++i)
-        u16(uint16_t(int16_t(8000 * std::sin(i * 0.1))));
+    const std::string wav = sdtest::sineWav(0.1, 0.25, 22050, 350.0);
     const std::string file = dir.write("blip.wav", wav);
     if (!eng::AudioEngine::preload(file)) {
         state.SkipWithError("no audio");

@@ -8,6 +8,7 @@
 #include "framework/utils/Common.h"
 #include "framework/utils/ZyUtils.h"
 #include "support/TempFolder.h"
+#include "support/TestMedia.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,32 +20,7 @@
 namespace {
 
 /// One second of a 16-bit mono tone at 22.05 kHz (the decoder reads the header, not the name).
-std::string toneWav() {
-    const int rate = 22050, frames = rate;
-    std::string wav = "RIFF";
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            wav += char((v >> (8 * i)) & 0xff);
-    };
-    auto u16 = [&](uint16_t v) {
-        wav += char(v & 0xff);
-        wav += char(v >> 8);
-    };
-    u32(36 + frames * 2);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    wav += "data";
-    u32(frames * 2);
-    for (int i = 0; i < frames; ++i)
-        u16(uint16_t(int16_t(8000 * std::sin(i * 0.1))));
-    return wav;
-}
+std::string toneWav() { return sdtest::sineWav(1.0, 0.25, 22050, 350.0); }
 
 /// The "Common:" sound files in a temporary folder that the file access searches.
 struct CommonSounds {
