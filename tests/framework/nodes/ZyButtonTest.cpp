@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "NodeSound.h"
 #include "TempFolder.h"
+#include "ScopedSearchPath.h"
 #include "TestHarness.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -40,18 +41,11 @@ class ImageViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(eng::test::headlessContext(), nullptr) << "no headless GL ES 2 context";
-        eng::FileUtils& files = eng::FileUtils::getInstance();
-        m_savedPaths = files.getSearchPaths();
-        files.addSearchPath(m_folder.path(), true);
-        files.purgeCachedEntries();
         writePicture("base/none.png", 2, 2, kClear);
         m_scene = m_harness.runScene();
         ZyBase::globalMovingTouchId = -1;
     }
     void TearDown() override {
-        eng::FileUtils& files = eng::FileUtils::getInstance();
-        files.setSearchPaths(m_savedPaths);
-        files.purgeCachedEntries();
         eng::TextureCache::getInstance().removeAllTextures();
     }
 
@@ -77,9 +71,9 @@ protected:
     }
 
     sdtest::TempFolder m_folder;
+    sdtest::ScopedSearchPath m_searchPath{m_folder.path()};
     sdtest::Harness m_harness;
     eng::Scene* m_scene = nullptr;
-    std::vector<std::string> m_savedPaths;
 };
 
 // Image view --------------------------------------------------------------------------------------

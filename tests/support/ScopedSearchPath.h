@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/io/FileUtils.h"
+
+#include <string>
+#include <vector>
+
+namespace sdtest {
+
+/// Puts `folder` in front of the file search paths while it lives, then restores the earlier
+/// paths; cached lookups are dropped both times so no answer from the other set survives.
+class ScopedSearchPath final {
+public:
+    explicit ScopedSearchPath(const std::string& folder) {
+        eng::FileUtils& files = eng::FileUtils::getInstance();
+        m_saved = files.getSearchPaths();
+        files.addSearchPath(folder, true);
+        files.purgeCachedEntries();
+    }
+    ~ScopedSearchPath() {
+        eng::FileUtils& files = eng::FileUtils::getInstance();
+        files.setSearchPaths(m_saved);
+        files.purgeCachedEntries();
+    }
+    ScopedSearchPath(const ScopedSearchPath&) = delete;
+    ScopedSearchPath& operator=(const ScopedSearchPath&) = delete;
+
+private:
+    std::vector<std::string> m_saved;
+};
+
+} // namespace sdtest
