@@ -215,7 +215,9 @@ TEST_F(AppShellTest, ReturningAfterSixtySecondsStartsANewSession) {
         m_harness.clock().advance(c.away); // the frame loop is stopped while away
         m_shell->applicationWillEnterForeground();
         EXPECT_EQ(m_platform.countCalls(kActionInterstitial), c.newSession ? 1 : 0) << c.away;
-        if (c.newSession) EXPECT_EQ(m_platform.lastCall(kActionInterstitial)->text, "2");
+        if (c.newSession) {
+            EXPECT_EQ(m_platform.lastCall(kActionInterstitial)->text, "2");
+        }
         EXPECT_EQ(log.contains({"session resume less than:60000"}), !c.newSession) << c.away;
         m_harness.advance(2.1f);
         EXPECT_EQ(m_platform.countCalls(kActionMoreGameData), c.newSession ? 1 : 0) << c.away;

@@ -301,7 +301,9 @@ TEST_F(LoadingTest, UserDataReachesThePhaseAndAsksForTheLeavingInterstitial) {
         EXPECT_EQ(log.contains({"showChartBoost at leave show scene"}), c.interstitial);
         const plat::PlatformCall* ad = m_platform.lastCall(31);
         EXPECT_EQ(ad != nullptr, c.interstitial);
-        if (ad) EXPECT_EQ(ad->text, "3");
+        if (ad) {
+            EXPECT_EQ(ad->text, "3");
+        }
         m_harness.advance(0.2f);
         EXPECT_EQ(g_built.userData, c.userData);
         EXPECT_GE(secondsUntilShown(3.f), 0.f);

@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RealFile{"duman-2.plist", ParticleEmitterMode::Gravity, 2000, 0.2f, {1, 771}, 139},
                       // base64 of a raw TIFF, no gzip header
                       RealFile{"ex.plist", ParticleEmitterMode::Gravity, 343, 0.5f, {1, 772}, 64}),
-    [](const auto& info) {
-        std::string n = info.param.file;
+    [](const auto& param) {
+        std::string n = param.param.file;
         return n.substr(0, n.find('.')) == "duman-2" ? std::string("duman2") : n.substr(0, n.find('.'));
     });
 
@@ -292,10 +292,12 @@ TEST_F(ParticleTest, PositionTypesDecideWhoCarriesLiveParticles) {
         const int x = int(c.expected.x), y = int(c.expected.y);
         EXPECT_GT(test::pixelAt(*frame, x, y).r, 200) << int(c.type);
         // Nowhere else: the other two candidate places are empty.
-        for (const auto& other : cases)
-            if (other.expected != c.expected)
+        for (const auto& other : cases) {
+            if (other.expected != c.expected) {
                 EXPECT_EQ(test::pixelAt(*frame, int(other.expected.x), int(other.expected.y)).a, 0)
                     << int(c.type) << " also at " << other.expected.x << "," << other.expected.y;
+            }
+        }
     }
 }
 
