@@ -85,6 +85,10 @@ TEST_F(MLabelTest, PictureColumnShowsExactlyTheCurrentDigit) {
     eng::Node* root = eng::Node::create();
     root->addChild(column);
     column->setPosition({32.f, 24.f});
+    // Drawn after the column: the clip must be over by then.
+    eng::LayerColor* after = eng::LayerColor::create(Color4B{255, 0, 255, 255}, 6.f, 64.f);
+    after->setPosition({58.f, 0.f});
+    root->addChild(after, 5);
     // Digits 0, 1 and 2 of the strip would land at y 24, 44 and 64 without the clip.
     for (int digit : {0, 3, 9, 1}) {
         column->setNumber(digit, false);
@@ -97,6 +101,8 @@ TEST_F(MLabelTest, PictureColumnShowsExactlyTheCurrentDigit) {
             EXPECT_EQ(pixelAt(*frame, static_cast<int>(p.x), static_cast<int>(p.y)).a, 0)
                 << "digit " << digit << " leaks at " << p.x << "," << p.y << ": "
                 << str(pixelAt(*frame, static_cast<int>(p.x), static_cast<int>(p.y)));
+        EXPECT_TRUE(eng::test::near(pixelAt(*frame, 61, 60), Color4B{255, 0, 255, 255}))
+            << "a later sibling is clipped: " << str(pixelAt(*frame, 61, 60));
         if (digit == 3) eng::test::dumpImage(*frame, "mlabel_column_3");
     }
 }
