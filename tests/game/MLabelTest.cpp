@@ -153,6 +153,7 @@ TEST_F(MLabelTest, TextColumnDrawsOnlyInsideItsCell) {
         const auto [inside, outside] = coverage(*frame, {40.f, 30.f}, 24, 80, 80);
         EXPECT_GT(inside, 10) << "digit " << digit << " draws nothing in its cell";
         EXPECT_EQ(outside, 0) << "digit " << digit << " draws outside its cell";
+        if (digit == 8) eng::test::dumpImage(*frame, "mlabel_text_8");
     }
     // Without the clip the neighbouring digits would show: the strip really holds them.
     column->setFontColor(eng::Color3B{255, 0, 0});
@@ -298,6 +299,30 @@ TEST_F(MLabelTest, PictureCounterPlacesFramesAndColumns) {
     MLabel* bare = MLabel::create(std::string("digits/num"));
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->getChildrenCount(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MLabelTest, PictureCounterDrawsItsNumber) {
+    writeDigits(40);
+    MLabel* counter = MLabel::create(std::string("digits/num"));
+    ASSERT_NE(counter, nullptr);
+    eng::Node* root = eng::Node::create();
+    root->addChild(counter);
+    counter->setPosition({100.f, 40.f});
+    counter->updateNumber(305, false);
+    eng::Image* frame = eng::test::renderNode(*root, 200, 80);
+    ASSERT_NE(frame, nullptr);
+    eng::test::dumpImage(*frame, "mlabel_counter_305");
+    const std::array<int, 3> digits{3, 0, 5};
+    for (int i = 0; i < 3; ++i) {
+        const int x = 100 + 63 * (i - 1);
+        EXPECT_TRUE(eng::test::near(pixelAt(*frame, x, 37), digitColor(digits[i])))
+            << "column " << i << ": " << str(pixelAt(*frame, x, 37));
+        EXPECT_EQ(pixelAt(*frame, x, 70).a, 0) << "column " << i << " shows a second digit";
+    }
 }
 
 } // namespace
