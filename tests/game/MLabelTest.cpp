@@ -265,7 +265,9 @@ TEST_F(MLabelTest, SameDigitDoesNotMoveAndARestartedRollStillLands) {
     for (int frame = 0; frame < 40; ++frame) {
         m_harness.stepFrames(1);
         const float y = column->getStrip()->getPosition().y;
-        if (y != -20.f) EXPECT_LE(y, last + 1e-3f) << "frame " << frame;
+        if (y != -20.f) {
+            EXPECT_LE(y, last + 1e-3f) << "frame " << frame;
+        }
         last = y;
     }
     EXPECT_FLOAT_EQ(column->getStrip()->getPosition().y, -20.f);
