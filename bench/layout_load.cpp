@@ -9,6 +9,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "framework/layout/ZyLayerJson.h"
+#include "support/TestMedia.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -89,9 +90,8 @@ Setup& setup() {
         if (!out.context || !out.context->makeCurrent()) return out;
         const std::string dir = benchFolder();
         for (int i = 0; i < 4; ++i) {
-            eng::Image* image = eng::Image::create();
-            if (!image->initWithColor(32, 32, eng::Color4B{200, 120, 150, 255}, false)) return out;
-            if (!image->saveToFile(dir + "pics/p" + std::to_string(i) + ".png")) return out;
+            const std::string picture = dir + "pics/p" + std::to_string(i) + ".png";
+            if (!sdtest::writeSolidPng(picture, 32, 32, eng::Color4B{200, 120, 150, 255})) return out;
         }
         out.text = makeLayout();
         std::ofstream(dir + "big.json", std::ios::binary) << out.text;
