@@ -4,9 +4,9 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,9 +28,9 @@ int g_calls = 0; // what the call actions do; read at the end so the work cannot
 // sequence (some moving, some fading, some waiting, some calling) as in a real scene.
 eng::Action* makeSequence(int index) {
     const float phase = static_cast<float>(index % 37) / 60.f;
-    auto* sequence = eng::Sequence::create(
-        eng::MoveBy::create(0.5f, {30.f, 10.f}), eng::FadeTo::create(0.25f, 40),
-        eng::DelayTime::create(0.25f + phase), eng::CallFunc::create([] { ++g_calls; }));
+    auto* sequence =
+        eng::Sequence::create(eng::MoveBy::create(0.5f, {30.f, 10.f}), eng::FadeTo::create(0.25f, 40),
+                              eng::Delay::create(0.25f + phase), eng::Call::create([] { ++g_calls; }));
     return eng::RepeatForever::create(sequence);
 }
 
@@ -70,7 +70,7 @@ BENCHMARK(BM_ActionManagerFrame)->Unit(benchmark::kMicrosecond);
 // A whole frame of the director with the nodes in the running scene (no renderer attached):
 // timers, actions and the autorelease drain.
 void BM_DirectorFrame(benchmark::State& state) {
-    eng::Director& director = eng::Director::getInstance();
+    eng::Stage& director = eng::Stage::getInstance();
     director.reset();
     eng::Scene* scene = eng::Scene::create();
     director.runWithScene(scene);

@@ -6,7 +6,7 @@
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/Stage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,15 +15,15 @@
 namespace {
 
 void startDemo(eng::EngineDemo& demo) {
-    eng::Director& director = eng::Director::getInstance();
+    eng::Stage& director = eng::Stage::getInstance();
     director.reset();
-    if (!demo.applicationDidFinishLaunching()) std::abort();
+    if (!demo.onLaunched()) std::abort();
     for (int i = 0; i < 120; ++i)
         director.step(1.f / 60.f); // let the sparkles fill up
 }
 
 void BM_DemoFrameUpdate(benchmark::State& state) {
-    eng::Director& director = eng::Director::getInstance();
+    eng::Stage& director = eng::Stage::getInstance();
     director.setSceneRenderer(nullptr);
     eng::EngineDemo demo;
     // Labels and pictures need a context even when nothing is drawn.
@@ -49,7 +49,7 @@ void BM_DemoFrameDrawn(benchmark::State& state) {
         return;
     }
     eng::FrameRenderer frames(*context);
-    eng::Director& director = eng::Director::getInstance();
+    eng::Stage& director = eng::Stage::getInstance();
     director.setFrameSize({float(width), float(height)});
     director.setSceneRenderer(&frames);
     eng::EngineDemo demo;

@@ -37,7 +37,7 @@ std::string writeShape(const std::string& name) {
     return path;
 }
 
-struct Stage {
+struct PixelBench {
     std::unique_ptr<eng::HeadlessGLContext> context = eng::HeadlessGLContext::create(64, 64);
     eng::AutoreleasePool pool;
     eng::Sprite* make(const std::string& path) {
@@ -51,12 +51,12 @@ struct Stage {
 };
 
 void BM_PixelTestSameSprite(benchmark::State& state) {
-    Stage stage;
-    if (!stage.context || !stage.context->makeCurrent()) {
+    PixelBench bench;
+    if (!bench.context || !bench.context->makeCurrent()) {
         state.SkipWithError("no headless GL context");
         return;
     }
-    eng::Sprite* sprite = stage.make(writeShape("bench-pixel-a.png"));
+    eng::Sprite* sprite = bench.make(writeShape("bench-pixel-a.png"));
     if (!sprite) {
         state.SkipWithError("picture not written");
         return;
@@ -78,13 +78,13 @@ void BM_PixelTestSameSprite(benchmark::State& state) {
 BENCHMARK(BM_PixelTestSameSprite);
 
 void BM_PixelTestAlternatingSprites(benchmark::State& state) {
-    Stage stage;
-    if (!stage.context || !stage.context->makeCurrent()) {
+    PixelBench bench;
+    if (!bench.context || !bench.context->makeCurrent()) {
         state.SkipWithError("no headless GL context");
         return;
     }
-    eng::Sprite* a = stage.make(writeShape("bench-pixel-a.png"));
-    eng::Sprite* b = stage.make(writeShape("bench-pixel-b.png"));
+    eng::Sprite* a = bench.make(writeShape("bench-pixel-a.png"));
+    eng::Sprite* b = bench.make(writeShape("bench-pixel-b.png"));
     if (!a || !b) {
         state.SkipWithError("pictures not written");
         return;

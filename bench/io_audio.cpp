@@ -3,8 +3,8 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/UserDefault.h"
+#include "engine/io/Files.h"
+#include "engine/io/SettingsStore.h"
 #include "support/TempFolder.h"
 #include "support/TestMedia.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using eng::FileUtils;
+using eng::Files;
 
 /// Five language-style search paths with 200 pictures in the last one, like a phase's folder.
 struct Tree {
@@ -28,14 +28,14 @@ struct Tree {
             names.push_back("pictures/item_" + std::to_string(i) + ".png");
             root.write("common/" + names.back(), "x");
         }
-        FileUtils::getInstance().setResourceRoot(root.path());
-        FileUtils::getInstance().setSearchPaths({"fr-fr", "de-de", "es-es", "it-it", "common"});
+        Files::getInstance().setResourceRoot(root.path());
+        Files::getInstance().setSearchPaths({"fr-fr", "de-de", "es-es", "it-it", "common"});
     }
 };
 
 void BM_FullPathCached(benchmark::State& state) {
     Tree tree;
-    auto& files = FileUtils::getInstance();
+    auto& files = Files::getInstance();
     for (const auto& n : tree.names)
         benchmark::DoNotOptimize(files.fullPathForFilename(n));
     size_t i = 0;
@@ -47,7 +47,7 @@ BENCHMARK(BM_FullPathCached);
 
 void BM_FullPathUncached(benchmark::State& state) {
     Tree tree;
-    auto& files = FileUtils::getInstance();
+    auto& files = Files::getInstance();
     size_t i = 0;
     for (auto _ : state) {
         files.purgeCachedEntries();
@@ -58,7 +58,7 @@ BENCHMARK(BM_FullPathUncached);
 
 void BM_SettingsGet(benchmark::State& state) {
     sdtest::TempFolder dir;
-    eng::UserDefault store(dir / "settings.xml");
+    eng::SettingsStore store(dir / "settings.xml");
     for (int i = 0; i < 60; ++i)
         store.setIntegerForKey("gift" + std::to_string(i) + "ZOrder", i);
     for (auto _ : state)
@@ -69,7 +69,7 @@ BENCHMARK(BM_SettingsGet);
 /// One changed value saved durably (temporary file, fsync, rename) among 60 others.
 void BM_SettingsFlush(benchmark::State& state) {
     sdtest::TempFolder dir;
-    eng::UserDefault store(dir / "settings.xml");
+    eng::SettingsStore store(dir / "settings.xml");
     for (int i = 0; i < 60; ++i)
         store.setStringForKey("gift" + std::to_string(i) + "Pos", "{120,340}");
     int n = 0;

@@ -4,7 +4,7 @@
 // and then come from the texture cache, as in the game after preloading).
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
@@ -91,11 +91,11 @@ Setup& setup() {
         const std::string dir = benchFolder();
         for (int i = 0; i < 4; ++i) {
             const std::string picture = dir + "pics/p" + std::to_string(i) + ".png";
-            if (!sdtest::writeSolidPng(picture, 32, 32, eng::Color4B{200, 120, 150, 255})) return out;
+            if (!sdtest::writeSolidPng(picture, 32, 32, eng::RgbaColor{200, 120, 150, 255})) return out;
         }
         out.text = makeLayout();
         std::ofstream(dir + "big.json", std::ios::binary) << out.text;
-        eng::FileUtils::getInstance().addSearchPath(dir, true);
+        eng::Files::getInstance().addSearchPath(dir, true);
         out.ok = true;
         return out;
     }();
@@ -111,7 +111,7 @@ void BM_LayoutParseOnly(benchmark::State& state) {
     simdjson::dom::parser parser;
     for (auto _ : state) {
         // As the loader does: the file text read, then parsed.
-        const auto text = eng::FileUtils::getInstance().getStringFromFile("big.json");
+        const auto text = eng::Files::getInstance().getStringFromFile("big.json");
         simdjson::dom::element root;
         const auto error = parser.parse(simdjson::padded_string(*text)).get(root);
         benchmark::DoNotOptimize(error);
@@ -135,7 +135,7 @@ void BM_LayoutParseAndBuild(benchmark::State& state) {
         state.PauseTiming();
         const auto parseStart = std::chrono::steady_clock::now();
         {
-            const auto text = eng::FileUtils::getInstance().getStringFromFile("big.json");
+            const auto text = eng::Files::getInstance().getStringFromFile("big.json");
             simdjson::dom::element root;
             benchmark::DoNotOptimize(parser.parse(simdjson::padded_string(*text)).get(root));
         }

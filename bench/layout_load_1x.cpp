@@ -4,7 +4,7 @@
 // texture cache after the first load, as in the game after preloading).
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
 #include "framework/layout/ZyLayerJson1x.h"
@@ -86,10 +86,10 @@ Setup& setup() {
         const std::string dir = benchFolder();
         for (int i = 0; i < 4; ++i) {
             const std::string picture = dir + "pics/p" + std::to_string(i) + ".png";
-            if (!sdtest::writeSolidPng(picture, 32, 32, eng::Color4B{200, 120, 150, 255})) return out;
+            if (!sdtest::writeSolidPng(picture, 32, 32, eng::RgbaColor{200, 120, 150, 255})) return out;
         }
         std::ofstream(dir + "big1x.json", std::ios::binary) << makeLayout();
-        eng::FileUtils::getInstance().addSearchPath(dir, true);
+        eng::Files::getInstance().addSearchPath(dir, true);
         out.ok = true;
         return out;
     }();

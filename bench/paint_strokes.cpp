@@ -8,7 +8,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/events/Touch.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -51,7 +51,7 @@ void providePenPictures() {
     static bool done = false;
     if (done) return;
     done = true;
-    eng::FileUtils& files = eng::FileUtils::getInstance();
+    eng::Files& files = eng::Files::getInstance();
     if (const char* resources = std::getenv("SWEETDAYS_RESOURCES")) files.addSearchPath(resources, false);
     if (files.isFileExist("pen/solid_32.png")) return;
     std::vector<uint8_t> px(32 * 32 * 4);

@@ -7,8 +7,8 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Stage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,14 +34,16 @@ eng::ParticleSystem* makeFullSystem() {
     system->setPosition(384.f, 680.f);
     system->setRandomSeed(1);
     // Warm up until the pool is full and emission and deaths balance.
-    for (int i = 0; i < 120; ++i) system->update(kFrame);
+    for (int i = 0; i < 120; ++i)
+        system->update(kFrame);
     return system;
 }
 
 void setCounters(benchmark::State& state, int particles) {
     state.counters["particles"] = particles;
-    state.counters["ns_per_particle"] = benchmark::Counter(static_cast<double>(state.iterations()) * particles,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_particle"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * particles,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ParticleUpdate(benchmark::State& state) {

@@ -8,7 +8,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +39,7 @@ HeadlessGLContext* headlessContext() {
     return context.get();
 }
 
-Texture2D* brushTexture() {
+Texture* brushTexture() {
     std::vector<uint8_t> px(size_t(kBrush) * kBrush * 4);
     for (int y = 0; y < kBrush; ++y)
         for (int x = 0; x < kBrush; ++x) {
@@ -51,7 +51,7 @@ Texture2D* brushTexture() {
     Image* image = Image::create();
     (void)image->initWithRawData(px, kBrush, kBrush, false);
     image->premultiplyAlpha();
-    Texture2D* texture = Texture2D::create();
+    Texture* texture = Texture::create();
     (void)texture->initWithImage(*image);
     return texture;
 }
@@ -69,7 +69,7 @@ void BM_PaintStamps(benchmark::State& state) {
         state.SkipWithError("cannot make the canvas");
         return;
     }
-    stamp->setBlendFunc(erase ? BlendFunc::erase() : BlendFunc::premultiplied());
+    stamp->setBlendFunc(erase ? BlendFactors::erase() : BlendFactors::premultiplied());
     canvas->clearNow({1.f, 1.f, 1.f, 1.f});
     Renderer& renderer = Renderer::getInstance();
     double cpu = 0.0;
@@ -82,7 +82,8 @@ void BM_PaintStamps(benchmark::State& state) {
         canvas->begin();
         for (int i = 0; i < kStamps; ++i, t += 0.01f) {
             // A looping stroke over the whole canvas, each stamp turned along the way.
-            stamp->setPosition(kCanvas * (0.5f + 0.4f * std::sin(t * 1.3f)), kCanvas * (0.5f + 0.4f * std::sin(t * 0.7f)));
+            stamp->setPosition(kCanvas * (0.5f + 0.4f * std::sin(t * 1.3f)),
+                               kCanvas * (0.5f + 0.4f * std::sin(t * 0.7f)));
             stamp->setRotation(t * 57.f);
             canvas->visitNode(stamp);
         }

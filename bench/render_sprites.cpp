@@ -11,9 +11,9 @@
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
-#include "engine/scene/Director.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -22,10 +22,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <string>
 #include <ctime>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,7 +46,8 @@ double threadCpuSeconds() {
 
 // A soft disc in one of four colours, straight alpha.
 std::vector<uint8_t> spritePixels(int index) {
-    static const uint8_t colours[kTextures][3] = {{250, 120, 150}, {120, 200, 250}, {250, 220, 120}, {160, 230, 160}};
+    static const uint8_t colours[kTextures][3] = {
+        {250, 120, 150}, {120, 200, 250}, {250, 220, 120}, {160, 230, 160}};
     std::vector<uint8_t> px(size_t(kSpriteSize) * kSpriteSize * 4);
     for (int y = 0; y < kSpriteSize; ++y)
         for (int x = 0; x < kSpriteSize; ++x) {
@@ -73,10 +74,11 @@ struct Placement {
 
 std::vector<Placement> placements() {
     std::mt19937 rng(1234);
-    std::uniform_real_distribution<float> px(0.f, float(kWidth - kSpriteSize)), py(0.f, float(kHeight - kSpriteSize)),
-        v(-2.f, 2.f);
+    std::uniform_real_distribution<float> px(0.f, float(kWidth - kSpriteSize)),
+        py(0.f, float(kHeight - kSpriteSize)), v(-2.f, 2.f);
     std::vector<Placement> out(kSprites);
-    for (auto& p : out) p = {px(rng), py(rng), v(rng), v(rng)};
+    for (auto& p : out)
+        p = {px(rng), py(rng), v(rng), v(rng)};
     return out;
 }
 
@@ -120,16 +122,16 @@ struct EngineScene {
     bool build() {
         context = headlessContext();
         if (!context) return false;
-        Director& director = Director::getInstance();
+        Stage& director = Stage::getInstance();
         director.setFrameSize({float(kWidth), float(kHeight)});
         director.setDesignResolutionSize(float(kWidth), float(kHeight), ResolutionPolicy::NoBorder);
         AutoreleasePool pool;
-        Texture2D* textures[kTextures];
+        Texture* textures[kTextures];
         for (int t = 0; t < kTextures; ++t) {
             Image* image = Image::create();
             if (!image->initWithRawData(spritePixels(t), kSpriteSize, kSpriteSize, false)) return false;
             image->premultiplyAlpha();
-            textures[t] = Texture2D::create();
+            textures[t] = Texture::create();
             // Drawn one texel per pixel: nearest filtering, as SDL's default scale quality.
             textures[t]->setAliasTexParameters();
             if (!textures[t]->initWithImage(*image)) return false;
@@ -163,7 +165,8 @@ struct EngineSide {
         AutoreleasePool pool;
         double c0 = threadCpuSeconds();
         move(scene.where);
-        for (int i = 0; i < kSprites; ++i) scene.sprites[i]->setPosition(scene.where[i].x, scene.where[i].y);
+        for (int i = 0; i < kSprites; ++i)
+            scene.sprites[i]->setPosition(scene.where[i].x, scene.where[i].y);
         frame->renderFrame(*scene.root, nullptr);
         benchmark::DoNotOptimize(Renderer::getInstance().readPixels(0, 0, 1, 1)); // waits for the frame
         return threadCpuSeconds() - c0;
@@ -198,8 +201,8 @@ struct SdlSide {
         context = SDL_GL_GetCurrentContext();
         for (int t = 0; t < kTextures; ++t) {
             std::vector<uint8_t> px = spritePixels(t);
-            textures[t] = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSpriteSize,
-                                            kSpriteSize);
+            textures[t] = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                            kSpriteSize, kSpriteSize);
             SDL_UpdateTexture(textures[t], nullptr, px.data(), kSpriteSize * 4);
             SDL_SetTextureBlendMode(textures[t], SDL_BLENDMODE_BLEND);
         }
@@ -253,7 +256,7 @@ struct FillSide {
         Image* image = Image::create();
         (void)image->initWithRawData(spritePixels(0), kSpriteSize, kSpriteSize, false);
         image->premultiplyAlpha();
-        Texture2D* texture = Texture2D::create();
+        Texture* texture = Texture::create();
         texture->setAliasTexParameters();
         (void)texture->initWithImage(*image);
         root = Node::create();
@@ -279,7 +282,9 @@ struct FillSide {
 };
 
 using Clock = std::chrono::steady_clock;
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 void BM_EngineSprites(benchmark::State& state) {
     EngineSide engine;
@@ -289,14 +294,16 @@ void BM_EngineSprites(benchmark::State& state) {
     }
     double cpu = 0.0;
     auto start = Clock::now();
-    for (auto _ : state) cpu += engine.drawFrame();
+    for (auto _ : state)
+        cpu += engine.drawFrame();
     // SD_BENCH_SCREENSHOT=path keeps the last frame for a look.
     if (const char* shot = std::getenv("SD_BENCH_SCREENSHOT")) {
         AutoreleasePool pool;
         if (Image* image = engine.frame->captureFrame()) (void)image->saveToFile(shot);
     }
     setCounters(state, g_engine, seconds(start, Clock::now()), cpu,
-                Renderer::getInstance().getLastFrameStats().drawCalls, double(kSprites) * kSpriteSize * kSpriteSize);
+                Renderer::getInstance().getLastFrameStats().drawCalls,
+                double(kSprites) * kSpriteSize * kSpriteSize);
 }
 BENCHMARK(BM_EngineSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -350,9 +357,12 @@ void BM_EngineVersusSDLAndCeiling(benchmark::State& state) {
         wallE += seconds(t0, t1), wallS += seconds(t1, t2), wallF += seconds(t2, t3);
     }
     const double frames = double(state.iterations());
-    g_engine = {frames / wallE, cpuE / frames, double(drawCalls), double(kSprites) * kSpriteSize * kSpriteSize * frames / wallE};
-    g_sdl = {frames / wallS, cpuS / frames, 0.0, double(kSprites) * kSpriteSize * kSpriteSize * frames / wallS};
-    g_fill = {frames / wallF, cpuF / frames, 1.0, double(FillSide::kLayers + 1) * kWidth * kHeight * frames / wallF};
+    g_engine = {frames / wallE, cpuE / frames, double(drawCalls),
+                double(kSprites) * kSpriteSize * kSpriteSize * frames / wallE};
+    g_sdl = {frames / wallS, cpuS / frames, 0.0,
+             double(kSprites) * kSpriteSize * kSpriteSize * frames / wallS};
+    g_fill = {frames / wallF, cpuF / frames, 1.0,
+              double(FillSide::kLayers + 1) * kWidth * kHeight * frames / wallF};
     state.counters["engine_fps"] = g_engine.fps;
     state.counters["sdl_fps"] = g_sdl.fps;
     state.counters["engine_cpu_us_per_sprite"] = g_engine.cpuPerFrame * 1e6 / kSprites;
@@ -374,16 +384,20 @@ int main(int argc, char** argv) {
         // Figures of the interleaved run when it ran (the last one to write them).
         const double sceneFill = g_engine.pixelsPerSecond + double(kWidth) * kHeight * g_engine.fps;
         std::printf("\nsummary (2,000 blended 64x64 sprites, 4 textures, %dx%d):\n", kWidth, kHeight);
-        std::printf("  engine: %.1f fps, %.3f ms main-thread CPU per frame (%.3f us per sprite), %.0f draw calls\n",
-                    g_engine.fps, g_engine.cpuPerFrame * 1e3, g_engine.cpuPerFrame * 1e6 / kSprites, g_engine.drawCalls);
+        std::printf(
+            "  engine: %.1f fps, %.3f ms main-thread CPU per frame (%.3f us per sprite), %.0f draw calls\n",
+            g_engine.fps, g_engine.cpuPerFrame * 1e3, g_engine.cpuPerFrame * 1e6 / kSprites,
+            g_engine.drawCalls);
         if (g_sdl.fps > 0.0)
-            std::printf("  SDL_RenderCopy: %.1f fps, %.3f ms main-thread CPU per frame\n"
-                        "  engine / SDL: %.2fx frame rate (goal >= 1.0), %.2fx main-thread CPU (goal <= 0.6)\n",
-                        g_sdl.fps, g_sdl.cpuPerFrame * 1e3, g_engine.fps / g_sdl.fps,
-                        g_engine.cpuPerFrame / g_sdl.cpuPerFrame);
+            std::printf(
+                "  SDL_RenderCopy: %.1f fps, %.3f ms main-thread CPU per frame\n"
+                "  engine / SDL: %.2fx frame rate (goal >= 1.0), %.2fx main-thread CPU (goal <= 0.6)\n",
+                g_sdl.fps, g_sdl.cpuPerFrame * 1e3, g_engine.fps / g_sdl.fps,
+                g_engine.cpuPerFrame / g_sdl.cpuPerFrame);
         if (g_fill.pixelsPerSecond > 0.0)
-            std::printf("  fill: scene %.0f MP/s of a %.0f MP/s ceiling = %.0f%% (goal >= 75%%)\n", sceneFill / 1e6,
-                        g_fill.pixelsPerSecond / 1e6, 100.0 * sceneFill / g_fill.pixelsPerSecond);
+            std::printf("  fill: scene %.0f MP/s of a %.0f MP/s ceiling = %.0f%% (goal >= 75%%)\n",
+                        sceneFill / 1e6, g_fill.pixelsPerSecond / 1e6,
+                        100.0 * sceneFill / g_fill.pixelsPerSecond);
     }
     return 0;
 }

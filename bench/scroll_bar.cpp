@@ -6,8 +6,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/events/TouchInput.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 #include "framework/nodes/ZyLayer.h"
 #include "framework/widgets/ZyScrollLayer.h"
 
@@ -32,7 +32,7 @@ struct BarPage {
     ZyHScrollLayer* bar = nullptr;
 
     BarPage() {
-        eng::Director& director = eng::Director::getInstance();
+        eng::Stage& director = eng::Stage::getInstance();
         director.reset();
         eng::Scene* scene = eng::Scene::create();
         director.runWithScene(scene);
@@ -57,13 +57,13 @@ struct BarPage {
     }
     ~BarPage() {
         touches.reset();
-        eng::Director::getInstance().reset();
+        eng::Stage::getInstance().reset();
         pool.drain();
     }
     void step(int frames) {
         for (int i = 0; i < frames; ++i) {
             clock.advance(kDt);
-            eng::Director::getInstance().step(kDt);
+            eng::Stage::getInstance().step(kDt);
         }
     }
 };

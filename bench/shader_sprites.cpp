@@ -7,7 +7,7 @@
 #include "engine/render/GLContext.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "framework/shaders/ZySpriteShaderBlends.h"
 #include "framework/shaders/ZySpriteShaderBlur.h"
@@ -33,7 +33,7 @@ HeadlessGLContext* headlessContext() {
 }
 
 /// Soft diagonal stripes, opaque, so every program has colour to work on.
-Texture2D* picture(int seed) {
+Texture* picture(int seed) {
     std::vector<uint8_t> px(size_t(kSize) * kSize * 4);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
@@ -42,14 +42,14 @@ Texture2D* picture(int seed) {
             p[2] = uint8_t(y & 255);
             p[3] = 255;
         }
-    Texture2D* texture = Texture2D::create();
+    Texture* texture = Texture::create();
     (void)texture->initWithData(px.data(), kSize, kSize, true);
     return texture;
 }
 
 enum Kind { kPlain, kGray, kHue, kColorHsl, kBlur, kBlurQuick };
 
-Sprite* makeSprite(Kind kind, Texture2D* texture, Texture2D* mask) {
+Sprite* makeSprite(Kind kind, Texture* texture, Texture* mask) {
     switch (kind) {
     case kPlain:
         return Sprite::createWithTexture(texture);

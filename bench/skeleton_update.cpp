@@ -2,11 +2,11 @@
 // triangle vertex generation, for a character-sized rig of 30 bones and 40 slots.
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/GLContext.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/skeleton/Atlas.h"
-#include "engine/skeleton/AttachmentLoader.h"
-#include "engine/skeleton/SkeletonJson.h"
+#include "engine/skeleton/AttachmentFactory.h"
 #include "engine/skeleton/SkeletonNode.h"
+#include "engine/skeleton/SkeletonReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,21 +88,21 @@ struct Rig {
     std::unique_ptr<eng::HeadlessGLContext> context;
     eng::AutoreleasePool pool;
     std::unique_ptr<eng::skel::Atlas> atlas;
-    std::unique_ptr<eng::skel::AtlasAttachmentLoader> loader;
+    std::unique_ptr<eng::skel::AtlasAttachmentFactory> loader;
     std::unique_ptr<eng::skel::SkeletonData> data;
     eng::SkeletonNode* node = nullptr;
 
     Rig() {
         context = eng::HeadlessGLContext::create(64, 64);
-        eng::Texture2D* page = eng::Texture2D::createUnmanaged();
+        eng::Texture* page = eng::Texture::createUnmanaged();
         std::vector<uint8_t> pixels(64 * 64 * 4, 255);
         if (context) (void)page->initWithData(pixels.data(), 64, 64, true);
         eng::skel::Atlas::registerNamedTexture("rig.png", page);
         page->release();
         atlas = eng::skel::Atlas::createFromText(kAtlas, "", &eng::skel::Atlas::defaultTextureLoader(),
                                                  "rig.atlas");
-        loader = std::make_unique<eng::skel::AtlasAttachmentLoader>(*atlas);
-        eng::skel::SkeletonJson reader(*loader);
+        loader = std::make_unique<eng::skel::AtlasAttachmentFactory>(*atlas);
+        eng::skel::SkeletonReader reader(*loader);
         data = reader.readSkeletonData(rigJson(), "rig.json");
         if (data) {
             node = eng::SkeletonNode::createWithData(data.get());
@@ -179,9 +179,9 @@ void BM_SkeletonJsonRead(benchmark::State& state) {
         state.SkipWithError("real skeleton files not found");
         return;
     }
-    eng::skel::AtlasAttachmentLoader loader(*atlas);
+    eng::skel::AtlasAttachmentFactory loader(*atlas);
     for (auto _ : state) {
-        eng::skel::SkeletonJson reader(loader);
+        eng::skel::SkeletonReader reader(loader);
         auto data = reader.readSkeletonData(json, "spineboy-pro.json");
         benchmark::DoNotOptimize(data.get());
     }

@@ -4,7 +4,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "framework/utils/Common.h"
 #include "framework/utils/ZyUtils.h"
 #include "support/TempFolder.h"
@@ -20,7 +20,9 @@
 namespace {
 
 /// One second of a 16-bit mono tone at 22.05 kHz (the decoder reads the header, not the name).
-std::string toneWav() { return sdtest::sineWav(1.0, 0.25, 22050, 350.0); }
+std::string toneWav() {
+    return sdtest::sineWav(1.0, 0.25, 22050, 350.0);
+}
 
 /// The "Common:" sound files in a temporary folder that the file access searches.
 struct CommonSounds {
@@ -34,7 +36,7 @@ struct CommonSounds {
             keys.push_back(record->key);
             dir.write(record->files, wav);
         }
-        eng::FileUtils::getInstance().setSearchPaths({dir.path()});
+        eng::Files::getInstance().setSearchPaths({dir.path()});
     }
     ~CommonSounds() {
         Common::sound.clearAllExcept(std::vector<std::string>{});

@@ -7,8 +7,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/events/TouchInput.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 #include "framework/nodes/ZyLayer.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +35,7 @@ struct Page {
     ZyLayer* frontMost = nullptr;
 
     Page() {
-        eng::Director& director = eng::Director::getInstance();
+        eng::Stage& director = eng::Stage::getInstance();
         director.reset();
         scene = eng::Scene::create();
         director.runWithScene(scene);
@@ -58,7 +58,7 @@ struct Page {
     }
     ~Page() {
         touches.reset();
-        eng::Director::getInstance().reset();
+        eng::Stage::getInstance().reset();
         pool.drain();
     }
 };

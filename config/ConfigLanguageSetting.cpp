@@ -1,7 +1,7 @@
 #include "config/ConfigLanguageSetting.h"
 
 #include "engine/base/Language.h"
-#include "engine/io/UserDefault.h"
+#include "engine/io/SettingsStore.h"
 
 ConfigLanguageSetting* ConfigLanguageSetting::s_instance = nullptr;
 
@@ -19,14 +19,14 @@ void ConfigLanguageSetting::release() {
 }
 
 void ConfigLanguageSetting::queryUsedLanguage() {
-    int language = eng::UserDefault::getInstance().getIntegerForKey("LanguageType", -1);
+    int language = eng::SettingsStore::getInstance().getIntegerForKey("LanguageType", -1);
     if (language == -1) language = static_cast<int>(eng::currentSystemLanguage());
     m_language = language;
     m_languageName = calcLanguageName(language);
 }
 
 void ConfigLanguageSetting::setCurLanguage(int language) {
-    auto& settings = eng::UserDefault::getInstance();
+    auto& settings = eng::SettingsStore::getInstance();
     settings.setIntegerForKey("LanguageType", language);
     (void)settings.flush(); // a failed write is logged by the store; the language still changes now
     m_language = language;
@@ -35,18 +35,31 @@ void ConfigLanguageSetting::setCurLanguage(int language) {
 
 std::string ConfigLanguageSetting::calcLanguageName(int language) {
     switch (language) {
-    case 0: return "English";
-    case 1: return "Chinese";
-    case 2: return "French";
-    case 3: return "Italian";
-    case 4: return "German";
-    case 5: return "Spanish";
-    case 7: return "Russian";
-    case 8: return "Korean";
-    case 9: return "Japanese";
-    case 10: return "Hungarian";
-    case 11: return "Portuguese";
-    case 12: return "Arabic";
-    default: return "Default";
+    case 0:
+        return "English";
+    case 1:
+        return "Chinese";
+    case 2:
+        return "French";
+    case 3:
+        return "Italian";
+    case 4:
+        return "German";
+    case 5:
+        return "Spanish";
+    case 7:
+        return "Russian";
+    case 8:
+        return "Korean";
+    case 9:
+        return "Japanese";
+    case 10:
+        return "Hungarian";
+    case 11:
+        return "Portuguese";
+    case 12:
+        return "Arabic";
+    default:
+        return "Default";
     }
 }

@@ -1,7 +1,7 @@
 #include "config/XmlTable.h"
 
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -23,8 +23,8 @@ std::string withoutRepeatedAttributes(const std::string& text) {
                static_cast<unsigned char>(c) >= 0x80;
     };
     while (i < n) {
-        if (text[i] != '<' || i + 1 >= n || !(std::isalpha(static_cast<unsigned char>(text[i + 1])) ||
-                                               text[i + 1] == '_')) {
+        if (text[i] != '<' || i + 1 >= n ||
+            !(std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '_')) {
             // Comments, declarations and CDATA are copied through untouched.
             if (text.compare(i, 4, "<!--") == 0) {
                 size_t end = text.find("-->", i);
@@ -45,25 +45,32 @@ std::string withoutRepeatedAttributes(const std::string& text) {
         }
         // A start tag: copy its name, then each attribute unless its name was seen in this tag.
         size_t nameEnd = i + 1;
-        while (nameEnd < n && isNameChar(text[nameEnd])) ++nameEnd;
+        while (nameEnd < n && isNameChar(text[nameEnd]))
+            ++nameEnd;
         out.append(text, i, nameEnd - i);
         i = nameEnd;
         std::set<std::string> seen;
         while (i < n && text[i] != '>' && !(text[i] == '/' && i + 1 < n && text[i + 1] == '>')) {
             size_t start = i;
-            while (i < n && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+            while (i < n && std::isspace(static_cast<unsigned char>(text[i])))
+                ++i;
             size_t attrStart = i;
-            while (i < n && isNameChar(text[i])) ++i;
+            while (i < n && isNameChar(text[i]))
+                ++i;
             std::string name = text.substr(attrStart, i - attrStart);
-            while (i < n && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+            while (i < n && std::isspace(static_cast<unsigned char>(text[i])))
+                ++i;
             if (name.empty() || i >= n || text[i] != '=') {
                 // Not an attribute we understand: leave the rest for the parser to judge.
-                if (i == start) out += text[i++];
-                else out.append(text, start, i - start);
+                if (i == start)
+                    out += text[i++];
+                else
+                    out.append(text, start, i - start);
                 continue;
             }
             ++i;
-            while (i < n && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+            while (i < n && std::isspace(static_cast<unsigned char>(text[i])))
+                ++i;
             if (i < n && (text[i] == '"' || text[i] == '\'')) {
                 char quote = text[i];
                 size_t close = text.find(quote, i + 1);
@@ -100,7 +107,7 @@ bool XmlTableAttributes::convertToBool(const std::string& name) const {
 }
 
 bool XmlTable::parse(const std::string& file) {
-    auto text = eng::FileUtils::getInstance().getStringFromFile(file);
+    auto text = eng::Files::getInstance().getStringFromFile(file);
     if (!text) {
         ENG_LOG_DEBUG("ZyUtils", "%s: %s", "XmlTable::parse", ("cannot read " + file).c_str());
         return false;
@@ -120,8 +127,9 @@ bool XmlTable::parseText(const std::string& text, const std::string& origin) {
         result = document.Parse(cleaned.data(), cleaned.size());
     }
     if (result != tinyxml2::XML_SUCCESS) {
-        ENG_LOG_DEBUG("ZyUtils", "%s: %s", "XmlTable::parse",
-                      (origin + ": " + (document.ErrorStr() ? document.ErrorStr() : "malformed XML")).c_str());
+        ENG_LOG_DEBUG(
+            "ZyUtils", "%s: %s", "XmlTable::parse",
+            (origin + ": " + (document.ErrorStr() ? document.ErrorStr() : "malformed XML")).c_str());
         return false;
     }
     // The table element is the root itself or a child of the root.
@@ -137,7 +145,8 @@ bool XmlTable::parseText(const std::string& text, const std::string& origin) {
         std::string key = first->Value();
         if (m_rows.count(key)) continue;
         auto attributes = std::make_unique<XmlTableAttributes>();
-        for (const tinyxml2::XMLAttribute* a = first; a; a = a->Next()) attributes->set(a->Name(), a->Value());
+        for (const tinyxml2::XMLAttribute* a = first; a; a = a->Next())
+            attributes->set(a->Name(), a->Value());
         m_rows.emplace(std::move(key), std::move(attributes));
     }
     return true;

@@ -1,8 +1,8 @@
 #include "game/MLabel.h"
 
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionTransform.h"
+#include "engine/actions/InstantAction.h"
+#include "engine/actions/TimedAction.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
@@ -18,7 +18,9 @@ constexpr const char* kTag = "MLabel";
 
 // MLabelSingle ------------------------------------------------------------------------------------
 
-MLabelSingle* MLabelSingle::create(float cellSize) { return eng::createAutoreleased<MLabelSingle>(cellSize); }
+MLabelSingle* MLabelSingle::create(float cellSize) {
+    return eng::createAutoreleased<MLabelSingle>(cellSize);
+}
 
 MLabelSingle* MLabelSingle::create(const std::string& prefix) {
     return eng::createAutoreleased<MLabelSingle>(prefix);
@@ -40,7 +42,8 @@ bool MLabelSingle::init(const std::string& prefix) {
 bool MLabelSingle::init() {
     if (!eng::Node::init()) return false;
     if (!(m_cellSize >= 0.f) || !std::isfinite(m_cellSize)) {
-        ENG_LOG_ERROR(kTag, "digit column: cell size %f is not a usable size", static_cast<double>(m_cellSize));
+        ENG_LOG_ERROR(kTag, "digit column: cell size %f is not a usable size",
+                      static_cast<double>(m_cellSize));
         return false;
     }
     m_strip = eng::Node::create();
@@ -62,7 +65,8 @@ bool MLabelSingle::init() {
             largest = std::max({largest, size.width, size.height});
             node = sprite;
         } else {
-            node = eng::Label::createWithSystemFont(std::string(1, static_cast<char>('0' + digit)), "", m_cellSize);
+            node = eng::Label::createWithSystemFont(std::string(1, static_cast<char>('0' + digit)), "",
+                                                    m_cellSize);
             if (!node) {
                 ENG_LOG_ERROR(kTag, "digit column: the text label for digit %d cannot be made", digit);
                 return false;
@@ -74,7 +78,7 @@ bool MLabelSingle::init() {
     }
     if (m_mode == kModePicture) m_cellSize = largest;
     setFontSize(std::trunc(m_cellSize));
-    setFontColor(eng::Color3B::white());
+    setFontColor(eng::RgbColor::white());
     m_currentIndex = 0;
     return true;
 }
@@ -91,8 +95,9 @@ void MLabelSingle::setFontSize(float size) {
     if (m_strip) m_strip->setPosition({m_strip->getPosition().x, -static_cast<float>(m_currentIndex) * size});
 }
 
-void MLabelSingle::setFontColor(const eng::Color3B& color) {
-    for (eng::Node* node : m_digitNodes) node->setColor(color);
+void MLabelSingle::setFontColor(const eng::RgbColor& color) {
+    for (eng::Node* node : m_digitNodes)
+        node->setColor(color);
 }
 
 eng::Node* MLabelSingle::getDigitNode(int i) const {
@@ -118,8 +123,9 @@ void MLabelSingle::setNumber(int index, bool animated) {
     if (index < m_currentIndex) c -= 10;
     const eng::Vec2 target{x, -m_digitNodes[static_cast<size_t>(index)]->getPosition().y};
     if (animated && c != 0) {
-        m_strip->runAction(eng::Sequence::create(eng::MoveBy::create(kRollSeconds, {0.f, static_cast<float>(c) * m_cellSize}),
-                                                 eng::Place::create(target)));
+        m_strip->runAction(eng::Sequence::create(
+            eng::MoveBy::create(kRollSeconds, {0.f, static_cast<float>(c) * m_cellSize}),
+            eng::PlaceAt::create(target)));
     } else {
         m_strip->setPosition(target);
     }

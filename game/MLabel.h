@@ -35,7 +35,7 @@ public:
     /// Text mode: every label's font size; both modes: spacing of the digit nodes in the strip.
     void setFontSize(float size);
     [[nodiscard]] float getFontSize() const { return m_cellSize; }
-    void setFontColor(const eng::Color3B& color);
+    void setFontColor(const eng::RgbColor& color);
 
     /// Shows `index` (0…9), rolling forward over 0.5 s when `animated`. Out-of-range digits are
     /// logged and ignored.
@@ -58,8 +58,8 @@ private:
     std::string m_prefix;
     int m_mode = kModeText;
     float m_cellSize = 0.f;
-    eng::Node* m_strip = nullptr;           // child, kept alive by the tree
-    std::vector<eng::Node*> m_digitNodes;   // children of the strip
+    eng::Node* m_strip = nullptr;         // child, kept alive by the tree
+    std::vector<eng::Node*> m_digitNodes; // children of the strip
     int m_currentIndex = 0;
     // What the scissor was before this column's draw, so nested clips restore it.
     bool m_scissorWasEnabled = false;

@@ -14,7 +14,7 @@ class Image;
 class Label;
 class Node;
 class ParticleSystem;
-class ProgressTimer;
+class ProgressBar;
 class RenderTexture;
 class Sprite;
 class Touch;
@@ -202,10 +202,10 @@ public:
     static eng::Sprite* createClippingArea(eng::Sprite* sprite);
     /// Replaces the layout sprite `name` by a bar progress timer of it. `direction` "LR", "RL",
     /// "BT", else top to bottom. Null when the sprite is missing.
-    static eng::ProgressTimer* createProgressBar(ZyLayerJson* layout, const std::string& name,
-                                                 const std::string& direction);
+    static eng::ProgressBar* createProgressBar(ZyLayerJson* layout, const std::string& name,
+                                               const std::string& direction);
     /// Four copies of `label` in `color` behind it, offset by `width` diagonally.
-    static void createOutline(eng::Label* label, const eng::Color3B& color, float width);
+    static void createOutline(eng::Label* label, const eng::RgbColor& color, float width);
 
     // Sound and text ------------------------------------------------------------------------
     /// Plays `soundKey`, then calls `callback` after `delay` seconds (on `node`'s actions).

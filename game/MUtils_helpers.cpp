@@ -5,10 +5,10 @@
 #include "engine/events/Touch.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Image.h"
-#include "engine/render/Texture2D.h"
-#include "engine/scene/ClippingNode.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/ClipNode.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
 #include "framework/layout/ZyLayerJson.h"
 #include "framework/nodes/ZyLayer.h"
@@ -46,10 +46,10 @@ void MUtils::stopActionBreathing(eng::Node* node) {
 
 void MUtils::runActionRotateTip(eng::Node* node) {
     if (!node) return;
-    std::vector<eng::FiniteTimeAction*> steps;
+    std::vector<eng::FiniteAction*> steps;
     for (float degrees : {-15.f, 0.f, 15.f, 0.f, -10.f, 0.f, 10.f, 0.f})
         steps.push_back(eng::RotateTo::create(0.1f, degrees));
-    steps.push_back(eng::DelayTime::create(0.5f));
+    steps.push_back(eng::Delay::create(0.5f));
     auto* action = eng::RepeatForever::create(eng::Sequence::create(steps));
     action->setTag(kTagRotateTip);
     node->runAction(action);
@@ -79,28 +79,28 @@ void MUtils::runActionJump(eng::Node* node, int times) {
         found->retain();
         shadow.reset(found, [](eng::Node* n) { n->release(); });
     }
-    std::vector<eng::FiniteTimeAction*> jump;
-    if (shadow) jump.push_back(eng::CallFunc::create([shadow] { shadow->setVisible(false); }));
+    std::vector<eng::FiniteAction*> jump;
+    if (shadow) jump.push_back(eng::Call::create([shadow] { shadow->setVisible(false); }));
     jump.push_back(eng::MoveBy::create(0.2f, lift));
     jump.push_back(eng::MoveBy::create(0.2f, -lift));
-    if (shadow) jump.push_back(eng::CallFunc::create([shadow] { shadow->setVisible(true); }));
+    if (shadow) jump.push_back(eng::Call::create([shadow] { shadow->setVisible(true); }));
     node->runAction(eng::Repeat::create(eng::Sequence::create(jump), static_cast<unsigned>(times)));
 }
 
 void MUtils::runActionFalling(eng::Node* node) {
     if (!node) return;
     auto* fall =
-        eng::Spawn::create(eng::MoveBy::create(0.5f, eng::Vec2(0.f, -100.f)), eng::FadeOut::create(0.5f));
-    node->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, eng::Vec2(0.f, 30.f)), fall,
-                                          eng::RemoveSelf::create()));
+        eng::Together::create(eng::MoveBy::create(0.5f, eng::Vec2(0.f, -100.f)), eng::FadeOut::create(0.5f));
+    node->runAction(
+        eng::Sequence::create(eng::MoveBy::create(0.2f, eng::Vec2(0.f, 30.f)), fall, eng::Remove::create()));
 }
 
 void MUtils::runActionVisible(eng::Node* node, bool visible, float delay) {
     if (!node) return;
     if (delay > 0.f) {
-        eng::FiniteTimeAction* change =
-            visible ? static_cast<eng::FiniteTimeAction*>(eng::Show::create()) : eng::Hide::create();
-        node->runAction(eng::Sequence::create(eng::DelayTime::create(delay), change));
+        eng::FiniteAction* change =
+            visible ? static_cast<eng::FiniteAction*>(eng::Show::create()) : eng::Hide::create();
+        node->runAction(eng::Sequence::create(eng::Delay::create(delay), change));
     } else {
         node->setVisible(visible);
     }
@@ -138,7 +138,7 @@ eng::ParticleSystem* MUtils::createFollowParticle(eng::Node* node, const std::st
 // Pixel hit tests --------------------------------------------------------------------------------
 
 const eng::Image* MUtils::pixelTestImage(const eng::Sprite* sprite) {
-    eng::Texture2D* texture = sprite->getTexture();
+    eng::Texture* texture = sprite->getTexture();
     const std::string file = texture ? texture->getPath() : std::string();
     // The sprite pointer alone could match a new sprite at a freed one's address; the file makes
     // sure the picture is still the one decoded.
@@ -217,7 +217,7 @@ eng::Vec2 MUtils::getPositionFromTo(const eng::Vec2& point, eng::Node* to, eng::
 
 eng::Sprite* MUtils::createClippingArea(eng::Sprite* sprite) {
     if (!sprite) return nullptr;
-    eng::Texture2D* texture = sprite->getTexture();
+    eng::Texture* texture = sprite->getTexture();
     eng::Sprite* stencil = texture ? eng::Sprite::create(texture->getPath()) : nullptr;
     if (!stencil) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "createClippingArea", "the sprite has no picture to clip with");
@@ -228,7 +228,7 @@ eng::Sprite* MUtils::createClippingArea(eng::Sprite* sprite) {
     // The clipping node is a child of the sprite, so the sprite's own scale already applies to
     // the stencil; scaling it again would make the area miss the picture.
     stencil->setPosition(eng::Vec2(size.width / 2.f, size.height / 2.f));
-    auto* clipping = eng::ClippingNode::create(stencil);
+    auto* clipping = eng::ClipNode::create(stencil);
     clipping->setAlphaThreshold(0.95f);
     clipping->setContentSize(size);
     clipping->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
@@ -237,17 +237,17 @@ eng::Sprite* MUtils::createClippingArea(eng::Sprite* sprite) {
     return sprite;
 }
 
-eng::ProgressTimer* MUtils::createProgressBar(ZyLayerJson* layout, const std::string& name,
-                                              const std::string& direction) {
+eng::ProgressBar* MUtils::createProgressBar(ZyLayerJson* layout, const std::string& name,
+                                            const std::string& direction) {
     if (!layout) return nullptr;
     auto* sprite = dynamic_cast<eng::Sprite*>(layout->getSubNode(name));
     if (!sprite) {
         ENG_LOG_DEBUG(kTag, "%s: no sprite \"%s\" in the layout", "createProgressBar", name.c_str());
         return nullptr;
     }
-    eng::ProgressTimer* bar = eng::ProgressTimer::create(sprite);
+    eng::ProgressBar* bar = eng::ProgressBar::create(sprite);
     if (!bar) return nullptr;
-    bar->setType(eng::ProgressTimer::Type::Bar);
+    bar->setType(eng::ProgressBar::Type::Bar);
     if (direction == "LR") {
         bar->setMidpoint(eng::Vec2(0.f, 0.5f));
         bar->setBarChangeRate(eng::Vec2(1.f, 0.f));
@@ -266,7 +266,7 @@ eng::ProgressTimer* MUtils::createProgressBar(ZyLayerJson* layout, const std::st
     return bar;
 }
 
-void MUtils::createOutline(eng::Label* label, const eng::Color3B& color, float width) {
+void MUtils::createOutline(eng::Label* label, const eng::RgbColor& color, float width) {
     if (!label || !label->getParent()) return;
     const eng::Vec2 offsets[] = {{width, width}, {width, -width}, {-width, width}, {-width, -width}};
     for (const eng::Vec2& offset : offsets) {
@@ -291,8 +291,7 @@ void MUtils::playEffectWithCallback(eng::Node* node, const std::string& soundKey
         ZyUtils::delayExecute(delay, [callback = std::move(callback)](float) { callback(); });
         return;
     }
-    node->runAction(
-        eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create(std::move(callback))));
+    node->runAction(eng::Sequence::create(eng::Delay::create(delay), eng::Call::create(std::move(callback))));
 }
 
 int MUtils::randomIntExcept(int n, int a, int b) {

@@ -1,8 +1,8 @@
 #include "game/MUtils.h"
 
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/UserDefault.h"
+#include "engine/io/Files.h"
+#include "engine/io/SettingsStore.h"
 #include "engine/render/RenderTexture.h"
 #include "framework/utils/ZyUtils.h"
 
@@ -56,7 +56,7 @@ std::string joinLevels(const std::vector<int>& levels) {
 }
 
 void deleteFileIfPresent(const std::string& path) {
-    auto& files = eng::FileUtils::getInstance();
+    auto& files = eng::Files::getInstance();
     if (!files.isFileExist(path)) return;
     if (!files.removeFile(path)) ENG_LOG_WARN(kTag, "%s: cannot delete \"%s\"", "MUtils", path.c_str());
 }
@@ -103,7 +103,7 @@ MModelInfo* MUtils::getModelInfo() {
 // Gifts ------------------------------------------------------------------------------------------
 
 void MUtils::initGiftInfo() {
-    auto& store = eng::UserDefault::getInstance();
+    auto& store = eng::SettingsStore::getInstance();
     haveNewGift = store.getBoolForKey(kKeyNewGift, false);
     const std::string stored = store.getStringForKey(kKeyGiftGrade, "");
     std::vector<int> levels;
@@ -128,7 +128,7 @@ void MUtils::initGiftInfo() {
 }
 
 void MUtils::saveGiftInfo() {
-    auto& store = eng::UserDefault::getInstance();
+    auto& store = eng::SettingsStore::getInstance();
     store.setBoolForKey(kKeyNewGift, haveNewGift);
     store.setStringForKey(kKeyGiftGrade, giftGradeInfo);
     if (!store.flush()) ENG_LOG_WARN(kTag, "%s: %s", "saveGiftInfo", "the settings store was not written");
@@ -193,7 +193,7 @@ std::string MUtils::getMakeupFacePath() {
 }
 
 void MUtils::initLocalPhotos() {
-    const std::string stored = eng::UserDefault::getInstance().getStringForKey(kKeyLocalPhotos, "");
+    const std::string stored = eng::SettingsStore::getInstance().getStringForKey(kKeyLocalPhotos, "");
     if (stored.empty()) return;
     std::vector<std::string> names;
     ZyUtils::split(stored, "|", names);
@@ -223,7 +223,7 @@ void MUtils::saveLocalPhotos() {
         if (!text.empty()) text += "|";
         text += name;
     }
-    auto& store = eng::UserDefault::getInstance();
+    auto& store = eng::SettingsStore::getInstance();
     store.setStringForKey(kKeyLocalPhotos, text);
     if (!store.flush()) ENG_LOG_WARN(kTag, "%s: %s", "saveLocalPhotos", "the settings store was not written");
 }

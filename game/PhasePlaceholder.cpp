@@ -1,9 +1,9 @@
 #include "game/PhasePlaceholder.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/scene/Stage.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/utils/Common.h"
 #include "framework/utils/ZyUtils.h"
@@ -17,8 +17,8 @@
 namespace {
 
 struct PageLook {
-    eng::Color3B background;
-    eng::Color3B accent;
+    eng::RgbColor background;
+    eng::RgbColor accent;
 };
 
 // One soft pastel per phase so a screenshot tells at a glance which page is up.
@@ -42,8 +42,8 @@ PageLook lookOf(GameNumber gameNumber) {
 constexpr const char* kMusicOnFile = "button/uiButton015.png";
 constexpr const char* kMusicOffFile = "button/uiButton016.png";
 
-eng::Color4B opaque(const eng::Color3B& color) {
-    return eng::Color4B(color.r, color.g, color.b, 255);
+eng::RgbaColor opaque(const eng::RgbColor& color) {
+    return eng::RgbaColor(color.r, color.g, color.b, 255);
 }
 
 } // namespace
@@ -80,10 +80,10 @@ bool PhasePlaceholder::init(GameNumber gameNumber, void* userData) {
     if (!ZyLayer::init()) return false;
     m_gameNumber = gameNumber;
     m_userData = userData;
-    const eng::Size win = eng::Director::getInstance().getWinSize();
+    const eng::Size win = eng::Stage::getInstance().getWinSize();
     const PageLook look = lookOf(gameNumber);
 
-    addChild(eng::LayerColor::create(opaque(look.background), win.width, win.height), -10);
+    addChild(eng::ColorLayer::create(opaque(look.background), win.width, win.height), -10);
     if (eng::Label* title = eng::Label::createWithSystemFont(getTitle(gameNumber), "", 76.f)) {
         title->setTextColor(opaque(look.accent));
         title->setPosition(win.width * 0.5f, win.height * 0.80f);
@@ -93,7 +93,7 @@ bool PhasePlaceholder::init(GameNumber gameNumber, void* userData) {
                                   eng::EaseSineInOut::create(eng::ScaleTo::create(1.2f, 1.f)))));
     }
     if (eng::Label* name = eng::Label::createWithSystemFont(Common::getGameName(gameNumber), "", 30.f)) {
-        name->setTextColor(eng::Color4B(120, 96, 130, 255));
+        name->setTextColor(eng::RgbaColor(120, 96, 130, 255));
         name->setPosition(win.width * 0.5f, win.height * 0.80f - 80.f);
         addChild(name, 1);
     }
@@ -104,7 +104,7 @@ bool PhasePlaceholder::init(GameNumber gameNumber, void* userData) {
         m_toolbar = NxToolbar::createBackKey([]() { ZyUtils::callaction_void(kActionQuitRequest, ""); });
         // The music switch in the bottom-right corner of what is visible, as the home page has it.
         if (m_toolbar) {
-            eng::Director& director = eng::Director::getInstance();
+            eng::Stage& director = eng::Stage::getInstance();
             const eng::Vec2 origin = director.getVisibleOrigin();
             const eng::Size visible = director.getVisibleSize();
             if (ZyButton* music = m_toolbar->addButton(kMusicOnFile, origin.x + visible.width - 115.f,
@@ -147,16 +147,16 @@ bool PhasePlaceholder::init(GameNumber gameNumber, void* userData) {
 }
 
 ZyLayer* PhasePlaceholder::addDestination(GameNumber destination, const std::string& text, float y) {
-    const eng::Size win = eng::Director::getInstance().getWinSize();
+    const eng::Size win = eng::Stage::getInstance().getWinSize();
     const PageLook look = lookOf(destination);
     constexpr float kWidth = 460.f, kHeight = 92.f;
 
     ZyLayer* row = ZyLayer::create();
     row->setContentSize(eng::Size(kWidth, kHeight));
     row->setPosition((win.width - kWidth) * 0.5f, y - kHeight * 0.5f);
-    row->addChild(eng::LayerColor::create(opaque(look.accent), kWidth, kHeight));
+    row->addChild(eng::ColorLayer::create(opaque(look.accent), kWidth, kHeight));
     if (eng::Label* label = eng::Label::createWithSystemFont(text, "", 40.f)) {
-        label->setTextColor(eng::Color4B(255, 255, 255, 255));
+        label->setTextColor(eng::RgbaColor(255, 255, 255, 255));
         label->setPosition(kWidth * 0.5f, kHeight * 0.5f);
         row->addChild(label, 1);
     }

@@ -2,8 +2,8 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/UserDefault.h"
+#include "engine/io/Files.h"
+#include "engine/io/SettingsStore.h"
 
 #include <SDL.h>
 
@@ -159,7 +159,7 @@ bool isYes(const std::string& answer) {
 }
 
 std::string setting(const char* key, const char* fallback) {
-    return eng::UserDefault::getInstance().getStringForKey(key, fallback);
+    return eng::SettingsStore::getInstance().getStringForKey(key, fallback);
 }
 
 std::string utcStamp() {
@@ -186,7 +186,7 @@ DesktopPlatform::~DesktopPlatform() {
 
 std::string DesktopPlatform::getDataFolder() const {
     std::string base =
-        m_options.dataFolder.empty() ? eng::FileUtils::getInstance().getWritablePath() : m_options.dataFolder;
+        m_options.dataFolder.empty() ? eng::Files::getInstance().getWritablePath() : m_options.dataFolder;
     if (!base.empty() && base.back() != '/') base += '/';
     return base;
 }
@@ -197,7 +197,7 @@ std::string DesktopPlatform::getLogPath() const {
 
 std::string DesktopPlatform::folder(const char* name) const {
     std::string path = getDataFolder() + name + "/";
-    if (!eng::FileUtils::getInstance().createDirectory(path)) {
+    if (!eng::Files::getInstance().createDirectory(path)) {
         ENG_LOG_ERROR(kTag, "folder: cannot create \"%s\"", path.c_str());
     }
     return path;
@@ -217,7 +217,7 @@ void DesktopPlatform::appendLog(int action, const char* name, const std::string&
     if (!note.empty()) line += " " + note;
     line += "\n";
     const std::string path = getLogPath();
-    (void)eng::FileUtils::getInstance().createDirectory(getDataFolder());
+    (void)eng::Files::getInstance().createDirectory(getDataFolder());
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         ENG_LOG_WARN(kTag, "log: cannot open \"%s\": %s", path.c_str(), std::strerror(errno));

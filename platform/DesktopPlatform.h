@@ -35,7 +35,7 @@ namespace plat {
 class DesktopPlatform final : public PlatformSide {
 public:
     struct Options {
-        /// Where "tmp/", "album/" and "platform.log" go; "" means FileUtils' writable folder.
+        /// Where "tmp/", "album/" and "platform.log" go; "" means Files' writable folder.
         std::string dataFolder;
         /// Whether addresses and mail are handed to the opener (off for headless runs and tests).
         bool openExternal = true;

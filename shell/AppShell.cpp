@@ -9,10 +9,10 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/Scheduler.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/UserDefault.h"
-#include "engine/scene/Director.h"
+#include "engine/io/Files.h"
+#include "engine/io/SettingsStore.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 #include "framework/utils/Common.h"
 #include "framework/utils/ZyUtils.h"
 #include "shell/Loading.h"
@@ -42,13 +42,13 @@ std::string commonValue(const char* item) {
 // Session timer ----------------------------------------------------------------------------------
 
 void SessionTimer::sessionStart() {
-    eng::Director::getInstance().getScheduler().scheduleOnce([this](float) { onSessionStartTimer(); }, this,
-                                                             kDelaySeconds, "onSessionStartTimer");
+    eng::Stage::getInstance().getScheduler().scheduleOnce([this](float) { onSessionStartTimer(); }, this,
+                                                          kDelaySeconds, "onSessionStartTimer");
 }
 
 void SessionTimer::sessionResume() {
-    eng::Director::getInstance().getScheduler().scheduleOnce([this](float) { onSessionResumeTimer(); }, this,
-                                                             kDelaySeconds, "onSessionResumeTimer");
+    eng::Stage::getInstance().getScheduler().scheduleOnce([this](float) { onSessionResumeTimer(); }, this,
+                                                          kDelaySeconds, "onSessionResumeTimer");
 }
 
 void SessionTimer::onSessionStartTimer() {
@@ -69,7 +69,7 @@ void SessionTimer::requestSessionServices() {
 AppShell::AppShell() : m_sessionTimer(new SessionTimer()) {}
 
 AppShell::~AppShell() {
-    eng::Director& director = eng::Director::getInstance();
+    eng::Stage& director = eng::Stage::getInstance();
     director.getScheduler().unscheduleAllForTarget(m_sessionTimer);
     director.getScheduler().unscheduleAllForTarget(this);
     if (m_moreGameListener) director.getEventDispatcher().removeEventListener(m_moreGameListener);
@@ -118,7 +118,7 @@ void AppShell::setUpLanguage() {
     if (language->getCurLanguage() == int(eng::LanguageType::Chinese))
         language->setCurLanguage(int(eng::LanguageType::English));
     const std::string prefix = languageSearchPath(language->getCurLanguage());
-    if (!prefix.empty()) eng::FileUtils::getInstance().addSearchPath(prefix, true);
+    if (!prefix.empty()) eng::Files::getInstance().addSearchPath(prefix, true);
 }
 
 void AppShell::onMoreGameEvent(const std::string& text) {
@@ -130,9 +130,9 @@ void AppShell::onMoreGameEvent(const std::string& text) {
         Common::sound.play("Common:button");
 }
 
-bool AppShell::applicationDidFinishLaunching() {
+bool AppShell::onLaunched() {
     ZyUtils::installPlatformEntryPoints();
-    eng::Director& director = eng::Director::getInstance();
+    eng::Stage& director = eng::Stage::getInstance();
     eng::Application* app = eng::Application::getInstance();
     // The view exists before the launch; it only takes the game's name. Projection is always 2D.
     if (app) app->setWindowTitle(kViewName);
@@ -169,7 +169,7 @@ bool AppShell::applicationDidFinishLaunching() {
 
     if (!m_moreGameListener) {
         m_moreGameListener =
-            director.getEventDispatcher().addCustomEventListener(kMoreGameEvent, [](eng::EventCustom* event) {
+            director.getEventDispatcher().addCustomEventListener(kMoreGameEvent, [](eng::CustomEvent* event) {
                 const auto* text = static_cast<const std::string*>(event ? event->getUserData() : nullptr);
                 if (text) onMoreGameEvent(*text);
             });
@@ -178,15 +178,15 @@ bool AppShell::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppShell::applicationDidEnterBackground() {
+void AppShell::onEnterBackground() {
     if (eng::Application* app = eng::Application::getInstance()) app->stopAnimation();
     ZyUtils::pauseSound3x();
     m_backgroundTime = ZyUtils::millisecond();
     // A phone may end the process while it is away: what the player did so far is kept.
-    (void)eng::UserDefault::getInstance().flush();
+    (void)eng::SettingsStore::getInstance().flush();
 }
 
-void AppShell::applicationWillEnterForeground() {
+void AppShell::onEnterForeground() {
     if (eng::Application* app = eng::Application::getInstance()) app->startAnimation();
     ZyUtils::resumeSound();
     if (ZyUtils::millisecond() - m_backgroundTime > kNewSessionMs - 1) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/AppDelegate.h"
+#include "engine/app/AppListener.h"
 #include "engine/base/Ref.h"
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string>
 
 namespace eng {
-class EventListenerCustom;
+class CustomEventListener;
 }
 
 /// The visible area divided by the design size, per axis (at most 1 under fill and crop). Set at
@@ -35,7 +35,7 @@ private:
 /// notion of a session (a return after 60 s or more away is a new one).
 ///
 /// One instance for the life of the process; everything runs on the main thread.
-class AppShell final : public eng::AppDelegate {
+class AppShell final : public eng::AppListener {
 public:
     static constexpr float kDesignWidth = 768.f;
     static constexpr float kDesignHeight = 1363.f;
@@ -53,9 +53,9 @@ public:
     void setStartPhase(std::optional<int> phase) { m_startPhase = phase; }
 
     [[nodiscard]] eng::GLContextAttributes getContextAttributes() const override;
-    [[nodiscard]] bool applicationDidFinishLaunching() override;
-    void applicationDidEnterBackground() override;
-    void applicationWillEnterForeground() override;
+    [[nodiscard]] bool onLaunched() override;
+    void onEnterBackground() override;
+    void onEnterForeground() override;
 
     [[nodiscard]] SessionTimer* getSessionTimer() const { return m_sessionTimer; }
     [[nodiscard]] int64_t getBackgroundTime() const { return m_backgroundTime; }
@@ -70,6 +70,6 @@ private:
 
     int64_t m_backgroundTime = 0;
     SessionTimer* m_sessionTimer = nullptr;                 // retained
-    eng::EventListenerCustom* m_moreGameListener = nullptr; // owned by the dispatcher
+    eng::CustomEventListener* m_moreGameListener = nullptr; // owned by the dispatcher
     std::optional<int> m_startPhase;
 };

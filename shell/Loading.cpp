@@ -4,9 +4,9 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/FadeTransition.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/TransitionFade.h"
+#include "engine/scene/Stage.h"
 #include "framework/layout/ZyLayerJson.h"
 #include "framework/layout/ZyLayerJsonPreload.h"
 #include "framework/layout/ZySkeletonDataCache.h"
@@ -35,7 +35,7 @@ void Loading::gotoScene(GameNumber gameNumber, void* userData) {
     Loading* loading = create(gameNumber, userData);
     eng::Scene* scene = eng::Scene::create();
     if (loading) scene->addChild(loading);
-    eng::Director::getInstance().replaceScene(eng::TransitionFade::create(kFadeSeconds, scene));
+    eng::Stage::getInstance().replaceScene(eng::FadeTransition::create(kFadeSeconds, scene));
 }
 
 eng::Node* Loading::createNextSceneNode(GameNumber gameNumber, void* userData) {
@@ -70,7 +70,7 @@ bool Loading::init(GameNumber gameNumber, void* userData) {
     setClickAble(true);
     noClickMoveEffect();
     setTouchSwallowsTouches(true);
-    const eng::Size win = eng::Director::getInstance().getWinSize();
+    const eng::Size win = eng::Stage::getInstance().getWinSize();
     setCustomizeTouchRect(eng::Rect(0.f, 0.f, win.width, win.height), false);
 
     m_layout = ZyLayerJson::create(kLayoutFile);
@@ -89,8 +89,8 @@ bool Loading::init(GameNumber gameNumber, void* userData) {
 void Loading::onEnterTransitionDidFinish() {
     ZyLayer::onEnterTransitionDidFinish();
     m_startTime = ZyUtils::millisecond();
-    runAction(eng::Sequence::create(eng::DelayTime::create(kLoadDelaySeconds),
-                                    eng::CallFunc::create([this]() { doLoad(); })));
+    runAction(eng::Sequence::create(eng::Delay::create(kLoadDelaySeconds),
+                                    eng::Call::create([this]() { doLoad(); })));
     if (m_userData) {
         Common::showChartBoost(kInterstitialLocation, false, false);
         ENG_LOG_DEBUG(kTag, "%s: %s", "Loading", "showChartBoost at leave show scene");
@@ -105,7 +105,7 @@ void Loading::onExit() {
 void Loading::doLoad() {
     ZySkeletonDataCache::getInstance()->removeUnusedSkeletonData();
     ZyUtils::releaseLastScreenShot();
-    eng::Director::getInstance().purgeCachedData();
+    eng::Stage::getInstance().purgeCachedData();
     Common::sound.clearAllExcept(std::vector<std::string>{});
     loadNextSceneResource();
     Common::loadCommonEffect();
@@ -118,13 +118,13 @@ void Loading::loadNextSceneResource() {
         return;
     }
     m_pendingCount = 0;
-    eng::EventDispatcher& dispatcher = eng::Director::getInstance().getEventDispatcher();
+    eng::EventDispatcher& dispatcher = eng::Stage::getInstance().getEventDispatcher();
     if (!m_startListener)
         m_startListener = dispatcher.addCustomEventListener(
-            kStartNotification, [this](eng::EventCustom*) { onPreloadStarted(); });
+            kStartNotification, [this](eng::CustomEvent*) { onPreloadStarted(); });
     if (!m_completeListener)
         m_completeListener = dispatcher.addCustomEventListener(
-            kCompleteNotification, [this](eng::EventCustom*) { onPreloadCompleted(); });
+            kCompleteNotification, [this](eng::CustomEvent*) { onPreloadCompleted(); });
     loader->getAsyncLoadSceneSelector()();
     if (m_created) return;
     if (ZyLayerJsonPreload::getInstance()->getTaskCount() == 0) {
@@ -133,7 +133,7 @@ void Loading::loadNextSceneResource() {
     }
     m_timeoutTicks = 0;
     eng::Action* ticks = eng::RepeatForever::create(eng::Sequence::create(
-        eng::DelayTime::create(kTickSeconds), eng::CallFunc::create([this]() { onTimeoutTick(); })));
+        eng::Delay::create(kTickSeconds), eng::Call::create([this]() { onTimeoutTick(); })));
     ticks->setTag(kTagTimeout);
     runAction(ticks);
 }
@@ -181,8 +181,8 @@ void Loading::createAndShow() {
         showNextScene();
         return;
     }
-    runAction(eng::Sequence::create(eng::DelayTime::create(float(kMinimumShownMs - elapsed) / 1000.f),
-                                    eng::CallFunc::create([this]() { showNextScene(); })));
+    runAction(eng::Sequence::create(eng::Delay::create(float(kMinimumShownMs - elapsed) / 1000.f),
+                                    eng::Call::create([this]() { showNextScene(); })));
 }
 
 void Loading::showNextScene() {
@@ -191,12 +191,12 @@ void Loading::showNextScene() {
     NxToolbar::setBackKeyEnabled(true);
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(m_nextNode);
-    eng::Director::getInstance().replaceScene(eng::TransitionFade::create(kFadeSeconds, scene));
+    eng::Stage::getInstance().replaceScene(eng::FadeTransition::create(kFadeSeconds, scene));
     eng::releaseAndClear(m_nextNode);
 }
 
 void Loading::removePreloadListeners() {
-    eng::EventDispatcher& dispatcher = eng::Director::getInstance().getEventDispatcher();
+    eng::EventDispatcher& dispatcher = eng::Stage::getInstance().getEventDispatcher();
     if (m_startListener) dispatcher.removeEventListener(m_startListener);
     if (m_completeListener) dispatcher.removeEventListener(m_completeListener);
     m_startListener = nullptr;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 namespace eng {
-class EventListenerCustom;
+class CustomEventListener;
 }
 class ZyLayerJson;
 
@@ -71,8 +71,8 @@ private:
     int m_pendingCount = 0;
     int m_timeoutTicks = 0;
     bool m_created = false;
-    eng::EventListenerCustom* m_startListener = nullptr;    // owned by the dispatcher
-    eng::EventListenerCustom* m_completeListener = nullptr; // owned by the dispatcher
+    eng::CustomEventListener* m_startListener = nullptr;    // owned by the dispatcher
+    eng::CustomEventListener* m_completeListener = nullptr; // owned by the dispatcher
     ZyLayerJson* m_layout = nullptr;                        // a child
     eng::Node* m_nextNode = nullptr;                        // retained
 };

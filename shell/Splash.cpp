@@ -1,8 +1,8 @@
 #include "shell/Splash.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 #include "framework/utils/ZyUtils.h"
 #include "shell/Loading.h"
 
@@ -52,7 +52,7 @@ void Splash::onCreateNextScene() {
 
 void Splash::onGotoNextScene() {
     if (!m_nextScene) return;
-    eng::Director::getInstance().replaceScene(m_nextScene);
+    eng::Stage::getInstance().replaceScene(m_nextScene);
     ZyUtils::callaction_void(kActionSplashFinished, "");
     eng::releaseAndClear(m_nextScene);
 }

@@ -1,7 +1,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
 #include "engine/base/Log.h"
-#include "engine/io/UserDefault.h"
+#include "engine/io/SettingsStore.h"
 #include "game/PhasePlaceholder.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/NativeEntry.h"
@@ -14,23 +14,23 @@ namespace {
 
 // Connects the game to the desktop's platform side: dialogs over the window, answers from the
 // script, the platform's "end the application" to the frame loop.
-class Program final : public eng::AppDelegate {
+class Program final : public eng::AppListener {
 public:
-    Program(eng::AppDelegate& game, plat::DesktopPlatform& platform) : m_game(game), m_platform(platform) {}
+    Program(eng::AppListener& game, plat::DesktopPlatform& platform) : m_game(game), m_platform(platform) {}
 
     [[nodiscard]] eng::GLContextAttributes getContextAttributes() const override {
         return m_game.getContextAttributes();
     }
-    [[nodiscard]] bool applicationDidFinishLaunching() override {
+    [[nodiscard]] bool onLaunched() override {
         if (eng::Application* app = eng::Application::getInstance())
             m_platform.setWindow(app->getSDLWindow());
-        return m_game.applicationDidFinishLaunching();
+        return m_game.onLaunched();
     }
-    void applicationDidEnterBackground() override { m_game.applicationDidEnterBackground(); }
-    void applicationWillEnterForeground() override { m_game.applicationWillEnterForeground(); }
+    void onEnterBackground() override { m_game.onEnterBackground(); }
+    void onEnterForeground() override { m_game.onEnterForeground(); }
 
 private:
-    eng::AppDelegate& m_game;
+    eng::AppListener& m_game;
     plat::DesktopPlatform& m_platform;
 };
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     const int status = app.run();
 
     // What the player changed last is kept even when the settings were not flushed on the way.
-    (void)eng::UserDefault::getInstance().flush();
+    (void)eng::SettingsStore::getInstance().flush();
     plat::setQuitHandler({});
     plat::PlatformSide::install(nullptr);
     for (const std::string& path : app.getScreenshotsWritten())

@@ -45,12 +45,12 @@ protected:
 };
 
 /// An action with a duration in seconds.
-class FiniteTimeAction : public Action {
+class FiniteAction : public Action {
 public:
     [[nodiscard]] float getDuration() const { return m_duration; }
     void setDuration(float seconds) { m_duration = seconds; }
-    [[nodiscard]] FiniteTimeAction* clone() const override = 0;
-    [[nodiscard]] FiniteTimeAction* reverse() const override { return nullptr; }
+    [[nodiscard]] FiniteAction* clone() const override = 0;
+    [[nodiscard]] FiniteAction* reverse() const override { return nullptr; }
 
 protected:
     float m_duration = 0.f;

@@ -31,7 +31,7 @@ FadeTo* FadeTo::clone() const {
 }
 
 void FadeTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     if (target) m_from = target->getOpacity();
 }
 
@@ -59,11 +59,11 @@ FadeTo* FadeOut::reverse() const {
     return FadeIn::create(m_duration);
 }
 
-TintTo* TintTo::create(float duration, const Color3B& color) {
+TintTo* TintTo::create(float duration, const RgbColor& color) {
     return createAutoreleased<TintTo>(duration, color);
 }
 
-bool TintTo::init(float duration, const Color3B& color) {
+bool TintTo::init(float duration, const RgbColor& color) {
     m_to = color;
     return initWithDuration(duration);
 }
@@ -73,14 +73,14 @@ TintTo* TintTo::clone() const {
 }
 
 void TintTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     if (target) m_from = target->getColor();
 }
 
 void TintTo::update(float t) {
     if (!m_target) return;
-    m_target->setColor(Color3B{lerpChannel(m_from.r, m_to.r, t), lerpChannel(m_from.g, m_to.g, t),
-                               lerpChannel(m_from.b, m_to.b, t)});
+    m_target->setColor(RgbColor{lerpChannel(m_from.r, m_to.r, t), lerpChannel(m_from.g, m_to.g, t),
+                                lerpChannel(m_from.b, m_to.b, t)});
 }
 
 TintBy* TintBy::create(float duration, int16_t deltaR, int16_t deltaG, int16_t deltaB) {
@@ -104,15 +104,15 @@ TintBy* TintBy::reverse() const {
 }
 
 void TintBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     if (target) m_from = target->getColor();
 }
 
 void TintBy::update(float t) {
     if (!m_target) return;
-    m_target->setColor(Color3B{lerpChannel(m_from.r, m_from.r + m_deltaR, t),
-                               lerpChannel(m_from.g, m_from.g + m_deltaG, t),
-                               lerpChannel(m_from.b, m_from.b + m_deltaB, t)});
+    m_target->setColor(RgbColor{lerpChannel(m_from.r, m_from.r + m_deltaR, t),
+                                lerpChannel(m_from.g, m_from.g + m_deltaG, t),
+                                lerpChannel(m_from.b, m_from.b + m_deltaB, t)});
 }
 
 } // namespace eng

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/TimedAction.h"
 #include "engine/math/Color.h"
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 namespace eng {
 
 /// Fades the target's own opacity (0..255) to a value.
-class FadeTo : public ActionInterval {
+class FadeTo : public TimedAction {
 public:
     static FadeTo* create(float duration, uint8_t opacity);
     bool init(float duration, uint8_t opacity);
@@ -39,24 +39,24 @@ public:
 };
 
 /// Tints the target's own colour to a value.
-class TintTo final : public ActionInterval {
+class TintTo final : public TimedAction {
 public:
-    static TintTo* create(float duration, const Color3B& color);
+    static TintTo* create(float duration, const RgbColor& color);
     static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b) {
-        return create(duration, Color3B{r, g, b});
+        return create(duration, RgbColor{r, g, b});
     }
-    bool init(float duration, const Color3B& color);
+    bool init(float duration, const RgbColor& color);
     [[nodiscard]] TintTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
 private:
-    Color3B m_to;
-    Color3B m_from;
+    RgbColor m_to;
+    RgbColor m_from;
 };
 
 /// Shifts the target's colour by signed amounts per channel (results clamp to 0..255).
-class TintBy final : public ActionInterval {
+class TintBy final : public TimedAction {
 public:
     static TintBy* create(float duration, int16_t deltaR, int16_t deltaG, int16_t deltaB);
     bool init(float duration, int16_t deltaR, int16_t deltaG, int16_t deltaB);
@@ -67,7 +67,7 @@ public:
 
 private:
     int16_t m_deltaR = 0, m_deltaG = 0, m_deltaB = 0;
-    Color3B m_from;
+    RgbColor m_from;
 };
 
 } // namespace eng

@@ -4,11 +4,11 @@
 
 namespace eng {
 
-EaseAction* EaseAction::create(ActionInterval* action, EasingType type) {
+EaseAction* EaseAction::create(TimedAction* action, EasingType type) {
     return createAutoreleased<EaseAction>(action, type, easing::defaultParameter(type));
 }
 
-EaseAction* EaseAction::create(ActionInterval* action, EasingType type, float parameter) {
+EaseAction* EaseAction::create(TimedAction* action, EasingType type, float parameter) {
     return createAutoreleased<EaseAction>(action, type, parameter);
 }
 
@@ -16,7 +16,7 @@ EaseAction::~EaseAction() {
     releaseAndClear(m_inner);
 }
 
-bool EaseAction::init(ActionInterval* action, EasingType type, float parameter) {
+bool EaseAction::init(TimedAction* action, EasingType type, float parameter) {
     if (!action) {
         ENG_LOG_WARN("Actions", "EaseAction: null action");
         return false;
@@ -36,25 +36,25 @@ EaseAction* EaseAction::clone() const {
 }
 
 EaseAction* EaseAction::reverse() const {
-    ActionInterval* r = m_inner->reverse();
+    TimedAction* r = m_inner->reverse();
     return r ? create(r, easing::reversed(m_type), m_parameter) : nullptr;
 }
 
 void EaseAction::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     m_inner->startWithTarget(target);
 }
 
 void EaseAction::stop() {
     if (m_target) m_inner->stop();
-    ActionInterval::stop();
+    TimedAction::stop();
 }
 
 void EaseAction::update(float t) {
     m_inner->update(easing::ease(m_type, t, m_parameter));
 }
 
-EaseBezier* EaseBezier::create(ActionInterval* action, float p0, float p1, float p2, float p3) {
+EaseBezier* EaseBezier::create(TimedAction* action, float p0, float p1, float p2, float p3) {
     return createAutoreleased<EaseBezier>(action, p0, p1, p2, p3);
 }
 
@@ -62,7 +62,7 @@ EaseBezier::~EaseBezier() {
     releaseAndClear(m_inner);
 }
 
-bool EaseBezier::init(ActionInterval* action, float p0, float p1, float p2, float p3) {
+bool EaseBezier::init(TimedAction* action, float p0, float p1, float p2, float p3) {
     if (!action) {
         ENG_LOG_WARN("Actions", "EaseBezier: null action");
         return false;
@@ -80,19 +80,19 @@ EaseBezier* EaseBezier::clone() const {
 }
 
 EaseBezier* EaseBezier::reverse() const {
-    ActionInterval* r = m_inner->reverse();
+    TimedAction* r = m_inner->reverse();
     // Played backwards, the mirrored curve is g(t) = 1 - f(1 - t).
     return r ? create(r, 1.f - m_p3, 1.f - m_p2, 1.f - m_p1, 1.f - m_p0) : nullptr;
 }
 
 void EaseBezier::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     m_inner->startWithTarget(target);
 }
 
 void EaseBezier::stop() {
     if (m_target) m_inner->stop();
-    ActionInterval::stop();
+    TimedAction::stop();
 }
 
 void EaseBezier::update(float t) {

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "engine/actions/ActionInterval.h"
 #include "engine/actions/Easing.h"
+#include "engine/actions/TimedAction.h"
 
 namespace eng {
 
 /// Runs an interval action with its progress reshaped by an easing curve. The eased progress may
 /// leave 0..1 (back, elastic), and the inner action follows it there.
-class EaseAction : public ActionInterval {
+class EaseAction : public TimedAction {
 public:
     /// `parameter` is the elastic period or the rate; the curve's default when left out.
-    static EaseAction* create(ActionInterval* action, EasingType type);
-    static EaseAction* create(ActionInterval* action, EasingType type, float parameter);
+    static EaseAction* create(TimedAction* action, EasingType type);
+    static EaseAction* create(TimedAction* action, EasingType type, float parameter);
     ~EaseAction() override;
 
-    bool init(ActionInterval* action, EasingType type, float parameter);
+    bool init(TimedAction* action, EasingType type, float parameter);
     [[nodiscard]] EaseAction* clone() const override;
     /// The inner action reversed under the mirrored curve; null when the inner one has no reverse.
     [[nodiscard]] EaseAction* reverse() const override;
@@ -22,12 +22,12 @@ public:
     void stop() override;
     void update(float t) override;
 
-    [[nodiscard]] ActionInterval* getInnerAction() const { return m_inner; }
+    [[nodiscard]] TimedAction* getInnerAction() const { return m_inner; }
     [[nodiscard]] EasingType getEasingType() const { return m_type; }
     [[nodiscard]] float getParameter() const { return m_parameter; }
 
 protected:
-    ActionInterval* m_inner = nullptr; // retained
+    TimedAction* m_inner = nullptr; // retained
     EasingType m_type = EasingType::Linear;
     float m_parameter = 0.f;
 };
@@ -35,13 +35,13 @@ protected:
 /// A named easing wrapper for one curve: `EaseSineIn::create(action)` and so on.
 template <EasingType kType> class EaseWith final : public EaseAction {
 public:
-    static EaseWith* create(ActionInterval* action, float parameter = easing::defaultParameter(kType)) {
+    static EaseWith* create(TimedAction* action, float parameter = easing::defaultParameter(kType)) {
         return createAutoreleased<EaseWith>(action, parameter);
     }
-    bool init(ActionInterval* action, float parameter) { return EaseAction::init(action, kType, parameter); }
+    bool init(TimedAction* action, float parameter) { return EaseAction::init(action, kType, parameter); }
     [[nodiscard]] EaseWith* clone() const override { return create(m_inner->clone(), m_parameter); }
     [[nodiscard]] EaseAction* reverse() const override {
-        ActionInterval* r = m_inner->reverse();
+        TimedAction* r = m_inner->reverse();
         return r ? EaseWith<easing::reversed(kType)>::create(r, m_parameter) : nullptr;
     }
 };
@@ -84,12 +84,12 @@ using EaseInOut = EaseWith<EasingType::RateInOut>;
 
 /// Eases by a one-dimensional cubic Bézier through four control values (the curve starts at p0
 /// and ends at p3; 0, p1, p2, 1 keeps the action's own end points). Reversing mirrors the curve.
-class EaseBezier final : public ActionInterval {
+class EaseBezier final : public TimedAction {
 public:
-    static EaseBezier* create(ActionInterval* action, float p0, float p1, float p2, float p3);
+    static EaseBezier* create(TimedAction* action, float p0, float p1, float p2, float p3);
     ~EaseBezier() override;
 
-    bool init(ActionInterval* action, float p0, float p1, float p2, float p3);
+    bool init(TimedAction* action, float p0, float p1, float p2, float p3);
     [[nodiscard]] EaseBezier* clone() const override;
     [[nodiscard]] EaseBezier* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -97,7 +97,7 @@ public:
     void update(float t) override;
 
 private:
-    ActionInterval* m_inner = nullptr; // retained
+    TimedAction* m_inner = nullptr; // retained
     float m_p0 = 0.f, m_p1 = 0.f, m_p2 = 1.f, m_p3 = 1.f;
 };
 

@@ -20,7 +20,7 @@ ProgressTo* ProgressTo::clone() const {
 }
 
 void ProgressTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     m_progress = dynamic_cast<ProgressTarget*>(target);
     if (target && !m_progress) {
         ENG_LOG_WARN("Actions", "ProgressTo: node '%s' has no percentage to drive",

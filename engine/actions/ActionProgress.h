@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/TimedAction.h"
 
 namespace eng {
 
@@ -8,7 +8,7 @@ class ProgressTarget;
 
 /// Drives the percentage (0..100) of a target that is a `ProgressTarget` from its current value.
 /// On any other node it logs once when it starts and does nothing.
-class ProgressTo : public ActionInterval {
+class ProgressTo : public TimedAction {
 public:
     static ProgressTo* create(float duration, float percentage);
     bool init(float duration, float percentage);

@@ -35,7 +35,7 @@ MoveBy* MoveBy::reverse() const {
 }
 
 void MoveBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     m_start = m_previous = target ? target->getPosition() : Vec2{};
 }
 
@@ -92,7 +92,7 @@ JumpBy* JumpBy::reverse() const {
 }
 
 void JumpBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     m_start = m_previous = target ? target->getPosition() : Vec2{};
 }
 
@@ -147,7 +147,7 @@ ScaleTo* ScaleTo::clone() const {
 }
 
 void ScaleTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     if (!target) return;
     m_startX = target->getScaleX();
     m_startY = target->getScaleY();
@@ -205,7 +205,7 @@ RotateTo* RotateTo::clone() const {
 }
 
 void RotateTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     if (!target) return;
     m_startX = target->getRotationSkewX();
     m_startY = target->getRotationSkewY();
@@ -248,7 +248,7 @@ RotateBy* RotateBy::reverse() const {
 }
 
 void RotateBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     if (!target) return;
     m_startX = m_previousX = target->getRotationSkewX();
     m_startY = m_previousY = target->getRotationSkewY();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/TimedAction.h"
 #include "engine/math/Vec2.h"
 
 namespace eng {
@@ -8,7 +8,7 @@ namespace eng {
 /// Moves the target by a vector. Several relative moves on one node add up: each step applies
 /// only the change since the previous step, so other moves (and direct position changes) made in
 /// between are kept.
-class MoveBy : public ActionInterval {
+class MoveBy : public TimedAction {
 public:
     static MoveBy* create(float duration, const Vec2& delta);
     bool init(float duration, const Vec2& delta);
@@ -37,7 +37,7 @@ private:
 };
 
 /// Hops the target along a vector: `jumps` parabolic arcs `height` points high. Stacks like MoveBy.
-class JumpBy : public ActionInterval {
+class JumpBy : public TimedAction {
 public:
     static JumpBy* create(float duration, const Vec2& delta, float height, int jumps);
     bool init(float duration, const Vec2& delta, float height, int jumps);
@@ -68,7 +68,7 @@ private:
 };
 
 /// Scales the target to the given x and y scale.
-class ScaleTo : public ActionInterval {
+class ScaleTo : public TimedAction {
 public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
@@ -97,7 +97,7 @@ public:
 
 /// Turns the target to an angle in degrees, clockwise, the shortest way round; the rotation ends
 /// exactly at the given angle (which may differ from the start by whole turns).
-class RotateTo final : public ActionInterval {
+class RotateTo final : public TimedAction {
 public:
     static RotateTo* create(float duration, float degrees);
     /// Separate rotation skews for x and y.
@@ -115,7 +115,7 @@ private:
 };
 
 /// Turns the target by an angle in degrees, clockwise for positive angles. Stacks like MoveBy.
-class RotateBy final : public ActionInterval {
+class RotateBy final : public TimedAction {
 public:
     static RotateBy* create(float duration, float degrees);
     static RotateBy* create(float duration, float degreesX, float degreesY);

@@ -1,7 +1,7 @@
 #include "engine/actions/TimelineFrames.h"
 
 #include "engine/actions/Timeline.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -184,9 +184,9 @@ void ColorFrame::onEnter(TimelineFrame*, int) {
 void ColorFrame::onApply(float t) {
     const auto* next = dynamic_cast<ColorFrame*>(m_next);
     if (!next) return;
-    getNode()->setColor(Color3B{lerpByte(m_color.r, next->m_color.r, t),
-                                lerpByte(m_color.g, next->m_color.g, t),
-                                lerpByte(m_color.b, next->m_color.b, t)});
+    getNode()->setColor(RgbColor{lerpByte(m_color.r, next->m_color.r, t),
+                                 lerpByte(m_color.g, next->m_color.g, t),
+                                 lerpByte(m_color.b, next->m_color.b, t)});
 }
 
 // Opacity ---------------------------------------------------------------------------------------
@@ -264,7 +264,7 @@ TextureFrame* TextureFrame::clone() const {
 void TextureFrame::onEnter(TimelineFrame*, int) {
     auto* sprite = dynamic_cast<Sprite*>(getNode());
     if (!sprite || m_textureName.empty()) return;
-    Texture2D* texture = TextureCache::getInstance().addImage(m_textureName);
+    Texture* texture = TextureCache::getInstance().addImage(m_textureName);
     if (!texture) return;
     sprite->setTexture(texture);
     const Size size = texture->getContentSize();

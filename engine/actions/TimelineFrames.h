@@ -148,15 +148,15 @@ class ColorFrame final : public TimelineFrame {
 public:
     static ColorFrame* create();
     [[nodiscard]] ColorFrame* clone() const override;
-    void setColor(const Color3B& color) { m_color = color; }
-    [[nodiscard]] const Color3B& getColor() const { return m_color; }
+    void setColor(const RgbColor& color) { m_color = color; }
+    [[nodiscard]] const RgbColor& getColor() const { return m_color; }
     void onEnter(TimelineFrame* next, int currentFrameIndex) override;
 
 protected:
     void onApply(float t) override;
 
 private:
-    Color3B m_color;
+    RgbColor m_color;
 };
 
 /// Sets the node's opacity, tweened.

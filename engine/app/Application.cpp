@@ -1,23 +1,23 @@
 #include "engine/app/Application.h"
 
 #include "engine/app/DesktopInput.h"
-#include "engine/app/WindowGLContext.h"
 #include "engine/app/EngineShutdown.h"
+#include "engine/app/WindowGLContext.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/TouchInput.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Stage.h"
 #include "engine/scene/TextRasterizer.h"
 
 #include <SDL.h>
@@ -65,7 +65,7 @@ private:
 
 } // namespace
 
-Application::Application(AppDelegate& delegate, AppOptions options)
+Application::Application(AppListener& delegate, AppOptions options)
     : m_delegate(delegate), m_options(std::move(options)) {}
 
 Application::~Application() {
@@ -112,7 +112,7 @@ int Application::run() {
         close();
         return 1;
     }
-    if (!m_delegate.applicationDidFinishLaunching()) {
+    if (!m_delegate.onLaunched()) {
         ENG_LOG_ERROR(kTag, "run: the game did not start");
         close();
         return 1;
@@ -154,7 +154,7 @@ bool Application::shouldStop() const {
 }
 
 bool Application::open() {
-    FileUtils& files = FileUtils::getInstance();
+    Files& files = Files::getInstance();
     if (!m_options.resourcesDir.empty()) {
         if (!files.isDirectoryExist(m_options.resourcesDir)) {
             ENG_LOG_ERROR(kTag, "open: the resource folder %s does not exist",
@@ -191,7 +191,7 @@ bool Application::open() {
     m_presentContext =
         std::make_unique<PresentHookContext>(*m_context, [this]() { takePendingScreenshots(); });
     m_frameRenderer = std::make_unique<FrameRenderer>(*m_presentContext);
-    Director& director = Director::getInstance();
+    Stage& director = Stage::getInstance();
     director.setSceneRenderer(m_frameRenderer.get());
     m_touches = std::make_unique<TouchInput>(director.getEventDispatcher());
     m_input = std::make_unique<DesktopInput>(*m_touches, director.getEventDispatcher());
@@ -250,7 +250,7 @@ bool Application::openWindow(int width, int height) {
     if (!window) return false;
     m_window = window.get();
     m_context = std::move(window);
-    if (FileUtils::getInstance().isFileExist(kIconFile)) {
+    if (Files::getInstance().isFileExist(kIconFile)) {
         Image* icon = Image::create();
         if (icon && icon->initWithImageFile(kIconFile)) m_window->setIcon(*icon);
     }
@@ -259,7 +259,7 @@ bool Application::openWindow(int width, int height) {
 
 void Application::close() {
     if (!m_context && !m_sdlStarted && !m_clockGuard) return;
-    Director& director = Director::getInstance();
+    Stage& director = Stage::getInstance();
     if (m_context) m_context->makeCurrent();
     director.setOverlayNode(nullptr);
     releaseAndClear(m_fpsOverlay);
@@ -289,7 +289,7 @@ void Application::updateFrameSize() {
     if (!m_context) return;
     Size drawable = m_context->getDrawableSize();
     if (drawable.width <= 0 || drawable.height <= 0) return; // minimised
-    Director::getInstance().setFrameSize(drawable);
+    Stage::getInstance().setFrameSize(drawable);
     if (m_window && m_input) {
         Size points = m_window->getWindowSize();
         if (points.width > 0 && points.height > 0) {
@@ -314,7 +314,7 @@ void Application::runFrame() {
             }
         }
     }
-    Director& director = Director::getInstance();
+    Stage& director = Stage::getInstance();
     if (m_animating) {
         double before = SystemClock().monotonicSeconds();
         director.mainLoop();
@@ -327,7 +327,7 @@ void Application::runFrame() {
     for (const auto& command : afterFrame)
         runScriptCommand(command);
     if (!m_displayStats && m_fpsOverlay) {
-        Director::getInstance().setOverlayNode(nullptr);
+        Stage::getInstance().setOverlayNode(nullptr);
         releaseAndClear(m_fpsOverlay);
     }
     ++m_frame;
@@ -369,10 +369,10 @@ void Application::runScriptAction(const ScriptCommand& command) {
         m_touches->up(command.finger, command.point);
         break;
     case ScriptAction::Key: {
-        EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
-        EventKeyboard press(command.key, true);
+        EventDispatcher& dispatcher = Stage::getInstance().getEventDispatcher();
+        KeyEvent press(command.key, true);
         dispatcher.dispatchEvent(&press);
-        EventKeyboard release(command.key, false);
+        KeyEvent release(command.key, false);
         dispatcher.dispatchEvent(&release);
         break;
     }
@@ -438,7 +438,7 @@ void Application::enterBackground() {
     ScriptCommand command;
     command.action = ScriptAction::Background;
     record(command);
-    m_delegate.applicationDidEnterBackground();
+    m_delegate.onEnterBackground();
 }
 
 void Application::enterForeground() {
@@ -448,7 +448,7 @@ void Application::enterForeground() {
     command.action = ScriptAction::Foreground;
     record(command);
     updateFrameSize();
-    m_delegate.applicationWillEnterForeground();
+    m_delegate.onEnterForeground();
 }
 
 SDL_Window* Application::getSDLWindow() const {
@@ -537,11 +537,11 @@ void Application::updateFpsOverlay() {
     char text[128];
     std::snprintf(text, sizeof text, "%.1f fps  %.1f ms  work %.1f ms  %u draws", fps, 1000.0 / fps, workMs,
                   drawCalls);
-    Director& director = Director::getInstance();
+    Stage& director = Stage::getInstance();
     if (!m_fpsOverlay) {
         if (Label* label = Label::createWithSystemFont("", "", 22.f)) {
-            label->setTextColor(Color4B{255, 255, 255, 255});
-            label->enableOutline(Color4B{0, 0, 0, 200}, 2);
+            label->setTextColor(RgbaColor{255, 255, 255, 255});
+            label->enableOutline(RgbaColor{0, 0, 0, 200}, 2);
             label->setAnchorPoint(Vec2{0.f, 1.f});
             assignRetained(m_fpsOverlay, static_cast<Node*>(label));
             director.setOverlayNode(label);

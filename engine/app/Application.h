@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/AppDelegate.h"
+#include "engine/app/AppListener.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Script.h"
 #include "engine/base/Clock.h"
@@ -29,7 +29,7 @@ class WindowGLContext;
 ///
 /// With a window: a resizable portrait window of the design size (768 × 1363) times the window
 /// scale (fitted to the screen unless `--window-scale` says), a GL ES 2 context, vsync, and frames
-/// paced to the Director's animation interval (1/60 s). Headless: an offscreen context of the same
+/// paced to the Stage's animation interval (1/60 s). Headless: an offscreen context of the same
 /// size and a virtual clock that advances exactly 1/60 s per frame, so a run with a script and a
 /// seed replays the same way every time. A script plays its touches and keys before the frame
 /// they are due in and saves screenshots after that frame is drawn; `--record` writes the
@@ -39,7 +39,7 @@ class WindowGLContext;
 /// down. One instance at a time, on the main thread.
 class Application final {
 public:
-    Application(AppDelegate& delegate, AppOptions options);
+    Application(AppListener& delegate, AppOptions options);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -130,7 +130,7 @@ private:
     bool shouldStop() const;
     float chooseWindowScale() const;
 
-    AppDelegate& m_delegate;
+    AppListener& m_delegate;
     AppOptions m_options;
     std::string m_title = "Sweet Days";
 

@@ -2,7 +2,7 @@
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/TouchInput.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/Stage.h"
 
 namespace eng {
 
@@ -20,12 +20,12 @@ void DesktopInput::setPixelRatio(float x, float y) {
 }
 
 Vec2 DesktopInput::toDesign(Vec2 windowPoint) const {
-    return Director::getInstance().convertFramePixelToDesign(
+    return Stage::getInstance().convertFramePixelToDesign(
         Vec2{windowPoint.x * m_ratioX, windowPoint.y * m_ratioY});
 }
 
 Vec2 DesktopInput::mirrored(Vec2 designPoint) {
-    const Director& director = Director::getInstance();
+    const Stage& director = Stage::getInstance();
     Vec2 origin = director.getVisibleOrigin();
     Size size = director.getVisibleSize();
     Vec2 centre{origin.x + size.width * 0.5f, origin.y + size.height * 0.5f};
@@ -120,7 +120,7 @@ void DesktopInput::fingerUp(int64_t deviceFinger, Vec2 normalized, Vec2 windowSi
 }
 
 void DesktopInput::key(KeyCode code, bool pressed) {
-    EventKeyboard event(code, pressed);
+    KeyEvent event(code, pressed);
     m_dispatcher.dispatchEvent(&event);
     if (pressed && m_recorder) m_recorder(Record{kKey, 0, Vec2{}, code});
 }

@@ -19,8 +19,8 @@ class TouchInput;
 /// image about the centre of the visible area, so dragging pinches or turns about the centre
 /// (two-finger zoom and rotate without a touch screen). Real touch-screen fingers get the lowest
 /// finger numbers not in use. Window positions are in window points with the origin top-left (as
-/// the window system reports them); they become design points through the Director's view.
-/// Keys go to the dispatcher as `EventKeyboard`. Main thread only.
+/// the window system reports them); they become design points through the Stage's view.
+/// Keys go to the dispatcher as `KeyEvent`. Main thread only.
 class DesktopInput final {
 public:
     static constexpr int kMouseFinger = 0;

@@ -9,12 +9,12 @@
 #include "engine/events/Touch.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Image.h"
-#include "engine/render/Texture2D.h"
-#include "engine/scene/Director.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,18 +31,18 @@ constexpr float kTapSlop = 24.f; // design points a tap may wander and still be 
 constexpr const char* kMusic = "sound/BGM01.mp3";
 constexpr const char* kTapSound = "sound/popup.mp3";
 
-const Color3B kBackgrounds[] = {{253, 232, 239}, {232, 240, 253}, {236, 250, 236}};
+const RgbColor kBackgrounds[] = {{253, 232, 239}, {232, 240, 253}, {236, 250, 236}};
 
-Texture2D* textureFrom(std::vector<uint8_t>& rgba, int size) {
+Texture* textureFrom(std::vector<uint8_t>& rgba, int size) {
     Image* image = Image::create();
     if (!image || !image->initWithRawData(rgba, size, size, true)) return nullptr;
-    Texture2D* texture = Texture2D::create();
+    Texture* texture = Texture::create();
     if (!texture || !texture->initWithImage(*image)) return nullptr;
     return texture;
 }
 
-Color4F pastel(float r, float g, float b, float a) {
-    return Color4F{r / 255.f, g / 255.f, b / 255.f, a};
+FloatColor pastel(float r, float g, float b, float a) {
+    return FloatColor{r / 255.f, g / 255.f, b / 255.f, a};
 }
 
 } // namespace
@@ -53,7 +53,7 @@ EngineDemo::~EngineDemo() {
     releaseAndClear(m_dot);
 }
 
-Texture2D* EngineDemo::makeHeartTexture(int size) {
+Texture* EngineDemo::makeHeartTexture(int size) {
     std::vector<uint8_t> rgba(size_t(size) * size_t(size) * 4, 0);
     constexpr int kSamples = 4;
     for (int py = 0; py < size; ++py) {
@@ -76,7 +76,7 @@ Texture2D* EngineDemo::makeHeartTexture(int size) {
     return textureFrom(rgba, size);
 }
 
-Texture2D* EngineDemo::makeDotTexture(int size) {
+Texture* EngineDemo::makeDotTexture(int size) {
     std::vector<uint8_t> rgba(size_t(size) * size_t(size) * 4, 0);
     const float centre = (size - 1) * 0.5f;
     for (int py = 0; py < size; ++py) {
@@ -91,20 +91,20 @@ Texture2D* EngineDemo::makeDotTexture(int size) {
     return textureFrom(rgba, size);
 }
 
-bool EngineDemo::applicationDidFinishLaunching() {
-    Director& director = Director::getInstance();
+bool EngineDemo::onLaunched() {
+    Stage& director = Stage::getInstance();
     director.setDesignResolutionSize(768.f, 1363.f, ResolutionPolicy::NoBorder);
     director.setAnimationInterval(1.0 / 60.0);
 
-    Texture2D* heart = makeHeartTexture(128);
+    Texture* heart = makeHeartTexture(128);
     assignRetained(m_dot, makeDotTexture(32));
     if (!heart || !m_dot) {
-        ENG_LOG_ERROR(kTag, "applicationDidFinishLaunching: cannot make the demo pictures");
+        ENG_LOG_ERROR(kTag, "onLaunched: cannot make the demo pictures");
         return false;
     }
 
     Scene* scene = Scene::create();
-    auto* background = LayerColor::create(Color4B(kBackgrounds[0], 255), 768.f, 1363.f);
+    auto* background = ColorLayer::create(RgbaColor(kBackgrounds[0], 255), 768.f, 1363.f);
     scene->addChild(background, -10);
     m_background = background;
     Node* root = Node::create();
@@ -112,7 +112,7 @@ bool EngineDemo::applicationDidFinishLaunching() {
     m_root = root;
 
     if (Label* title = Label::createWithSystemFont("Sweet Days", "", 84.f)) {
-        title->setTextColor(Color4B{214, 92, 140, 255});
+        title->setTextColor(RgbaColor{214, 92, 140, 255});
         title->setPosition(384.f, 1170.f);
         root->addChild(title, 5);
         title->runAction(
@@ -120,25 +120,25 @@ bool EngineDemo::applicationDidFinishLaunching() {
                                                    EaseSineInOut::create(ScaleTo::create(1.2f, 1.f)))));
     }
     if (Label* hint = Label::createWithSystemFont("tap, drag, or Ctrl-drag to pinch", "", 30.f)) {
-        hint->setTextColor(Color4B{120, 96, 130, 255});
+        hint->setTextColor(RgbaColor{120, 96, 130, 255});
         hint->setPosition(384.f, 1085.f);
         root->addChild(hint, 5);
     }
     m_status = Label::createWithSystemFont("", "", 28.f);
     if (m_status) {
-        m_status->setTextColor(Color4B{120, 96, 130, 255});
+        m_status->setTextColor(RgbaColor{120, 96, 130, 255});
         m_status->setPosition(384.f, 90.f);
         root->addChild(m_status, 5);
     }
 
     m_hopper = Sprite::createWithTexture(heart);
-    m_hopper->setColor(Color3B{240, 110, 150});
+    m_hopper->setColor(RgbColor{240, 110, 150});
     m_hopper->setPosition(200.f, 700.f);
     m_hopper->runAction(RepeatForever::create(JumpBy::create(1.2f, Vec2{0.f, 0.f}, 90.f, 1)));
     root->addChild(m_hopper, 2);
 
     m_pulser = Sprite::createWithTexture(heart);
-    m_pulser->setColor(Color3B{180, 140, 230});
+    m_pulser->setColor(RgbColor{180, 140, 230});
     // Two fingers scale and turn a holder: the sprite's own pulse and spin would undo them.
     m_pinchHolder = Node::create();
     m_pinchHolder->setPosition(560.f, 800.f);
@@ -151,7 +151,7 @@ bool EngineDemo::applicationDidFinishLaunching() {
     m_pinchHolder->addChild(m_pulser);
 
     m_glider = Sprite::createWithTexture(heart);
-    m_glider->setColor(Color3B{250, 170, 120});
+    m_glider->setColor(RgbColor{250, 170, 120});
     m_glider->setPosition(140.f, 420.f);
     m_glider->setScale(0.8f);
     m_glider->runAction(
@@ -177,14 +177,14 @@ bool EngineDemo::applicationDidFinishLaunching() {
     c.startSizeVar = 16.f;
     c.endSize = 12.f;
     c.startColor = pastel(236, 110, 160, 0.85f);
-    c.startColorVar = Color4F{0.1f, 0.1f, 0.15f, 0.1f};
+    c.startColorVar = FloatColor{0.1f, 0.1f, 0.15f, 0.1f};
     c.endColor = pastel(250, 200, 120, 0.f);
     // Normal blending: adding light onto a pale background would wash the sparkles out.
-    c.blend = BlendFunc::alphaNonPremultiplied();
+    c.blend = BlendFactors::alphaNonPremultiplied();
     sparkles->setPosition(384.f, 0.f);
     root->addChild(sparkles, 1);
 
-    auto* touches = EventListenerTouchOneByOne::create();
+    auto* touches = TouchListener::create();
     touches->onTouchBegan = [](Touch* touch, Event*) { return touch->getId() == 0; };
     touches->onTouchEnded = [this](Touch* touch, Event*) {
         // The first finger of a pinch is neither a tap nor a drag.
@@ -199,7 +199,7 @@ bool EngineDemo::applicationDidFinishLaunching() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, root);
 
     // Fingers arrive one event at a time: the two held fingers are kept between events.
-    auto* pinch = EventListenerTouchAllAtOnce::create();
+    auto* pinch = MultiTouchListener::create();
     pinch->onTouchesBegan = [this](const std::vector<Touch*>& list, Event*) {
         for (Touch* t : list) {
             if (t->getId() == 0 || t->getId() == 1) m_pinchFingers[t->getId()] = t;
@@ -236,7 +236,7 @@ bool EngineDemo::applicationDidFinishLaunching() {
     pinch->onTouchesCancelled = pinch->onTouchesEnded;
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(pinch, m_pulser);
 
-    auto* keys = EventListenerKeyboard::create();
+    auto* keys = KeyListener::create();
     keys->onKeyPressed = [this](KeyCode key, Event*) {
         if (key == KeyCode::Back) {
             ++m_stats.backKeys;
@@ -275,16 +275,16 @@ void EngineDemo::onTap(Vec2 point) {
     c.startSizeVar = 12.f;
     c.endSize = 8.f;
     c.startColor = pastel(255, 120, 170, 1.f);
-    c.startColorVar = Color4F{0.f, 0.2f, 0.2f, 0.f};
+    c.startColorVar = FloatColor{0.f, 0.2f, 0.2f, 0.f};
     c.endColor = pastel(255, 200, 90, 0.f);
-    c.blend = BlendFunc::alphaNonPremultiplied();
+    c.blend = BlendFactors::alphaNonPremultiplied();
     burst->setAutoRemoveOnFinish(true);
     burst->setPosition(point);
     m_root->addChild(burst, 4);
 
     m_hopper->stopAllActions();
     m_hopper->runAction(Sequence::create(
-        JumpTo::create(0.5f, point, 120.f, 1), CallFunc::create([this]() {
+        JumpTo::create(0.5f, point, 120.f, 1), Call::create([this]() {
             m_hopper->runAction(RepeatForever::create(JumpBy::create(1.2f, Vec2{0.f, 0.f}, 90.f, 1)));
         })));
     ENG_LOG_INFO(kTag, "tap at (%.0f, %.0f)", point.x, point.y);
@@ -316,13 +316,13 @@ void EngineDemo::updateStatus() {
     m_status->setString(text);
 }
 
-void EngineDemo::applicationDidEnterBackground() {
+void EngineDemo::onEnterBackground() {
     ++m_stats.backgrounds;
     if (Application* app = Application::getInstance()) app->stopAnimation();
     AudioEngine::pauseAll();
 }
 
-void EngineDemo::applicationWillEnterForeground() {
+void EngineDemo::onEnterForeground() {
     if (Application* app = Application::getInstance()) app->startAnimation();
     AudioEngine::resumeAll();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/AppDelegate.h"
+#include "engine/app/AppListener.h"
 #include "engine/math/Vec2.h"
 
 #include <string>
@@ -12,7 +12,7 @@ class Label;
 class Node;
 class ParticleSystem;
 class Sprite;
-class Texture2D;
+class Texture;
 class Touch;
 
 /// The engine's own show piece, which the program runs until the game takes over: three hearts
@@ -21,14 +21,14 @@ class Touch;
 /// hopping heart there; a drag glides the lower heart to where it ends; two fingers (Ctrl-drag on
 /// a desktop) pinch and turn the middle heart; the menu key changes the background. Its pictures
 /// are drawn in code; music and the tap sound come from the cooked resources when they are there.
-class EngineDemo final : public AppDelegate {
+class EngineDemo final : public AppListener {
 public:
     EngineDemo();
     ~EngineDemo() override;
 
-    [[nodiscard]] bool applicationDidFinishLaunching() override;
-    void applicationDidEnterBackground() override;
-    void applicationWillEnterForeground() override;
+    [[nodiscard]] bool onLaunched() override;
+    void onEnterBackground() override;
+    void onEnterForeground() override;
 
     struct Stats {
         int taps = 0;
@@ -45,9 +45,9 @@ public:
     [[nodiscard]] std::string describe() const;
 
     /// A heart picture (white, premultiplied) of `size` pixels, antialiased; autoreleased.
-    [[nodiscard]] static Texture2D* makeHeartTexture(int size);
+    [[nodiscard]] static Texture* makeHeartTexture(int size);
     /// A soft round dot (white, fading to the edge); autoreleased.
-    [[nodiscard]] static Texture2D* makeDotTexture(int size);
+    [[nodiscard]] static Texture* makeDotTexture(int size);
 
 private:
     void onTap(Vec2 point);
@@ -56,8 +56,8 @@ private:
     void updateStatus();
 
     Stats m_stats;
-    Texture2D* m_dot = nullptr; // retained
-    Node* m_root = nullptr;     // the scene's layer; owned by the scene
+    Texture* m_dot = nullptr; // retained
+    Node* m_root = nullptr;   // the scene's layer; owned by the scene
     Sprite* m_hopper = nullptr;
     Sprite* m_pulser = nullptr;
     Node* m_pinchHolder = nullptr; // the pulser's parent, scaled and turned by two fingers

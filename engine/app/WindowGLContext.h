@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/AppDelegate.h"
+#include "engine/app/AppListener.h"
 #include "engine/render/GLContext.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -144,7 +144,7 @@ void drainFinished() {
 
 std::string resolve(const std::string& file) {
     if (file.empty()) return {};
-    return FileUtils::getInstance().fullPathForFilename(file);
+    return Files::getInstance().fullPathForFilename(file);
 }
 
 Mix_Chunk* chunkFor(const std::string& fullPath) {
@@ -460,9 +460,9 @@ void AudioEngine::uncache(const std::string& file) {
     auto& st = state();
     if (!st.ready) return;
     drainFinished();
-    std::string fullPath = file.empty()                                    ? std::string()
-                           : FileUtils::getInstance().isAbsolutePath(file) ? file
-                                                                           : resolve(file);
+    std::string fullPath = file.empty()                                ? std::string()
+                           : Files::getInstance().isAbsolutePath(file) ? file
+                                                                       : resolve(file);
     auto cached = st.chunks.find(fullPath);
     if (cached == st.chunks.end()) return;
     for (auto it = st.sounds.begin(); it != st.sounds.end();) {
@@ -490,7 +490,7 @@ void AudioEngine::uncacheAll() {
 
 bool AudioEngine::isCached(const std::string& file) {
     auto& st = state();
-    std::string fullPath = FileUtils::getInstance().isAbsolutePath(file) ? file : resolve(file);
+    std::string fullPath = Files::getInstance().isAbsolutePath(file) ? file : resolve(file);
     return !fullPath.empty() && st.chunks.count(fullPath) > 0;
 }
 

@@ -31,7 +31,7 @@ enum class AudioState {
 /// music, typically). `setVolume` on the music resets its factor to 1. What is heard is
 /// volume × factor.
 ///
-/// Files are found through `FileUtils` (search paths apply). Without an audio device (or with
+/// Files are found through `Files` (search paths apply). Without an audio device (or with
 /// a file that does not decode) plays return -1 with a log line and the game runs silent.
 /// Main thread only.
 class AudioEngine final {

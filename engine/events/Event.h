@@ -30,11 +30,11 @@ private:
     Node* m_currentTarget = nullptr;
 };
 
-class EventTouch final : public Event {
+class TouchEvent final : public Event {
 public:
     enum class Phase { Began, Moved, Ended, Cancelled };
 
-    EventTouch(Phase phase, std::vector<Touch*> touches)
+    TouchEvent(Phase phase, std::vector<Touch*> touches)
         : Event(Type::Touch), m_phase(phase), m_touches(std::move(touches)) {}
     [[nodiscard]] Phase getPhase() const { return m_phase; }
     [[nodiscard]] const std::vector<Touch*>& getTouches() const { return m_touches; }
@@ -46,9 +46,9 @@ private:
 
 enum class KeyCode { Back, Menu, Other };
 
-class EventKeyboard final : public Event {
+class KeyEvent final : public Event {
 public:
-    EventKeyboard(KeyCode key, bool pressed) : Event(Type::Keyboard), m_key(key), m_pressed(pressed) {}
+    KeyEvent(KeyCode key, bool pressed) : Event(Type::Keyboard), m_key(key), m_pressed(pressed) {}
     [[nodiscard]] KeyCode getKeyCode() const { return m_key; }
     [[nodiscard]] bool isPressed() const { return m_pressed; }
 
@@ -58,9 +58,10 @@ private:
 };
 
 /// An event by name with an opaque pointer (not owned).
-class EventCustom final : public Event {
+class CustomEvent final : public Event {
 public:
-    EventCustom(std::string name, void* userData) : Event(Type::Custom), m_name(std::move(name)), m_userData(userData) {}
+    CustomEvent(std::string name, void* userData)
+        : Event(Type::Custom), m_name(std::move(name)), m_userData(userData) {}
     [[nodiscard]] const std::string& getEventName() const { return m_name; }
     [[nodiscard]] void* getUserData() const { return m_userData; }
 

@@ -1,9 +1,9 @@
 #include "engine/events/EventDispatcher.h"
 
 #include "engine/events/Touch.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 #include <algorithm>
 #include <cassert>
@@ -22,9 +22,11 @@ struct DrawOrder {
         node->sortAllChildren();
         const auto& children = node->getChildren();
         size_t i = 0;
-        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) walk(children[i]);
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+            walk(children[i]);
         rank[node] = {node->getGlobalZOrder(), next++};
-        for (; i < children.size(); ++i) walk(children[i]);
+        for (; i < children.size(); ++i)
+            walk(children[i]);
     }
 };
 
@@ -36,7 +38,9 @@ bool isInSubtree(const Node* node, const Node* root) {
 
 } // namespace
 
-EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+}
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     assert(listener && node);
@@ -64,9 +68,9 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     ++m_listenersVersion;
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                             std::function<void(EventCustom*)> callback) {
-    EventListenerCustom* listener = EventListenerCustom::create(eventName, std::move(callback));
+CustomEventListener* EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                                             std::function<void(CustomEvent*)> callback) {
+    CustomEventListener* listener = CustomEventListener::create(eventName, std::move(callback));
     addEventListenerWithFixedPriority(listener, 1);
     return listener;
 }
@@ -94,7 +98,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 void EventDispatcher::removeEventListenersForTarget(const Node* node, bool recursive) {
     if (!node) return;
     for (auto& slot : m_listeners) {
-        if (slot && slot->m_node && (slot->m_node == node || (recursive && isInSubtree(slot->m_node, node)))) {
+        if (slot && slot->m_node &&
+            (slot->m_node == node || (recursive && isInSubtree(slot->m_node, node)))) {
             EventListener* l = slot;
             slot = nullptr;
             releaseListener(l);
@@ -106,7 +111,7 @@ void EventDispatcher::removeEventListenersForTarget(const Node* node, bool recur
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     for (auto& slot : m_listeners) {
         if (slot && slot->getKind() == EventListener::Kind::Custom &&
-            static_cast<EventListenerCustom*>(slot)->m_eventName == eventName) {
+            static_cast<CustomEventListener*>(slot)->m_eventName == eventName) {
             EventListener* l = slot;
             slot = nullptr;
             releaseListener(l);
@@ -133,16 +138,19 @@ void EventDispatcher::compact() {
 
 void EventDispatcher::pauseEventListenersForTarget(const Node* node, bool recursive) {
     for (EventListener* l : m_listeners)
-        if (l && l->m_node && (l->m_node == node || (recursive && isInSubtree(l->m_node, node)))) l->m_paused = true;
+        if (l && l->m_node && (l->m_node == node || (recursive && isInSubtree(l->m_node, node))))
+            l->m_paused = true;
 }
 
 void EventDispatcher::resumeEventListenersForTarget(const Node* node, bool recursive) {
     for (EventListener* l : m_listeners)
-        if (l && l->m_node && (l->m_node == node || (recursive && isInSubtree(l->m_node, node)))) l->m_paused = false;
+        if (l && l->m_node && (l->m_node == node || (recursive && isInSubtree(l->m_node, node))))
+            l->m_paused = false;
 }
 
 size_t EventDispatcher::getListenerCount() const {
-    return static_cast<size_t>(std::count_if(m_listeners.begin(), m_listeners.end(), [](auto* l) { return l; }));
+    return static_cast<size_t>(
+        std::count_if(m_listeners.begin(), m_listeners.end(), [](auto* l) { return l; }));
 }
 
 bool EventDispatcher::isCallable(const EventListener* listener) const {
@@ -172,7 +180,7 @@ void EventDispatcher::rebuildOrder(EventListener::Kind kind, OrderCache& cache) 
 
     if (!graph.empty()) {
         DrawOrder order;
-        if (Scene* scene = Director::getInstance().getRunningScene()) order.walk(scene);
+        if (Scene* scene = Stage::getInstance().getRunningScene()) order.walk(scene);
         // Nodes outside the running scene's tree (a scene being faded in) keep registration order,
         // behind the ones on stage.
         struct Ranked {
@@ -195,7 +203,8 @@ void EventDispatcher::rebuildOrder(EventListener::Kind kind, OrderCache& cache) 
             if (a.index != b.index) return a.index > b.index;
             return a.listener->m_order > b.listener->m_order; // several listeners on one node: newest first
         });
-        for (size_t i = 0; i < ranked.size(); ++i) graph[i] = ranked[i].listener;
+        for (size_t i = 0; i < ranked.size(); ++i)
+            graph[i] = ranked[i].listener;
     }
 
     cache.order.clear();
@@ -211,13 +220,14 @@ void EventDispatcher::rebuildOrder(EventListener::Kind kind, OrderCache& cache) 
 std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Kind kind,
                                                              const std::string* customName) const {
     OrderCache& cache = m_orderCache[static_cast<int>(kind)];
-    if (!cache.valid || cache.graphVersion != Node::getGraphVersion() || cache.listenersVersion != m_listenersVersion)
+    if (!cache.valid || cache.graphVersion != Node::getGraphVersion() ||
+        cache.listenersVersion != m_listenersVersion)
         rebuildOrder(kind, cache);
     std::vector<EventListener*> all;
     all.reserve(cache.order.size());
     for (EventListener* l : cache.order) {
         if (!isCallable(l)) continue;
-        if (customName && static_cast<EventListenerCustom*>(l)->m_eventName != *customName) continue;
+        if (customName && static_cast<CustomEventListener*>(l)->m_eventName != *customName) continue;
         l->retain();
         all.push_back(l);
     }
@@ -225,7 +235,8 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Kind
 }
 
 void EventDispatcher::releaseAll(std::vector<EventListener*>& listeners) {
-    for (EventListener* l : listeners) l->release();
+    for (EventListener* l : listeners)
+        l->release();
     listeners.clear();
 }
 
@@ -233,21 +244,27 @@ void EventDispatcher::dispatchEvent(Event* event) {
     if (!m_enabled || !event) return;
     ++m_dispatching;
     switch (event->getType()) {
-    case Event::Type::Touch: dispatchTouchEvent(static_cast<EventTouch*>(event)); break;
-    case Event::Type::Keyboard: dispatchKeyboardEvent(static_cast<EventKeyboard*>(event)); break;
-    case Event::Type::Custom: dispatchCustom(static_cast<EventCustom*>(event)); break;
+    case Event::Type::Touch:
+        dispatchTouchEvent(static_cast<TouchEvent*>(event));
+        break;
+    case Event::Type::Keyboard:
+        dispatchKeyboardEvent(static_cast<KeyEvent*>(event));
+        break;
+    case Event::Type::Custom:
+        dispatchCustom(static_cast<CustomEvent*>(event));
+        break;
     }
     --m_dispatching;
     compact();
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
-    EventCustom event(eventName, userData);
+    CustomEvent event(eventName, userData);
     dispatchEvent(&event);
 }
 
-void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
-    const EventTouch::Phase phase = event->getPhase();
+void EventDispatcher::dispatchTouchEvent(TouchEvent* event) {
+    const TouchEvent::Phase phase = event->getPhase();
     std::vector<Touch*> remaining = event->getTouches();
 
     std::vector<EventListener*> oneByOne = sortedListeners(EventListener::Kind::TouchOneByOne, nullptr);
@@ -256,11 +273,11 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         for (Touch* touch : remaining) {
             bool swallowed = false;
             for (EventListener* base : oneByOne) {
-                auto* l = static_cast<EventListenerTouchOneByOne*>(base);
+                auto* l = static_cast<TouchListener*>(base);
                 if (!isCallable(l)) continue; // removed or paused by an earlier callback
                 event->setCurrentTarget(l->m_node);
                 bool claimedHere = false;
-                if (phase == EventTouch::Phase::Began) {
+                if (phase == TouchEvent::Phase::Began) {
                     if (l->onTouchBegan && l->onTouchBegan(touch, event)) {
                         if (l->m_registered && !l->isClaimed(touch)) {
                             touch->retain();
@@ -270,7 +287,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                     }
                 } else if (l->isClaimed(touch)) {
                     claimedHere = true;
-                    if (phase == EventTouch::Phase::Moved) {
+                    if (phase == TouchEvent::Phase::Moved) {
                         if (l->onTouchMoved) l->onTouchMoved(touch, event);
                     } else {
                         // Drop the claim first so a callback that re-registers sees a clean state.
@@ -279,7 +296,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                             l->m_claimed.erase(it);
                             touch->release();
                         }
-                        if (phase == EventTouch::Phase::Ended) {
+                        if (phase == TouchEvent::Phase::Ended) {
                             if (l->onTouchEnded) l->onTouchEnded(touch, event);
                         } else if (l->onTouchCancelled) {
                             l->onTouchCancelled(touch, event);
@@ -302,20 +319,20 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     if (remaining.empty() || event->isStopped()) return;
     std::vector<EventListener*> allAtOnce = sortedListeners(EventListener::Kind::TouchAllAtOnce, nullptr);
     for (EventListener* base : allAtOnce) {
-        auto* l = static_cast<EventListenerTouchAllAtOnce*>(base);
+        auto* l = static_cast<MultiTouchListener*>(base);
         if (!isCallable(l)) continue;
         event->setCurrentTarget(l->m_node);
         switch (phase) {
-        case EventTouch::Phase::Began:
+        case TouchEvent::Phase::Began:
             if (l->onTouchesBegan) l->onTouchesBegan(remaining, event);
             break;
-        case EventTouch::Phase::Moved:
+        case TouchEvent::Phase::Moved:
             if (l->onTouchesMoved) l->onTouchesMoved(remaining, event);
             break;
-        case EventTouch::Phase::Ended:
+        case TouchEvent::Phase::Ended:
             if (l->onTouchesEnded) l->onTouchesEnded(remaining, event);
             break;
-        case EventTouch::Phase::Cancelled:
+        case TouchEvent::Phase::Cancelled:
             if (l->onTouchesCancelled) l->onTouchesCancelled(remaining, event);
             break;
         }
@@ -324,10 +341,10 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     releaseAll(allAtOnce);
 }
 
-void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
+void EventDispatcher::dispatchKeyboardEvent(KeyEvent* event) {
     std::vector<EventListener*> listeners = sortedListeners(EventListener::Kind::Keyboard, nullptr);
     for (EventListener* base : listeners) {
-        auto* l = static_cast<EventListenerKeyboard*>(base);
+        auto* l = static_cast<KeyListener*>(base);
         if (!isCallable(l)) continue;
         event->setCurrentTarget(l->m_node);
         if (event->isPressed()) {
@@ -340,10 +357,11 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
     releaseAll(listeners);
 }
 
-void EventDispatcher::dispatchCustom(EventCustom* event) {
-    std::vector<EventListener*> listeners = sortedListeners(EventListener::Kind::Custom, &event->getEventName());
+void EventDispatcher::dispatchCustom(CustomEvent* event) {
+    std::vector<EventListener*> listeners =
+        sortedListeners(EventListener::Kind::Custom, &event->getEventName());
     for (EventListener* base : listeners) {
-        auto* l = static_cast<EventListenerCustom*>(base);
+        auto* l = static_cast<CustomEventListener*>(base);
         if (!isCallable(l)) continue;
         event->setCurrentTarget(l->m_node);
         if (l->m_callback) l->m_callback(event);

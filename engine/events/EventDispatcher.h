@@ -30,8 +30,8 @@ public:
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     /// `priority` must not be 0 (0 is the scene-graph band).
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);
-    EventListenerCustom* addCustomEventListener(const std::string& eventName,
-                                                std::function<void(EventCustom*)> callback);
+    CustomEventListener* addCustomEventListener(const std::string& eventName,
+                                                std::function<void(CustomEvent*)> callback);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(const Node* node, bool recursive = false);
     void removeCustomEventListeners(const std::string& eventName);
@@ -51,12 +51,13 @@ public:
 
 private:
     /// Retained snapshot of the listeners of `kind` in calling order; release with releaseAll.
-    std::vector<EventListener*> sortedListeners(EventListener::Kind kind, const std::string* customName) const;
+    std::vector<EventListener*> sortedListeners(EventListener::Kind kind,
+                                                const std::string* customName) const;
     static void releaseAll(std::vector<EventListener*>& listeners);
     bool isCallable(const EventListener* listener) const;
-    void dispatchTouchEvent(EventTouch* event);
-    void dispatchKeyboardEvent(EventKeyboard* event);
-    void dispatchCustom(EventCustom* event);
+    void dispatchTouchEvent(TouchEvent* event);
+    void dispatchKeyboardEvent(KeyEvent* event);
+    void dispatchCustom(CustomEvent* event);
     void releaseListener(EventListener* listener);
     void compact();
 

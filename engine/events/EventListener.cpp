@@ -6,34 +6,36 @@
 
 namespace eng {
 
-EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* listener = new EventListenerTouchOneByOne();
+TouchListener* TouchListener::create() {
+    auto* listener = new TouchListener();
     listener->autorelease();
     return listener;
 }
 
-EventListenerTouchOneByOne::~EventListenerTouchOneByOne() {
-    for (Touch* touch : m_claimed) touch->release();
+TouchListener::~TouchListener() {
+    for (Touch* touch : m_claimed)
+        touch->release();
 }
 
-bool EventListenerTouchOneByOne::isClaimed(const Touch* touch) const {
+bool TouchListener::isClaimed(const Touch* touch) const {
     return std::find(m_claimed.begin(), m_claimed.end(), touch) != m_claimed.end();
 }
 
-EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
-    auto* listener = new EventListenerTouchAllAtOnce();
+MultiTouchListener* MultiTouchListener::create() {
+    auto* listener = new MultiTouchListener();
     listener->autorelease();
     return listener;
 }
 
-EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* listener = new EventListenerKeyboard();
+KeyListener* KeyListener::create() {
+    auto* listener = new KeyListener();
     listener->autorelease();
     return listener;
 }
 
-EventListenerCustom* EventListenerCustom::create(std::string eventName, std::function<void(EventCustom*)> callback) {
-    auto* listener = new EventListenerCustom();
+CustomEventListener* CustomEventListener::create(std::string eventName,
+                                                 std::function<void(CustomEvent*)> callback) {
+    auto* listener = new CustomEventListener();
     listener->m_eventName = std::move(eventName);
     listener->m_callback = std::move(callback);
     listener->autorelease();

@@ -41,9 +41,9 @@ private:
 /// Touches one at a time. `onTouchBegan` returning true claims the touch: its moved, ended and
 /// cancelled phases then go to this listener alone, and with swallowing on, listeners after it
 /// never see the touch at all.
-class EventListenerTouchOneByOne final : public EventListener {
+class TouchListener final : public EventListener {
 public:
-    static EventListenerTouchOneByOne* create();
+    static TouchListener* create();
 
     void setSwallowTouches(bool swallow) { m_swallow = swallow; }
     [[nodiscard]] bool isSwallowTouches() const { return m_swallow; }
@@ -56,18 +56,18 @@ public:
     std::function<void(Touch*, Event*)> onTouchCancelled;
 
 private:
-    EventListenerTouchOneByOne() : EventListener(Kind::TouchOneByOne) {}
+    TouchListener() : EventListener(Kind::TouchOneByOne) {}
     friend class EventDispatcher;
     bool m_swallow = false;
     std::vector<Touch*> m_claimed; // retained
 public:
-    ~EventListenerTouchOneByOne() override;
+    ~TouchListener() override;
 };
 
 /// Every touch of a phase at once (the touches not swallowed by one-by-one listeners).
-class EventListenerTouchAllAtOnce final : public EventListener {
+class MultiTouchListener final : public EventListener {
 public:
-    static EventListenerTouchAllAtOnce* create();
+    static MultiTouchListener* create();
 
     std::function<void(const std::vector<Touch*>&, Event*)> onTouchesBegan;
     std::function<void(const std::vector<Touch*>&, Event*)> onTouchesMoved;
@@ -75,31 +75,31 @@ public:
     std::function<void(const std::vector<Touch*>&, Event*)> onTouchesCancelled;
 
 private:
-    EventListenerTouchAllAtOnce() : EventListener(Kind::TouchAllAtOnce) {}
+    MultiTouchListener() : EventListener(Kind::TouchAllAtOnce) {}
 };
 
-class EventListenerKeyboard final : public EventListener {
+class KeyListener final : public EventListener {
 public:
-    static EventListenerKeyboard* create();
+    static KeyListener* create();
 
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
 
 private:
-    EventListenerKeyboard() : EventListener(Kind::Keyboard) {}
+    KeyListener() : EventListener(Kind::Keyboard) {}
 };
 
-class EventListenerCustom final : public EventListener {
+class CustomEventListener final : public EventListener {
 public:
-    static EventListenerCustom* create(std::string eventName, std::function<void(EventCustom*)> callback);
+    static CustomEventListener* create(std::string eventName, std::function<void(CustomEvent*)> callback);
 
     [[nodiscard]] const std::string& getEventName() const { return m_eventName; }
 
 private:
-    EventListenerCustom() : EventListener(Kind::Custom) {}
+    CustomEventListener() : EventListener(Kind::Custom) {}
     friend class EventDispatcher;
     std::string m_eventName;
-    std::function<void(EventCustom*)> m_callback;
+    std::function<void(CustomEvent*)> m_callback;
 };
 
 } // namespace eng

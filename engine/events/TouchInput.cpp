@@ -7,7 +7,8 @@
 namespace eng {
 
 TouchInput::~TouchInput() {
-    for (auto& [id, touch] : m_touches) touch->release();
+    for (auto& [id, touch] : m_touches)
+        touch->release();
 }
 
 void TouchInput::down(int finger, Vec2 location) {
@@ -18,7 +19,7 @@ void TouchInput::down(int finger, Vec2 location) {
     Touch* touch = Touch::create(finger, location);
     touch->retain();
     m_touches[finger] = touch;
-    EventTouch event(EventTouch::Phase::Began, {touch});
+    TouchEvent event(TouchEvent::Phase::Began, {touch});
     m_dispatcher.dispatchEvent(&event);
 }
 
@@ -28,7 +29,7 @@ void TouchInput::move(int finger, Vec2 location) {
     Touch* touch = it->second;
     if (touch->getLocation() == location) return;
     touch->moveTo(location);
-    EventTouch event(EventTouch::Phase::Moved, {touch});
+    TouchEvent event(TouchEvent::Phase::Moved, {touch});
     m_dispatcher.dispatchEvent(&event);
 }
 
@@ -38,7 +39,7 @@ void TouchInput::up(int finger, Vec2 location) {
     Touch* touch = it->second;
     m_touches.erase(it);
     if (touch->getLocation() != location) touch->moveTo(location);
-    EventTouch event(EventTouch::Phase::Ended, {touch});
+    TouchEvent event(TouchEvent::Phase::Ended, {touch});
     m_dispatcher.dispatchEvent(&event);
     touch->release();
 }
@@ -48,13 +49,14 @@ void TouchInput::cancel(int finger) {
     if (it == m_touches.end()) return;
     Touch* touch = it->second;
     m_touches.erase(it);
-    EventTouch event(EventTouch::Phase::Cancelled, {touch});
+    TouchEvent event(TouchEvent::Phase::Cancelled, {touch});
     m_dispatcher.dispatchEvent(&event);
     touch->release();
 }
 
 void TouchInput::cancelAll() {
-    while (!m_touches.empty()) cancel(m_touches.begin()->first);
+    while (!m_touches.empty())
+        cancel(m_touches.begin()->first);
 }
 
 } // namespace eng

@@ -2,15 +2,15 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/Base64.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 
 #include <tinyxml2.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdint>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -34,8 +34,10 @@ const PlistValue& nullValue() {
 
 std::string_view trim(std::string_view s) {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    while (!s.empty() && isSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -63,8 +65,8 @@ bool parseIsoDate(std::string_view text, double& seconds) {
     const std::string copy(trim(text));
     std::tm tm{};
     int consumed = 0;
-    if (std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                    &tm.tm_min, &tm.tm_sec, &consumed) != 6 ||
+    if (std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                    &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &consumed) != 6 ||
         consumed != static_cast<int>(copy.size()))
         return false;
     tm.tm_year -= 1900;
@@ -151,7 +153,8 @@ struct Parser {
         }
         if (tag == "date") {
             double seconds = 0;
-            if (!parseIsoDate(textOf(e), seconds)) return fail(e, "bad date \"" + std::string(textOf(e)) + "\"");
+            if (!parseIsoDate(textOf(e), seconds))
+                return fail(e, "bad date \"" + std::string(textOf(e)) + "\"");
             out = PlistValue::makeDate(std::string(trim(textOf(e))), seconds);
             return true;
         }
@@ -162,10 +165,17 @@ struct Parser {
 void escapeXml(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -180,7 +190,9 @@ void writeValue(std::string& out, const PlistValue& v, int indent) {
     const std::string pad(static_cast<size_t>(indent), '\t');
     out += pad;
     switch (v.getType()) {
-    case PlistValue::Type::Null: out += "<string></string>\n"; break;
+    case PlistValue::Type::Null:
+        out += "<string></string>\n";
+        break;
     case PlistValue::Type::Dict:
         if (v.size() == 0) {
             out += "<dict/>\n";
@@ -201,7 +213,8 @@ void writeValue(std::string& out, const PlistValue& v, int indent) {
             break;
         }
         out += "<array>\n";
-        for (const auto& child : v.asArray()) writeValue(out, child, indent + 1);
+        for (const auto& child : v.asArray())
+            writeValue(out, child, indent + 1);
         out += pad + "</array>\n";
         break;
     case PlistValue::Type::String:
@@ -214,12 +227,18 @@ void writeValue(std::string& out, const PlistValue& v, int indent) {
         formatReal(out, v.asDouble());
         out += "</real>\n";
         break;
-    case PlistValue::Type::Integer: out += "<integer>" + std::to_string(v.asInt()) + "</integer>\n"; break;
-    case PlistValue::Type::Bool: out += v.asBool() ? "<true/>\n" : "<false/>\n"; break;
+    case PlistValue::Type::Integer:
+        out += "<integer>" + std::to_string(v.asInt()) + "</integer>\n";
+        break;
+    case PlistValue::Type::Bool:
+        out += v.asBool() ? "<true/>\n" : "<false/>\n";
+        break;
     case PlistValue::Type::Data:
         out += "<data>" + encodeBase64(v.asData().data(), v.asData().size()) + "</data>\n";
         break;
-    case PlistValue::Type::Date: out += "<date>" + v.asString() + "</date>\n"; break;
+    case PlistValue::Type::Date:
+        out += "<date>" + v.asString() + "</date>\n";
+        break;
     }
 }
 
@@ -280,59 +299,72 @@ PlistValue& PlistValue::operator=(const PlistValue& other) {
 std::string PlistValue::asString(std::string_view fallback) const {
     switch (m_type) {
     case Type::String:
-    case Type::Date: return m_text;
-    case Type::Integer: return std::to_string(m_integer);
+    case Type::Date:
+        return m_text;
+    case Type::Integer:
+        return std::to_string(m_integer);
     case Type::Real: {
         std::string out;
         formatReal(out, m_real);
         return out;
     }
-    case Type::Bool: return m_integer ? "true" : "false";
-    default: return std::string(fallback);
+    case Type::Bool:
+        return m_integer ? "true" : "false";
+    default:
+        return std::string(fallback);
     }
 }
 
 double PlistValue::asDouble(double fallback) const {
     switch (m_type) {
     case Type::Real:
-    case Type::Date: return m_real;
+    case Type::Date:
+        return m_real;
     case Type::Integer:
-    case Type::Bool: return static_cast<double>(m_integer);
+    case Type::Bool:
+        return static_cast<double>(m_integer);
     case Type::String: {
         double v = 0;
         return parseDouble(m_text, v) ? v : fallback;
     }
-    default: return fallback;
+    default:
+        return fallback;
     }
 }
 
 int64_t PlistValue::asInt(int64_t fallback) const {
     switch (m_type) {
     case Type::Integer:
-    case Type::Bool: return m_integer;
-    case Type::Real: return saturatingInt(m_real, fallback);
+    case Type::Bool:
+        return m_integer;
+    case Type::Real:
+        return saturatingInt(m_real, fallback);
     case Type::String: {
         int64_t i = 0;
         if (parseInteger(m_text, i)) return i;
         double d = 0;
         return parseDouble(m_text, d) ? saturatingInt(d, fallback) : fallback;
     }
-    default: return fallback;
+    default:
+        return fallback;
     }
 }
 
 bool PlistValue::asBool(bool fallback) const {
     switch (m_type) {
     case Type::Bool:
-    case Type::Integer: return m_integer != 0;
-    case Type::Real: return m_real != 0.0;
+    case Type::Integer:
+        return m_integer != 0;
+    case Type::Real:
+        return m_real != 0.0;
     case Type::String: {
         const auto t = trim(m_text);
         if (t == "true" || t == "TRUE" || t == "yes" || t == "YES" || t == "1") return true;
         if (t == "false" || t == "FALSE" || t == "no" || t == "NO" || t == "0") return false;
         return fallback;
     }
-    default: return fallback;
+    default:
+        return fallback;
     }
 }
 
@@ -399,7 +431,8 @@ std::optional<PlistValue> PropertyList::parse(std::string_view text, std::string
     }
     const tinyxml2::XMLElement* root = exact.RootElement();
     if (!root) {
-        ENG_LOG_ERROR("PropertyList", "%.*s: empty document", static_cast<int>(nameForLog.size()), nameForLog.data());
+        ENG_LOG_ERROR("PropertyList", "%.*s: empty document", static_cast<int>(nameForLog.size()),
+                      nameForLog.data());
         return std::nullopt;
     }
     // A bare value without the <plist> wrapper is accepted; some tools write one.
@@ -419,7 +452,7 @@ std::optional<PlistValue> PropertyList::parse(std::string_view text, std::string
 }
 
 std::optional<PlistValue> PropertyList::parseFile(std::string_view path) {
-    auto text = FileUtils::getInstance().getStringFromFile(path);
+    auto text = Files::getInstance().getStringFromFile(path);
     if (!text) {
         ENG_LOG_ERROR("PropertyList", "%.*s: cannot read file", static_cast<int>(path.size()), path.data());
         return std::nullopt;
@@ -428,10 +461,10 @@ std::optional<PlistValue> PropertyList::parseFile(std::string_view path) {
 }
 
 std::string PropertyList::serialize(const PlistValue& root) {
-    std::string out =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n";
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                      "<plist version=\"1.0\">\n";
     writeValue(out, root, 0);
     out += "</plist>\n";
     return out;

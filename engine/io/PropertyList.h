@@ -92,8 +92,9 @@ public:
 class PropertyList final {
 public:
     /// Parses `text`; `nameForLog` names the source in messages.
-    [[nodiscard]] static std::optional<PlistValue> parse(std::string_view text, std::string_view nameForLog = "<memory>");
-    /// Reads through FileUtils (search paths apply).
+    [[nodiscard]] static std::optional<PlistValue> parse(std::string_view text,
+                                                         std::string_view nameForLog = "<memory>");
+    /// Reads through Files (search paths apply).
     [[nodiscard]] static std::optional<PlistValue> parseFile(std::string_view path);
     /// The root value as XML text.
     [[nodiscard]] static std::string serialize(const PlistValue& root);

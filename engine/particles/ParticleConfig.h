@@ -34,15 +34,15 @@ struct ParticleConfig {
     float emissionRate = 0.f; // particles per second
     ParticleEmitterMode mode = ParticleEmitterMode::Gravity;
     ParticlePositionType positionType = ParticlePositionType::Free;
-    BlendFunc blend = BlendFunc::additive();
+    BlendFactors blend = BlendFactors::additive();
 
     float life = 0.f, lifeVar = 0.f;
     float angle = 0.f, angleVar = 0.f;
     Vec2 sourcePosition, posVar;
     float startSize = 0.f, startSizeVar = 0.f;
     float endSize = 0.f, endSizeVar = 0.f;
-    Color4F startColor{0, 0, 0, 0}, startColorVar{0, 0, 0, 0};
-    Color4F endColor{0, 0, 0, 0}, endColorVar{0, 0, 0, 0};
+    FloatColor startColor{0, 0, 0, 0}, startColorVar{0, 0, 0, 0};
+    FloatColor endColor{0, 0, 0, 0}, endColorVar{0, 0, 0, 0};
     float startSpin = 0.f, startSpinVar = 0.f;
     float endSpin = 0.f, endSpinVar = 0.f;
 

@@ -1,12 +1,12 @@
 #include "engine/particles/ParticleSystem.h"
 
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/io/Inflate.h"
 #include "engine/io/PropertyList.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
@@ -21,7 +21,9 @@ namespace {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.f;
 
-float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
+float clamp01(float v) {
+    return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
 
 std::string folderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -35,7 +37,9 @@ constexpr size_t kMaxEmbeddedImageBytes = 64u << 20;
 
 ParticleSystem::ParticleSystem() : m_random(s_nextSeed++) {}
 
-ParticleSystem::~ParticleSystem() { releaseAndClear(m_texture); }
+ParticleSystem::~ParticleSystem() {
+    releaseAndClear(m_texture);
+}
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return createAutoreleased<ParticleSystem>(plistFile);
@@ -51,19 +55,21 @@ ParticleSystem* ParticleSystem::createWithTotalParticles(int count) {
     return nullptr;
 }
 
-bool ParticleSystem::init() { return initWithTotalParticles(150); }
+bool ParticleSystem::init() {
+    return initWithTotalParticles(150);
+}
 
 bool ParticleSystem::initWithTotalParticles(int count) {
     if (!Node::init()) return false;
     m_config = ParticleConfig{};
-    m_config.blend = BlendFunc::alphaNonPremultiplied();
+    m_config.blend = BlendFactors::alphaNonPremultiplied();
     setTotalParticles(std::max(0, count));
     setAnchorPoint({0.5f, 0.5f});
     return true;
 }
 
 bool ParticleSystem::init(const std::string& plistFile) {
-    const std::string full = FileUtils::getInstance().fullPathForFilename(plistFile);
+    const std::string full = Files::getInstance().fullPathForFilename(plistFile);
     if (full.empty()) {
         ENG_LOG_ERROR("ParticleSystem", "%s: particle file not found", plistFile.c_str());
         return false;
@@ -91,11 +97,11 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::str
     m_particleCount = 0;
     setAnchorPoint({0.5f, 0.5f});
 
-    Texture2D* texture = nullptr;
+    Texture* texture = nullptr;
     const std::string name = config.textureFileName;
     if (!name.empty()) {
-        const std::string candidate = FileUtils::getInstance().isAbsolutePath(name) ? name : folder + name;
-        if (FileUtils::getInstance().isFileExist(candidate))
+        const std::string candidate = Files::getInstance().isAbsolutePath(name) ? name : folder + name;
+        if (Files::getInstance().isFileExist(candidate))
             texture = TextureCache::getInstance().addImage(candidate);
     }
     if (!texture && !config.textureImageData.empty()) {
@@ -106,7 +112,8 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::str
             const auto& bytes = config.textureImageData;
             std::optional<std::vector<uint8_t>> inflated;
             if (isGzip(bytes.data(), bytes.size())) {
-                inflated = decompress(bytes.data(), bytes.size(), Compression::Gzip, 0, kMaxEmbeddedImageBytes);
+                inflated =
+                    decompress(bytes.data(), bytes.size(), Compression::Gzip, 0, kMaxEmbeddedImageBytes);
                 if (!inflated)
                     ENG_LOG_ERROR("ParticleSystem", "%s: the embedded picture does not inflate", key.c_str());
             }
@@ -133,11 +140,14 @@ void ParticleSystem::setTotalParticles(int count) {
     m_particleCount = std::min(m_particleCount, count);
 }
 
-void ParticleSystem::setTexture(Texture2D* texture) { assignRetained(m_texture, texture); }
+void ParticleSystem::setTexture(Texture* texture) {
+    assignRetained(m_texture, texture);
+}
 
-BlendFunc ParticleSystem::getEffectiveBlendFunc() const {
-    BlendFunc blend = m_config.blend;
-    if (m_texture && m_texture->hasPremultipliedAlpha() && blend.src == blend::kSrcAlpha) blend.src = blend::kOne;
+BlendFactors ParticleSystem::getEffectiveBlendFunc() const {
+    BlendFactors blend = m_config.blend;
+    if (m_texture && m_texture->hasPremultipliedAlpha() && blend.src == blend::kSrcAlpha)
+        blend.src = blend::kOne;
     return blend;
 }
 
@@ -170,9 +180,12 @@ float ParticleSystem::random11() {
 
 Vec2 ParticleSystem::currentEmitterOrigin() const {
     switch (m_config.positionType) {
-    case ParticlePositionType::Free: return getNodeToWorldTransform().apply(Vec2{0.f, 0.f});
-    case ParticlePositionType::Relative: return m_position;
-    case ParticlePositionType::Grouped: break;
+    case ParticlePositionType::Free:
+        return getNodeToWorldTransform().apply(Vec2{0.f, 0.f});
+    case ParticlePositionType::Relative:
+        return m_position;
+    case ParticlePositionType::Grouped:
+        break;
     }
     return {};
 }
@@ -195,16 +208,17 @@ void ParticleSystem::initParticle(Particle& p) {
     p.pos.x = c.sourcePosition.x + c.posVar.x * random11();
     p.pos.y = c.sourcePosition.y + c.posVar.y * random11();
 
-    const Color4F start{clamp01(c.startColor.r + c.startColorVar.r * random11()),
-                        clamp01(c.startColor.g + c.startColorVar.g * random11()),
-                        clamp01(c.startColor.b + c.startColorVar.b * random11()),
-                        clamp01(c.startColor.a + c.startColorVar.a * random11())};
-    const Color4F end{clamp01(c.endColor.r + c.endColorVar.r * random11()),
-                      clamp01(c.endColor.g + c.endColorVar.g * random11()),
-                      clamp01(c.endColor.b + c.endColorVar.b * random11()),
-                      clamp01(c.endColor.a + c.endColorVar.a * random11())};
+    const FloatColor start{clamp01(c.startColor.r + c.startColorVar.r * random11()),
+                           clamp01(c.startColor.g + c.startColorVar.g * random11()),
+                           clamp01(c.startColor.b + c.startColorVar.b * random11()),
+                           clamp01(c.startColor.a + c.startColorVar.a * random11())};
+    const FloatColor end{clamp01(c.endColor.r + c.endColorVar.r * random11()),
+                         clamp01(c.endColor.g + c.endColorVar.g * random11()),
+                         clamp01(c.endColor.b + c.endColorVar.b * random11()),
+                         clamp01(c.endColor.a + c.endColorVar.a * random11())};
     p.color = start;
-    p.deltaColor = {(end.r - start.r) / ttl, (end.g - start.g) / ttl, (end.b - start.b) / ttl, (end.a - start.a) / ttl};
+    p.deltaColor = {(end.r - start.r) / ttl, (end.g - start.g) / ttl, (end.b - start.b) / ttl,
+                    (end.a - start.a) / ttl};
 
     const float startSize = std::max(0.f, c.startSize + c.startSizeVar * random11());
     p.size = startSize;
@@ -297,7 +311,8 @@ void ParticleSystem::update(float dt) {
             ++i;
         } else {
             // Order among particles does not matter; the last one takes the free slot.
-            if (i != m_particleCount - 1) m_particles[static_cast<size_t>(i)] = m_particles[static_cast<size_t>(m_particleCount - 1)];
+            if (i != m_particleCount - 1)
+                m_particles[static_cast<size_t>(i)] = m_particles[static_cast<size_t>(m_particleCount - 1)];
             --m_particleCount;
             --ageing;
         }
@@ -318,7 +333,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform, 
     if (m_particleCount == 0) return;
     const bool premultiplied = m_texture && m_texture->hasPremultipliedAlpha();
     const float opacity = getDisplayedOpacity() / 255.f;
-    const Color3B tint = getDisplayedColor();
+    const RgbColor tint = getDisplayedColor();
     m_quads.resize(static_cast<size_t>(m_particleCount));
 
     for (int i = 0; i < m_particleCount; ++i) {
@@ -332,14 +347,20 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform, 
             g *= a;
             b *= a;
         }
-        const Color4B color(Color4F{r, g, b, a});
+        const RgbaColor color(FloatColor{r, g, b, a});
 
         // Centre of the particle in world points.
         Vec2 centre;
         switch (m_config.positionType) {
-        case ParticlePositionType::Free: centre = p.startPos + transform.applyVector(p.pos); break;
-        case ParticlePositionType::Relative: centre = transform.apply(p.pos + (p.startPos - m_position)); break;
-        case ParticlePositionType::Grouped: centre = transform.apply(p.pos); break;
+        case ParticlePositionType::Free:
+            centre = p.startPos + transform.applyVector(p.pos);
+            break;
+        case ParticlePositionType::Relative:
+            centre = transform.apply(p.pos + (p.startPos - m_position));
+            break;
+        case ParticlePositionType::Grouped:
+            centre = transform.apply(p.pos);
+            break;
         }
 
         // Half-extent vectors of the square along its own axes, then into world space.
@@ -360,7 +381,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform, 
         q.tl = Vertex{tl.x, tl.y, 0.f, color, 0.f, 0.f};
         q.tr = Vertex{tr.x, tr.y, 0.f, color, 1.f, 0.f};
     }
-    renderer.addQuads(m_globalZOrder, m_texture, nullptr, getEffectiveBlendFunc(), m_quads.data(), m_quads.size());
+    renderer.addQuads(m_globalZOrder, m_texture, nullptr, getEffectiveBlendFunc(), m_quads.data(),
+                      m_quads.size());
 }
 
 } // namespace eng

@@ -12,15 +12,15 @@
 namespace eng {
 
 class PlistValue;
-class Texture2D;
+class Texture;
 
 /// One live particle. Positions are relative to where it was emitted from (`startPos`, in the
 /// space its position type uses); angles in degrees.
 struct Particle {
     Vec2 pos;
     Vec2 startPos;
-    Color4F color;
-    Color4F deltaColor;
+    FloatColor color;
+    FloatColor deltaColor;
     float size = 0.f, deltaSize = 0.f;
     float rotation = 0.f, deltaRotation = 0.f;
     float timeToLive = 0.f;
@@ -98,17 +98,17 @@ public:
     void setSpeed(float speed) { m_config.speed = speed; }
     void setStartSize(float size) { m_config.startSize = size; }
     void setEndSize(float size) { m_config.endSize = size; }
-    void setStartColor(const Color4F& c) { m_config.startColor = c; }
-    void setEndColor(const Color4F& c) { m_config.endColor = c; }
+    void setStartColor(const FloatColor& c) { m_config.startColor = c; }
+    void setEndColor(const FloatColor& c) { m_config.endColor = c; }
 
     /// The picture (retained). Null draws plain squares. A premultiplied picture turns a
     /// (source alpha, …) blend into (one, …) and premultiplies the particle colours to match.
-    void setTexture(Texture2D* texture);
-    [[nodiscard]] Texture2D* getTexture() const { return m_texture; }
-    void setBlendFunc(const BlendFunc& blend) { m_config.blend = blend; }
-    [[nodiscard]] const BlendFunc& getBlendFunc() const { return m_config.blend; }
+    void setTexture(Texture* texture);
+    [[nodiscard]] Texture* getTexture() const { return m_texture; }
+    void setBlendFunc(const BlendFactors& blend) { m_config.blend = blend; }
+    [[nodiscard]] const BlendFactors& getBlendFunc() const { return m_config.blend; }
     /// The blend actually used with the current picture.
-    [[nodiscard]] BlendFunc getEffectiveBlendFunc() const;
+    [[nodiscard]] BlendFactors getEffectiveBlendFunc() const;
 
     /// Reseeds this system's generator (each system starts from its own seed).
     void setRandomSeed(uint32_t seed) { m_random.seed(seed); }
@@ -137,7 +137,7 @@ private:
     float m_elapsed = 0.f;
     bool m_active = true;
     bool m_autoRemoveOnFinish = false;
-    Texture2D* m_texture = nullptr; // retained
+    Texture* m_texture = nullptr; // retained
     std::string m_filePath;
     std::minstd_rand m_random;
     std::vector<Quad> m_quads; // rebuilt each draw

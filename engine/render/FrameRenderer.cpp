@@ -12,7 +12,7 @@ FrameRenderer::FrameRenderer(GLContext& context) : m_context(context) {}
 void FrameRenderer::renderFrame(Node& root, Node* overlay) {
     if (!m_context.makeCurrent()) return;
     Renderer& renderer = Renderer::getInstance();
-    Director& director = Director::getInstance();
+    Stage& director = Stage::getInstance();
     renderer.resetStats();
     const Size frame = m_context.getDrawableSize();
     const uint32_t framebuffer = m_context.getFramebuffer();
@@ -26,7 +26,8 @@ void FrameRenderer::renderFrame(Node& root, Node* overlay) {
     // in between leaves a world transform of that pass behind.
     // Nodes wholly outside what the frame shows need not be queued (a point of margin for
     // rounding at the edges).
-    const Rect visible(director.getVisibleOrigin() - Vec2{1.f, 1.f}, director.getVisibleSize() + Size{2.f, 2.f});
+    const Rect visible(director.getVisibleOrigin() - Vec2{1.f, 1.f},
+                       director.getVisibleSize() + Size{2.f, 2.f});
     renderer.pushCullRect(visible);
     root.visit(renderer, AffineTransform::identity(), kVisitTransformDirty);
     renderer.popCullRect();

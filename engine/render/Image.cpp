@@ -1,7 +1,7 @@
 #include "engine/render/Image.h"
 
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 
 #include <png.h>
 #include <tiffio.h>
@@ -35,16 +35,24 @@ tsize_t tiffRead(thandle_t handle, tdata_t buffer, tsize_t size) {
     m->position += toff_t(n);
     return n;
 }
-tsize_t tiffWrite(thandle_t, tdata_t, tsize_t) { return 0; }
+tsize_t tiffWrite(thandle_t, tdata_t, tsize_t) {
+    return 0;
+}
 toff_t tiffSeek(thandle_t handle, toff_t offset, int whence) {
     auto* m = static_cast<TiffMemory*>(handle);
     toff_t base = whence == SEEK_CUR ? m->position : whence == SEEK_END ? toff_t(m->data.size()) : 0;
     m->position = base + offset;
     return m->position;
 }
-int tiffClose(thandle_t) { return 0; }
-toff_t tiffSize(thandle_t handle) { return toff_t(static_cast<TiffMemory*>(handle)->data.size()); }
-int tiffMap(thandle_t, tdata_t*, toff_t*) { return 0; }
+int tiffClose(thandle_t) {
+    return 0;
+}
+toff_t tiffSize(thandle_t handle) {
+    return toff_t(static_cast<TiffMemory*>(handle)->data.size());
+}
+int tiffMap(thandle_t, tdata_t*, toff_t*) {
+    return 0;
+}
 void tiffUnmap(thandle_t, tdata_t, toff_t) {}
 
 void tiffQuiet(const char*, const char*, va_list) {}
@@ -52,7 +60,9 @@ void tiffQuiet(const char*, const char*, va_list) {}
 
 std::atomic<bool> Image::s_premultiplyOnLoad{true};
 
-Image* Image::createUnmanaged() { return new Image(); }
+Image* Image::createUnmanaged() {
+    return new Image();
+}
 
 Image* Image::create() {
     auto* image = new Image();
@@ -61,7 +71,7 @@ Image* Image::create() {
 }
 
 bool Image::initWithImageFile(const std::string& path) {
-    auto& files = FileUtils::getInstance();
+    auto& files = Files::getInstance();
     std::string full = files.fullPathForFilename(path);
     if (full.empty()) {
         ENG_LOG_DEBUG(kTag, "%s: %s", path.c_str(), "file not found");
@@ -81,7 +91,8 @@ bool Image::initWithImageData(std::span<const uint8_t> data, const std::string& 
     return initWithImageData(data, nameForLog, isPremultiplyOnLoad());
 }
 
-bool Image::initWithImageData(std::span<const uint8_t> data, const std::string& nameForLog, bool premultiply) {
+bool Image::initWithImageData(std::span<const uint8_t> data, const std::string& nameForLog,
+                              bool premultiply) {
     m_pixels.clear();
     m_width = m_height = 0;
     m_premultiplied = false;
@@ -94,7 +105,8 @@ bool Image::initWithImageData(std::span<const uint8_t> data, const std::string& 
                                     (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42))) {
         ok = decodeTIFF(data, nameForLog);
     } else {
-        ENG_LOG_DEBUG(kTag, "%s: %s", nameForLog.c_str(), data.empty() ? "empty file" : "not a PNG, JPEG or TIFF picture");
+        ENG_LOG_DEBUG(kTag, "%s: %s", nameForLog.c_str(),
+                      data.empty() ? "empty file" : "not a PNG, JPEG or TIFF picture");
         return false;
     }
     if (!ok) {
@@ -136,8 +148,8 @@ bool Image::decodeJPEG(std::span<const uint8_t> data, const std::string& name) {
     tjhandle handle = tjInitDecompress();
     if (!handle) return false;
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    bool ok = tjDecompressHeader3(handle, data.data(), (unsigned long)data.size(), &width, &height, &subsampling,
-                                  &colorspace) == 0 &&
+    bool ok = tjDecompressHeader3(handle, data.data(), (unsigned long)data.size(), &width, &height,
+                                  &subsampling, &colorspace) == 0 &&
               width > 0 && height > 0 && width <= 16384 && height <= 16384;
     if (ok) {
         m_pixels.resize(size_t(width) * size_t(height) * 4);
@@ -157,8 +169,8 @@ bool Image::decodeTIFF(std::span<const uint8_t> data, const std::string& name) {
     TIFFSetErrorHandler(tiffQuiet);
     TIFFSetWarningHandler(tiffQuiet);
     TiffMemory memory{data, 0};
-    TIFF* tiff = TIFFClientOpen(name.c_str(), "rm", &memory, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
-                                tiffMap, tiffUnmap);
+    TIFF* tiff = TIFFClientOpen(name.c_str(), "rm", &memory, tiffRead, tiffWrite, tiffSeek, tiffClose,
+                                tiffSize, tiffMap, tiffUnmap);
     if (!tiff) {
         ENG_LOG_DEBUG(kTag, "%s: %s", name.c_str(), "corrupt TIFF");
         return false;
@@ -187,7 +199,8 @@ bool Image::decodeTIFF(std::span<const uint8_t> data, const std::string& name) {
 
 bool Image::initWithRawData(std::span<const uint8_t> rgba, int width, int height, bool premultiplied) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
-        ENG_LOG_DEBUG(kTag, "%s: raw data of %zu bytes does not fit %dx%d", "<memory>", rgba.size(), width, height);
+        ENG_LOG_DEBUG(kTag, "%s: raw data of %zu bytes does not fit %dx%d", "<memory>", rgba.size(), width,
+                      height);
         return false;
     }
     m_pixels.assign(rgba.begin(), rgba.end());
@@ -197,7 +210,7 @@ bool Image::initWithRawData(std::span<const uint8_t> rgba, int width, int height
     return true;
 }
 
-bool Image::initWithColor(int width, int height, Color4B color, bool premultiplied) {
+bool Image::initWithColor(int width, int height, RgbaColor color, bool premultiplied) {
     if (width <= 0 || height <= 0) return false;
     m_width = width;
     m_height = height;
@@ -232,18 +245,19 @@ void Image::unpremultiplyAlpha() {
     for (size_t i = 0, n = m_pixels.size(); i < n; i += 4) {
         unsigned a = p[i + 3];
         if (a == 0 || a == 255) continue;
-        for (int c = 0; c < 3; ++c) p[i + c] = uint8_t(std::min(255u, (p[i + c] * 255u + a / 2) / a));
+        for (int c = 0; c < 3; ++c)
+            p[i + c] = uint8_t(std::min(255u, (p[i + c] * 255u + a / 2) / a));
     }
     m_premultiplied = false;
 }
 
-Color4B Image::getPixel(int x, int y) const {
+RgbaColor Image::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
     const uint8_t* p = m_pixels.data() + (size_t(y) * size_t(m_width) + size_t(x)) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
-void Image::setPixel(int x, int y, Color4B color) {
+void Image::setPixel(int x, int y, RgbaColor color) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     uint8_t* p = m_pixels.data() + (size_t(y) * size_t(m_width) + size_t(x)) * 4;
     p[0] = color.r;
@@ -266,7 +280,8 @@ std::vector<uint8_t> Image::encodePNG(bool asRGB) const {
     if (asRGB) {
         image.format = PNG_FORMAT_RGB;
         rgb.resize(size_t(m_width) * size_t(m_height) * 3);
-        for (size_t i = 0, j = 0; i < m_pixels.size(); i += 4, j += 3) std::memcpy(&rgb[j], &m_pixels[i], 3);
+        for (size_t i = 0, j = 0; i < m_pixels.size(); i += 4, j += 3)
+            std::memcpy(&rgb[j], &m_pixels[i], 3);
         source = rgb.data();
     }
     png_alloc_size_t size = 0;
@@ -308,7 +323,7 @@ bool Image::saveToFile(const std::string& path, bool asRGB) const {
         ENG_LOG_DEBUG(kTag, "%s: %s", path.c_str(), "encoding failed");
         return false;
     }
-    if (!FileUtils::getInstance().writeDataToFile(bytes, path)) {
+    if (!Files::getInstance().writeDataToFile(bytes, path)) {
         ENG_LOG_DEBUG(kTag, "%s: %s", path.c_str(), "cannot write file");
         return false;
     }

@@ -25,15 +25,17 @@ public:
     [[nodiscard]] static Image* createUnmanaged();
     bool init() { return true; }
 
-    /// Reads and decodes a file found through FileUtils. False (logged with the file name) when
+    /// Reads and decodes a file found through Files. False (logged with the file name) when
     /// the file is missing, truncated or not a picture we read.
     [[nodiscard]] bool initWithImageFile(const std::string& path);
     /// Decodes a picture file already in memory. `nameForLog` names it in messages.
-    [[nodiscard]] bool initWithImageData(std::span<const uint8_t> data, const std::string& nameForLog = "<memory>");
+    [[nodiscard]] bool initWithImageData(std::span<const uint8_t> data,
+                                         const std::string& nameForLog = "<memory>");
     /// Takes raw RGBA8888 pixels, rows top-down. False when the size does not match.
-    [[nodiscard]] bool initWithRawData(std::span<const uint8_t> rgba, int width, int height, bool premultiplied);
+    [[nodiscard]] bool initWithRawData(std::span<const uint8_t> rgba, int width, int height,
+                                       bool premultiplied);
     /// An image of the given size filled with one colour (bytes as given).
-    [[nodiscard]] bool initWithColor(int width, int height, Color4B color, bool premultiplied);
+    [[nodiscard]] bool initWithColor(int width, int height, RgbaColor color, bool premultiplied);
 
     /// Writes PNG or JPEG by the extension of `path` (".jpg"/".jpeg" is JPEG, anything else PNG).
     /// `asRGB` drops the alpha channel (always so for JPEG). The pixels are written as they are
@@ -58,8 +60,8 @@ public:
     [[nodiscard]] size_t getDataLen() const { return m_pixels.size(); }
     [[nodiscard]] std::vector<uint8_t>& pixels() { return m_pixels; }
     /// The pixel at (x, y), y counted from the top. Out of range gives transparent black.
-    [[nodiscard]] Color4B getPixel(int x, int y) const;
-    void setPixel(int x, int y, Color4B color);
+    [[nodiscard]] RgbaColor getPixel(int x, int y) const;
+    void setPixel(int x, int y, RgbaColor color);
     /// The file it came from, when it came from one.
     [[nodiscard]] const std::string& getFilePath() const { return m_filePath; }
 

@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 
 #include <cstring>
 
@@ -94,7 +94,8 @@ void main() {
 }
 )";
 
-Program* Program::createWithSources(const char* vertexSource, const char* fragmentSource, const std::string& name) {
+Program* Program::createWithSources(const char* vertexSource, const char* fragmentSource,
+                                    const std::string& name) {
     auto* program = new Program();
     if (!program->build(vertexSource, fragmentSource, name)) {
         delete program;
@@ -165,9 +166,15 @@ int Program::getUniformLocation(std::string_view name) const {
     return location;
 }
 
-void Program::use() const { glUseProgram(m_program); }
-void Program::setUniform(int location, float v) const { if (location >= 0) glUniform1f(location, v); }
-void Program::setUniform(int location, float x, float y) const { if (location >= 0) glUniform2f(location, x, y); }
+void Program::use() const {
+    glUseProgram(m_program);
+}
+void Program::setUniform(int location, float v) const {
+    if (location >= 0) glUniform1f(location, v);
+}
+void Program::setUniform(int location, float x, float y) const {
+    if (location >= 0) glUniform2f(location, x, y);
+}
 void Program::setUniform(int location, float x, float y, float z) const {
     if (location >= 0) glUniform3f(location, x, y, z);
 }
@@ -177,7 +184,9 @@ void Program::setUniform(int location, float x, float y, float z, float w) const
 void Program::setUniform(int location, const Mat4& m) const {
     if (location >= 0) glUniformMatrix4fv(location, 1, GL_FALSE, m.m);
 }
-void Program::setUniformInt(int location, int v) const { if (location >= 0) glUniform1i(location, v); }
+void Program::setUniformInt(int location, int v) const {
+    if (location >= 0) glUniform1i(location, v);
+}
 
 // ProgramState ---------------------------------------------------------------------------------
 
@@ -215,7 +224,9 @@ ProgramState::Value& ProgramState::slot(int location, Value::Kind kind) {
     return m_values.back();
 }
 
-void ProgramState::setUniformFloat(std::string_view name, float v) { setUniformFloat(m_program->getUniformLocation(name), v); }
+void ProgramState::setUniformFloat(std::string_view name, float v) {
+    setUniformFloat(m_program->getUniformLocation(name), v);
+}
 void ProgramState::setUniformVec2(std::string_view name, float x, float y) {
     setUniformVec2(m_program->getUniformLocation(name), x, y);
 }
@@ -228,7 +239,9 @@ void ProgramState::setUniformVec4(std::string_view name, float x, float y, float
 void ProgramState::setUniformMat4(std::string_view name, const Mat4& m) {
     setUniformMat4(m_program->getUniformLocation(name), m);
 }
-void ProgramState::setUniformInt(std::string_view name, int v) { setUniformInt(m_program->getUniformLocation(name), v); }
+void ProgramState::setUniformInt(std::string_view name, int v) {
+    setUniformInt(m_program->getUniformLocation(name), v);
+}
 void ProgramState::setUniformVec4(int location, float x, float y, float z, float w) {
     if (location < 0) return;
     auto& s = slot(location, Value::Kind::Vec4);
@@ -243,7 +256,7 @@ void ProgramState::setUniformInt(int location, int v) {
     if (location < 0) return;
     slot(location, Value::Kind::Int).i = v;
 }
-void ProgramState::setUniformTexture(std::string_view name, Texture2D* texture) {
+void ProgramState::setUniformTexture(std::string_view name, Texture* texture) {
     setUniformTexture(m_program->getUniformLocation(name), texture);
 }
 void ProgramState::setUniformFloat(int location, float v) {
@@ -260,7 +273,7 @@ void ProgramState::setUniformVec3(int location, float x, float y, float z) {
     auto& s = slot(location, Value::Kind::Vec3);
     s.f[0] = x, s.f[1] = y, s.f[2] = z;
 }
-void ProgramState::setUniformTexture(int location, Texture2D* texture) {
+void ProgramState::setUniformTexture(int location, Texture* texture) {
     if (location < 0) return;
     Value* existing = nullptr;
     for (auto& v : m_values)
@@ -281,12 +294,24 @@ void ProgramState::setUniformTexture(int location, Texture2D* texture) {
 void ProgramState::apply() const {
     for (const auto& v : m_values) {
         switch (v.kind) {
-        case Value::Kind::Float: glUniform1f(v.location, v.f[0]); break;
-        case Value::Kind::Vec2: glUniform2f(v.location, v.f[0], v.f[1]); break;
-        case Value::Kind::Vec3: glUniform3f(v.location, v.f[0], v.f[1], v.f[2]); break;
-        case Value::Kind::Vec4: glUniform4f(v.location, v.f[0], v.f[1], v.f[2], v.f[3]); break;
-        case Value::Kind::Mat4: glUniformMatrix4fv(v.location, 1, GL_FALSE, v.f.data()); break;
-        case Value::Kind::Int: glUniform1i(v.location, v.i); break;
+        case Value::Kind::Float:
+            glUniform1f(v.location, v.f[0]);
+            break;
+        case Value::Kind::Vec2:
+            glUniform2f(v.location, v.f[0], v.f[1]);
+            break;
+        case Value::Kind::Vec3:
+            glUniform3f(v.location, v.f[0], v.f[1], v.f[2]);
+            break;
+        case Value::Kind::Vec4:
+            glUniform4f(v.location, v.f[0], v.f[1], v.f[2], v.f[3]);
+            break;
+        case Value::Kind::Mat4:
+            glUniformMatrix4fv(v.location, 1, GL_FALSE, v.f.data());
+            break;
+        case Value::Kind::Int:
+            glUniform1i(v.location, v.i);
+            break;
         case Value::Kind::Texture:
             glActiveTexture(GLenum(GL_TEXTURE0 + v.unit));
             glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture->getName() : 0);
@@ -355,14 +380,16 @@ void ProgramCache::addProgram(const std::string& name, Program* program) {
 Program* ProgramCache::addProgramWithFragment(const std::string& name, const char* fragmentSource) {
     auto it = m_programs.find(name);
     if (it != m_programs.end()) return it->second;
-    Program* program = Program::createWithSources(Program::kVertexPositionTextureColorNoMVP, fragmentSource, name);
+    Program* program =
+        Program::createWithSources(Program::kVertexPositionTextureColorNoMVP, fragmentSource, name);
     if (!program) return nullptr;
     addProgram(name, program);
     return program;
 }
 
 void ProgramCache::purge() {
-    for (auto& [name, program] : m_programs) program->release();
+    for (auto& [name, program] : m_programs)
+        program->release();
     m_programs.clear();
 }
 

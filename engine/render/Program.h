@@ -13,7 +13,7 @@
 
 namespace eng {
 
-class Texture2D;
+class Texture;
 
 /// A linked GL program (GLSL ES 1.00).
 ///
@@ -92,12 +92,12 @@ public:
     void setUniformMat4(std::string_view name, const Mat4& m);
     void setUniformInt(std::string_view name, int v);
     /// Binds `texture` (may be null: unbinds) to the sampler `name`.
-    void setUniformTexture(std::string_view name, Texture2D* texture);
+    void setUniformTexture(std::string_view name, Texture* texture);
     /// As above with a known location (-1 does nothing).
     void setUniformFloat(int location, float v);
     void setUniformVec2(int location, float x, float y);
     void setUniformVec3(int location, float x, float y, float z);
-    void setUniformTexture(int location, Texture2D* texture);
+    void setUniformTexture(int location, Texture* texture);
     void setUniformVec4(int location, float x, float y, float z, float w);
     void setUniformMat4(int location, const Mat4& m);
     void setUniformInt(int location, int v);
@@ -114,7 +114,7 @@ private:
         enum class Kind { Float, Vec2, Vec3, Vec4, Mat4, Int, Texture } kind = Kind::Float;
         std::array<float, 16> f{};
         int i = 0;
-        Texture2D* texture = nullptr; // retained
+        Texture* texture = nullptr; // retained
         int unit = 0;
     };
     Value& slot(int location, Value::Kind kind);

@@ -4,7 +4,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 
 #include <limits>
@@ -33,7 +33,7 @@ bool RenderTexture::init(int widthPixels, int heightPixels) {
         ENG_LOG_DEBUG(kTag, "%s: bad size %dx%d", "create", widthPixels, heightPixels);
         return false;
     }
-    auto* texture = Texture2D::create();
+    auto* texture = Texture::create();
     if (!texture->initWithData(nullptr, widthPixels, heightPixels, true)) return false;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -111,7 +111,7 @@ void RenderTexture::begin() {
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     begin();
     if (!m_begun) return;
-    Color4F color{r, g, b, a};
+    FloatColor color{r, g, b, a};
     Renderer::getInstance().addCustom(kFirst, [color] { Renderer::getInstance().clear(color); });
 }
 
@@ -159,7 +159,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     end();
 }
 
-void RenderTexture::clearNow(const Color4F& color) {
+void RenderTexture::clearNow(const FloatColor& color) {
     Renderer& renderer = Renderer::getInstance();
     renderer.render();
     bool scissor = renderer.isScissorEnabled();

@@ -10,7 +10,7 @@ namespace eng {
 
 class Image;
 class Sprite;
-class Texture2D;
+class Texture;
 
 /// An offscreen picture to draw nodes into: a framebuffer with an RGBA8 texture and a 24-bit
 /// depth / 8-bit stencil buffer, shown on screen through its sprite.
@@ -31,12 +31,12 @@ public:
     void begin();
     /// `begin` that first clears to `color` (premultiplied values as stored).
     void beginWithClear(float r, float g, float b, float a);
-    void beginWithClear(const Color4F& color) { beginWithClear(color.r, color.g, color.b, color.a); }
+    void beginWithClear(const FloatColor& color) { beginWithClear(color.r, color.g, color.b, color.a); }
     void end();
     /// Queues a clear of the whole picture (a pass of its own).
     void clear(float r, float g, float b, float a);
     /// Clears at once, outside any pass (runs the queue first).
-    void clearNow(const Color4F& color);
+    void clearNow(const FloatColor& color);
     /// Visits `node` into the open pass, its position read in this texture's points.
     void visitNode(Node* node);
 
@@ -46,7 +46,7 @@ public:
     [[nodiscard]] bool saveToFile(const std::string& path, bool unpremultiply = true);
 
     [[nodiscard]] Sprite* getSprite() const { return m_sprite; }
-    [[nodiscard]] Texture2D* getTexture() const { return m_texture; }
+    [[nodiscard]] Texture* getTexture() const { return m_texture; }
     [[nodiscard]] int getPixelsWide() const { return m_width; }
     [[nodiscard]] int getPixelsHigh() const { return m_height; }
     [[nodiscard]] bool isBegun() const { return m_begun; }
@@ -66,8 +66,8 @@ private:
     int m_height = 0;
     uint32_t m_framebuffer = 0;
     uint32_t m_depthStencil = 0;
-    Texture2D* m_texture = nullptr; // retained
-    Sprite* m_sprite = nullptr;     // retained, not a child
+    Texture* m_texture = nullptr; // retained
+    Sprite* m_sprite = nullptr;   // retained, not a child
     bool m_begun = false;
     bool m_autoDraw = true;
     // The screen's scissor and blend equation, suspended during a pass.

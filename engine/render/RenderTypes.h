@@ -11,7 +11,7 @@ namespace eng {
 /// texture coordinate (2 floats); 24 bytes, tightly packed.
 struct Vertex {
     float x = 0.f, y = 0.f, z = 0.f;
-    Color4B color;
+    RgbaColor color;
     float u = 0.f, v = 0.f;
 };
 static_assert(sizeof(Vertex) == 24, "vertex layout is shared with the GL attribute setup");
@@ -24,23 +24,23 @@ struct Quad {
 /// Graphics-library blend factors (the GL enum values, so tables and layouts can store them as
 /// plain integers: 0 zero, 1 one, 0x0300 src colour, 0x0302 src alpha, 0x0303 one minus src alpha,
 /// 0x0304 dst alpha, 0x0305 one minus dst alpha, 0x0306 dst colour ...).
-struct BlendFunc {
+struct BlendFactors {
     uint32_t src = 1;
     uint32_t dst = 0x0303;
 
-    constexpr bool operator==(const BlendFunc&) const = default;
+    constexpr bool operator==(const BlendFactors&) const = default;
 
     /// Pictures with premultiplied alpha: (one, one minus source alpha). The default.
-    static constexpr BlendFunc premultiplied() { return {1, 0x0303}; }
+    static constexpr BlendFactors premultiplied() { return {1, 0x0303}; }
     /// Straight alpha: (source alpha, one minus source alpha).
-    static constexpr BlendFunc alphaNonPremultiplied() { return {0x0302, 0x0303}; }
+    static constexpr BlendFactors alphaNonPremultiplied() { return {0x0302, 0x0303}; }
     /// The source replaces what is beneath: (one, zero).
-    static constexpr BlendFunc disable() { return {1, 0}; }
-    static constexpr BlendFunc additive() { return {0x0302, 1}; }
+    static constexpr BlendFactors disable() { return {1, 0}; }
+    static constexpr BlendFactors additive() { return {0x0302, 1}; }
     /// Erases the destination where the source is opaque: (zero, one minus source alpha).
-    static constexpr BlendFunc erase() { return {0, 0x0303}; }
+    static constexpr BlendFactors erase() { return {0, 0x0303}; }
     /// Keeps the destination only where the source is opaque: (zero, source alpha).
-    static constexpr BlendFunc keepOnly() { return {0, 0x0302}; }
+    static constexpr BlendFactors keepOnly() { return {0, 0x0302}; }
 };
 
 namespace blend {

@@ -4,7 +4,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/Image.h"
 #include "engine/render/Program.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,9 @@ constexpr const char* kTag = "Renderer";
 constexpr size_t kMaxBatchVertices = 65532;
 constexpr int kMaxStencilLevels = 8;
 
-int roundToInt(float v) { return int(std::lround(v)); }
+int roundToInt(float v) {
+    return int(std::lround(v));
+}
 } // namespace
 
 Renderer& Renderer::getInstance() {
@@ -44,10 +46,10 @@ void Renderer::pushCommand(const Command& command) {
     ++m_stats.commands;
 }
 
-void Renderer::addQuads(float globalZ, const Texture2D* texture, const ProgramState* state, BlendFunc blend,
+void Renderer::addQuads(float globalZ, const Texture* texture, const ProgramState* state, BlendFactors blend,
                         const Quad* quads, size_t count) {
     if (!quads || count == 0) return;
-    if (!texture) texture = Texture2D::getWhiteTexture();
+    if (!texture) texture = Texture::getWhiteTexture();
     uint32_t name = texture ? texture->getName() : 0;
     auto start = uint32_t(m_vertices.size());
     m_vertices.resize(m_vertices.size() + count * 4);
@@ -74,15 +76,16 @@ void Renderer::addQuads(float globalZ, const Texture2D* texture, const ProgramSt
     pushCommand(c);
 }
 
-void Renderer::addTriangles(float globalZ, const Texture2D* texture, const ProgramState* state, BlendFunc blend,
-                            const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount) {
+void Renderer::addTriangles(float globalZ, const Texture* texture, const ProgramState* state,
+                            BlendFactors blend, const Vertex* vertices, size_t vertexCount,
+                            const uint16_t* indices, size_t indexCount) {
     if (!vertices || !indices || vertexCount == 0 || indexCount == 0) return;
     if (vertexCount > kMaxBatchVertices) {
         ENG_LOG_WARN(kTag, "addTriangles: %zu vertices exceed one draw call (%zu); dropped", vertexCount,
                      kMaxBatchVertices);
         return;
     }
-    if (!texture) texture = Texture2D::getWhiteTexture();
+    if (!texture) texture = Texture::getWhiteTexture();
     Command c;
     c.z = globalZ;
     c.kind = Kind::Triangles;
@@ -131,7 +134,9 @@ void Renderer::popGroup() {
     m_groupStack.pop_back();
 }
 
-void Renderer::pushCullRect(const Rect& worldPoints) { m_cullRects.push_back(worldPoints); }
+void Renderer::pushCullRect(const Rect& worldPoints) {
+    m_cullRects.push_back(worldPoints);
+}
 
 void Renderer::popCullRect() {
     if (!m_cullRects.empty()) m_cullRects.pop_back();
@@ -140,8 +145,8 @@ void Renderer::popCullRect() {
 bool Renderer::isInView(const Rect& box) const {
     if (m_cullRects.empty()) return true;
     const Rect& view = m_cullRects.back();
-    return !(box.getMaxX() < view.getMinX() || box.getMinX() > view.getMaxX() || box.getMaxY() < view.getMinY() ||
-             box.getMinY() > view.getMaxY());
+    return !(box.getMaxX() < view.getMinX() || box.getMinX() > view.getMaxX() ||
+             box.getMaxY() < view.getMinY() || box.getMinY() > view.getMaxY());
 }
 
 void Renderer::addBlendEquation(float globalZ, BlendEquation equation) {
@@ -175,14 +180,17 @@ void Renderer::discardQueue() {
     m_customs.clear();
 }
 
-void Renderer::resetStats() { m_stats = {}; }
+void Renderer::resetStats() {
+    m_stats = {};
+}
 
 // Running ----------------------------------------------------------------------------------------
 
 void Renderer::render() {
     if (m_rendering) return; // a custom command asked to draw at once: it already is
     if (m_groupStack.size() > 1) {
-        ENG_LOG_WARN(kTag, "render: %zu group(s) left open (a begin without end); closed", m_groupStack.size() - 1);
+        ENG_LOG_WARN(kTag, "render: %zu group(s) left open (a begin without end); closed",
+                     m_groupStack.size() - 1);
         m_groupStack.assign(1, 0);
     }
     if (!hasQueuedCommands()) return;
@@ -273,7 +281,8 @@ void Renderer::runQueue(uint32_t queueIndex) {
                 const Vertex* src = m_runVertices->data() + c.vertexStart;
                 m_batchVertices.insert(m_batchVertices.end(), src, src + c.vertexCount);
                 const uint16_t* idx = m_runIndices->data() + c.indexStart;
-                for (uint32_t k = 0; k < c.indexCount; ++k) m_batchIndices.push_back(uint16_t(base + idx[k]));
+                for (uint32_t k = 0; k < c.indexCount; ++k)
+                    m_batchIndices.push_back(uint16_t(base + idx[k]));
                 ++m_batchCount;
             }
             break;
@@ -310,8 +319,8 @@ void Renderer::appendQuads(uint32_t start, uint32_t count) {
         m_batchVertices.insert(m_batchVertices.end(), src, src + count);
         for (uint32_t q = 0; q < count; q += 4) {
             auto b = uint16_t(base + q);
-            const uint16_t six[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3),
-                                     uint16_t(b + 2)};
+            const uint16_t six[6] = {
+                b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3), uint16_t(b + 2)};
             m_batchIndices.insert(m_batchIndices.end(), six, six + 6);
         }
     }
@@ -336,7 +345,8 @@ const std::vector<uint16_t>& Renderer::quadIndices() {
         v.reserve(kMaxBatchVertices / 4 * 6);
         for (uint32_t q = 0; q + 4 <= kMaxBatchVertices; q += 4) {
             auto b = uint16_t(q);
-            for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3), uint16_t(b + 2)})
+            for (uint16_t i :
+                 {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3), uint16_t(b + 2)})
                 v.push_back(i);
         }
         return v;
@@ -425,7 +435,7 @@ void Renderer::useProgram(const Program& program, const Mat4& mvp, uint64_t seri
     }
 }
 
-void Renderer::setBlend(BlendFunc blend) {
+void Renderer::setBlend(BlendFactors blend) {
     if (m_blendKnown && m_blend == blend) return;
     glBlendFunc(GLenum(blend.src), GLenum(blend.dst));
     m_blend = blend;
@@ -492,9 +502,15 @@ void Renderer::setBlendEquation(BlendEquation equation) {
     if (m_glReady && equation == m_equation) return;
     ensureGL();
     switch (equation) {
-    case BlendEquation::Add: glBlendEquation(GL_FUNC_ADD); break;
-    case BlendEquation::Subtract: glBlendEquation(GL_FUNC_SUBTRACT); break;
-    case BlendEquation::ReverseSubtract: glBlendEquation(GL_FUNC_REVERSE_SUBTRACT); break;
+    case BlendEquation::Add:
+        glBlendEquation(GL_FUNC_ADD);
+        break;
+    case BlendEquation::Subtract:
+        glBlendEquation(GL_FUNC_SUBTRACT);
+        break;
+    case BlendEquation::ReverseSubtract:
+        glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
+        break;
     }
     m_equation = equation;
 }
@@ -509,12 +525,13 @@ void Renderer::setScissorEnabled(bool enabled) {
 
 void Renderer::setScissorBox(const Rect& pixels) {
     int x0 = roundToInt(pixels.origin.x), y0 = roundToInt(pixels.origin.y);
-    int x1 = roundToInt(pixels.origin.x + pixels.size.width), y1 = roundToInt(pixels.origin.y + pixels.size.height);
+    int x1 = roundToInt(pixels.origin.x + pixels.size.width),
+        y1 = roundToInt(pixels.origin.y + pixels.size.height);
     glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     m_scissorBox = pixels;
 }
 
-void Renderer::clear(const Color4F& color, bool depth, bool stencil) {
+void Renderer::clear(const FloatColor& color, bool depth, bool stencil) {
     ensureGL();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(color.r, color.g, color.b, color.a);
@@ -554,7 +571,8 @@ bool Renderer::beginStencilWrite(float alphaThreshold, bool inverted) {
     glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
     m_overrideProgram = nullptr;
     if (alphaThreshold < 1.f) {
-        m_overrideProgram = ProgramCache::getInstance().getProgram(ProgramCache::kPositionTextureColorAlphaTest);
+        m_overrideProgram =
+            ProgramCache::getInstance().getProgram(ProgramCache::kPositionTextureColorAlphaTest);
         m_overrideAlpha = alphaThreshold;
     }
     return true;
@@ -620,8 +638,8 @@ void Renderer::applyStencilContentFunc() {
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
-void Renderer::drawVertices(const Program& program, const Mat4& mvp, const Texture2D* texture, BlendFunc blend,
-                            const Vertex* vertices, size_t count, uint32_t mode) {
+void Renderer::drawVertices(const Program& program, const Mat4& mvp, const Texture* texture,
+                            BlendFactors blend, const Vertex* vertices, size_t count, uint32_t mode) {
     if (!vertices || count == 0) return;
     ensureGL();
     flushBatch();
@@ -629,7 +647,7 @@ void Renderer::drawVertices(const Program& program, const Mat4& mvp, const Textu
     program.setUniform(program.getProjectionLocation(), mvp);
     program.setUniform(program.getMVPLocation(), mvp);
     program.m_projectionSerial = 0; // the next queued draw sets the view's projection again
-    if (!texture) texture = Texture2D::getWhiteTexture();
+    if (!texture) texture = Texture::getWhiteTexture();
     bindTexture(0, texture ? texture->getName() : 0);
     setBlend(blend);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -660,7 +678,9 @@ Image* Renderer::readPixels(int x, int y, int width, int height) {
     return image;
 }
 
-void Renderer::finish() { glFinish(); }
+void Renderer::finish() {
+    glFinish();
+}
 
 void Renderer::forgetBindings() {
     m_currentProgram = 0;

@@ -13,7 +13,7 @@ namespace eng {
 class Image;
 class Program;
 class ProgramState;
-class Texture2D;
+class Texture;
 
 /// Per-frame counters of what reached GL.
 struct RenderStats {
@@ -42,10 +42,10 @@ public:
 
     // Queueing ------------------------------------------------------------------------------
     /// `texture` null draws with the shared white texture; `state` null uses the standard program.
-    void addQuads(float globalZ, const Texture2D* texture, const ProgramState* state, BlendFunc blend,
+    void addQuads(float globalZ, const Texture* texture, const ProgramState* state, BlendFactors blend,
                   const Quad* quads, size_t count);
     /// Indices refer to `vertices` (0-based).
-    void addTriangles(float globalZ, const Texture2D* texture, const ProgramState* state, BlendFunc blend,
+    void addTriangles(float globalZ, const Texture* texture, const ProgramState* state, BlendFactors blend,
                       const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount);
     /// Runs `work` at its place in the order, after everything before it has been drawn.
     void addCustom(float globalZ, std::function<void()> work);
@@ -110,7 +110,7 @@ public:
     [[nodiscard]] const Rect& getScissorBox() const { return m_scissorBox; }
 
     /// Clears the current framebuffer (inside the scissor box when the test is on).
-    void clear(const Color4F& color, bool depth = true, bool stencil = true);
+    void clear(const FloatColor& color, bool depth = true, bool stencil = true);
 
     /// Stencil clipping, one bit per nested clipping level (up to 8). Between `beginStencilWrite`
     /// and `beginStencilContent` draws only mark the stencil (fragments whose picture alpha is not
@@ -129,7 +129,7 @@ public:
     /// Draws vertices at once with `program` (already linked), `mvp` set on "u_mvpMatrix" (and
     /// "u_projection"), `texture` on unit 0, and `blend`. `mode` is a GL primitive (4 triangles,
     /// 5 triangle strip). For custom commands that draw for themselves.
-    void drawVertices(const Program& program, const Mat4& mvp, const Texture2D* texture, BlendFunc blend,
+    void drawVertices(const Program& program, const Mat4& mvp, const Texture* texture, BlendFactors blend,
                       const Vertex* vertices, size_t count, uint32_t mode);
 
     /// Reads pixels of the current framebuffer (origin bottom-left, in pixels) into a new image
@@ -157,10 +157,10 @@ private:
         Kind kind = Kind::Quads;
         uint32_t texture = 0; // GL name
         const ProgramState* state = nullptr;
-        BlendFunc blend;
+        BlendFactors blend;
         uint32_t vertexStart = 0, vertexCount = 0;
         uint32_t indexStart = 0, indexCount = 0; // triangles only
-        uint32_t payload = 0; // custom: index into m_customs; group: queue index
+        uint32_t payload = 0;                    // custom: index into m_customs; group: queue index
     };
     struct Queue {
         std::vector<Command> commands;
@@ -189,9 +189,9 @@ private:
     void applyView();
     void applyStencilContentFunc();
     void ensureGL();
-    void bindProgramFor(const ProgramState* state, const Texture2D* texture);
+    void bindProgramFor(const ProgramState* state, const Texture* texture);
     void useProgram(const Program& program, const Mat4& mvp, uint64_t serial);
-    void setBlend(BlendFunc blend);
+    void setBlend(BlendFactors blend);
     void bindTexture(uint32_t unit, uint32_t name);
 
     // Queued data for this round of `render`.
@@ -216,7 +216,7 @@ private:
     uint32_t m_directCount = 0;
     uint32_t m_batchTexture = 0;
     const ProgramState* m_batchState = nullptr;
-    BlendFunc m_batchBlend;
+    BlendFactors m_batchBlend;
     std::vector<Vertex> m_batchVertices;
     std::vector<uint16_t> m_batchIndices;
 
@@ -229,7 +229,7 @@ private:
     uint64_t m_projectionSerial = 1;
     BlendEquation m_equation = BlendEquation::Add;
     bool m_blendKnown = false;
-    BlendFunc m_blend;
+    BlendFactors m_blend;
     bool m_scissorEnabled = false;
     Rect m_scissorBox;
     std::vector<StencilLevel> m_stencilLevels;

@@ -2,10 +2,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/events/Scheduler.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/render/Image.h"
-#include "engine/render/Texture2D.h"
-#include "engine/scene/Director.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Stage.h"
 
 #include <vector>
 
@@ -34,33 +34,35 @@ TextureCache::~TextureCache() {
 
 std::string TextureCache::keyFor(const std::string& path) const {
     if (path.empty()) return path;
-    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    std::string full = Files::getInstance().fullPathForFilename(path);
     return full.empty() ? path : full;
 }
 
-Texture2D* TextureCache::addImage(const std::string& path) { return addImage(path, Image::isPremultiplyOnLoad()); }
+Texture* TextureCache::addImage(const std::string& path) {
+    return addImage(path, Image::isPremultiplyOnLoad());
+}
 
-Texture2D* TextureCache::addImage(const std::string& path, bool premultiply) {
+Texture* TextureCache::addImage(const std::string& path, bool premultiply) {
     if (path.empty()) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "addImage", "empty file name");
         return nullptr;
     }
     if (auto it = m_textures.find(path); it != m_textures.end()) return it->second;
-    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    std::string full = Files::getInstance().fullPathForFilename(path);
     if (full.empty()) {
         ENG_LOG_DEBUG(kTag, "%s: %s", path.c_str(), "picture not found");
         return nullptr;
     }
     if (auto it = m_textures.find(full); it != m_textures.end()) return it->second;
-    auto data = FileUtils::getInstance().getDataFromFile(full);
+    auto data = Files::getInstance().getDataFromFile(full);
     if (!data) {
         ENG_LOG_DEBUG(kTag, "%s: %s", full.c_str(), "cannot read picture");
         return nullptr;
     }
     Image* image = Image::createUnmanaged();
-    Texture2D* texture = nullptr;
+    Texture* texture = nullptr;
     if (image->initWithImageData(*data, full, premultiply)) {
-        texture = Texture2D::createUnmanaged();
+        texture = Texture::createUnmanaged();
         texture->setPath(full);
         if (texture->initWithImage(*image)) {
             m_textures[full] = texture;
@@ -73,8 +75,8 @@ Texture2D* TextureCache::addImage(const std::string& path, bool premultiply) {
     return texture;
 }
 
-Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
-    Texture2D* texture = Texture2D::createUnmanaged();
+Texture* TextureCache::addImage(const Image& image, const std::string& key) {
+    Texture* texture = Texture::createUnmanaged();
     texture->setPath(key);
     if (!texture->initWithImage(image)) {
         texture->release();
@@ -93,7 +95,7 @@ void TextureCache::addImageAsync(const std::string& path, Callback onLoaded, Fai
     Request request;
     request.id = id;
     request.path = path;
-    request.fullPath = path.empty() ? std::string() : FileUtils::getInstance().fullPathForFilename(path);
+    request.fullPath = path.empty() ? std::string() : Files::getInstance().fullPathForFilename(path);
     request.premultiply = Image::isPremultiplyOnLoad();
     m_pending[id] = Pending{path, std::move(onLoaded), std::move(onFailed), false};
     {
@@ -121,7 +123,7 @@ void TextureCache::workerLoop() {
         if (!request.fullPath.empty()) {
             // Every request goes through here, even for pictures already cached, so that
             // callbacks keep the order of the requests; the upload step skips those.
-            auto data = FileUtils::getInstance().getDataFromFile(request.fullPath);
+            auto data = Files::getInstance().getDataFromFile(request.fullPath);
             if (data) {
                 image = Image::createUnmanaged();
                 if (!image->initWithImageData(*data, request.fullPath, request.premultiply)) {
@@ -134,7 +136,7 @@ void TextureCache::workerLoop() {
         }
         uint64_t id = request.id;
         std::string full = request.fullPath;
-        Director::getInstance().getScheduler().performFunctionInMainThread([this, id, full, image, generation] {
+        Stage::getInstance().getScheduler().performFunctionInMainThread([this, id, full, image, generation] {
             if (generation != m_generation) {
                 if (image) image->release();
                 return;
@@ -146,12 +148,12 @@ void TextureCache::workerLoop() {
 
 void TextureCache::finishAsync(uint64_t id, const std::string& fullPath, Image* image) {
     auto node = m_pending.extract(id);
-    Texture2D* texture = nullptr;
+    Texture* texture = nullptr;
     if (!fullPath.empty()) {
         if (auto it = m_textures.find(fullPath); it != m_textures.end()) {
             texture = it->second;
         } else if (image) {
-            texture = Texture2D::createUnmanaged();
+            texture = Texture::createUnmanaged();
             texture->setPath(fullPath);
             if (texture->initWithImage(*image)) {
                 m_textures[fullPath] = texture;
@@ -164,7 +166,8 @@ void TextureCache::finishAsync(uint64_t id, const std::string& fullPath, Image* 
     if (image) image->release();
     if (node.empty()) return;
     Pending& pending = node.mapped();
-    if (!texture) ENG_LOG_DEBUG(kTag, "%s: %s", pending.path.c_str(), "picture could not be loaded in the background");
+    if (!texture)
+        ENG_LOG_DEBUG(kTag, "%s: %s", pending.path.c_str(), "picture could not be loaded in the background");
     if (pending.cancelled) return;
     if (texture) {
         if (pending.onLoaded) pending.onLoaded(texture);
@@ -181,7 +184,8 @@ void TextureCache::unbindImageAsync(const std::string& path) {
 }
 
 void TextureCache::unbindAllImageAsync() {
-    for (auto& [id, pending] : m_pending) pending.cancelled = true;
+    for (auto& [id, pending] : m_pending)
+        pending.cancelled = true;
 }
 
 size_t TextureCache::getPendingAsyncCount() const {
@@ -191,14 +195,14 @@ size_t TextureCache::getPendingAsyncCount() const {
     return n;
 }
 
-Texture2D* TextureCache::getTextureForKey(const std::string& keyOrPath) const {
+Texture* TextureCache::getTextureForKey(const std::string& keyOrPath) const {
     if (auto it = m_textures.find(keyOrPath); it != m_textures.end()) return it->second;
     std::string full = keyFor(keyOrPath);
     if (auto it = m_textures.find(full); it != m_textures.end()) return it->second;
     return nullptr;
 }
 
-void TextureCache::removeTexture(Texture2D* texture) {
+void TextureCache::removeTexture(Texture* texture) {
     if (!texture) return;
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         if (it->second == texture) {
@@ -230,7 +234,8 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
-    for (auto& [key, texture] : m_textures) texture->release();
+    for (auto& [key, texture] : m_textures)
+        texture->release();
     m_textures.clear();
 }
 
@@ -241,11 +246,11 @@ std::string TextureCache::getCachedTextureInfo() const {
         size_t size = size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) * 4;
         bytes += size;
         info += "\"" + key + "\" rc=" + std::to_string(texture->getReferenceCount()) + " " +
-                std::to_string(texture->getPixelsWide()) + "x" + std::to_string(texture->getPixelsHigh()) + " " +
-                std::to_string(size / 1024) + " KB\n";
+                std::to_string(texture->getPixelsWide()) + "x" + std::to_string(texture->getPixelsHigh()) +
+                " " + std::to_string(size / 1024) + " KB\n";
     }
-    info += "TextureCache: " + std::to_string(m_textures.size()) + " textures, " + std::to_string(bytes / 1024) +
-            " KB\n";
+    info += "TextureCache: " + std::to_string(m_textures.size()) + " textures, " +
+            std::to_string(bytes / 1024) + " KB\n";
     return info;
 }
 

@@ -12,7 +12,7 @@
 namespace eng {
 
 class Image;
-class Texture2D;
+class Texture;
 
 /// Textures by key, shared: a texture loaded from a file is keyed by its full path.
 ///
@@ -23,19 +23,19 @@ class Texture2D;
 /// read when a request is made. Main thread only, except the worker inside.
 class TextureCache final {
 public:
-    using Callback = std::function<void(Texture2D*)>;
+    using Callback = std::function<void(Texture*)>;
     using FailCallback = std::function<void(const std::string& path)>;
 
     static TextureCache& getInstance();
 
     /// The cached texture for `path`, loaded now when missing. Null (and one log line) when the
     /// file is missing or not a picture.
-    [[nodiscard]] Texture2D* addImage(const std::string& path);
+    [[nodiscard]] Texture* addImage(const std::string& path);
     /// As above with an explicit premultiply choice for this one load (a cached texture is
     /// returned as it is).
-    [[nodiscard]] Texture2D* addImage(const std::string& path, bool premultiply);
+    [[nodiscard]] Texture* addImage(const std::string& path, bool premultiply);
     /// Uploads `image` and stores the texture under `key` (replacing an earlier one).
-    Texture2D* addImage(const Image& image, const std::string& key);
+    Texture* addImage(const Image& image, const std::string& key);
     /// Loads in the background. `onLoaded(texture)` on success; `onFailed(path)` (when given) on
     /// failure, else `onLoaded(nullptr)`.
     void addImageAsync(const std::string& path, Callback onLoaded, FailCallback onFailed = nullptr);
@@ -45,8 +45,8 @@ public:
     /// Requests not yet called back.
     [[nodiscard]] size_t getPendingAsyncCount() const;
 
-    [[nodiscard]] Texture2D* getTextureForKey(const std::string& keyOrPath) const;
-    void removeTexture(Texture2D* texture);
+    [[nodiscard]] Texture* getTextureForKey(const std::string& keyOrPath) const;
+    void removeTexture(Texture* texture);
     void removeTextureForKey(const std::string& keyOrPath);
     /// Drops textures nobody else holds.
     void removeUnusedTextures();
@@ -77,7 +77,7 @@ private:
     void workerLoop();
     void finishAsync(uint64_t id, const std::string& fullPath, Image* image);
 
-    std::unordered_map<std::string, Texture2D*> m_textures; // each retained
+    std::unordered_map<std::string, Texture*> m_textures; // each retained
 
     std::unordered_map<uint64_t, Pending> m_pending; // main thread only
     uint64_t m_nextRequestId = 1;

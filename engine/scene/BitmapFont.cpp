@@ -1,7 +1,7 @@
 #include "engine/scene/BitmapFont.h"
 
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 
 #include <charconv>
 #include <map>
@@ -35,32 +35,40 @@ struct Line {
     }
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 Line splitLine(std::string_view line) {
     Line out;
     size_t i = 0;
-    while (i < line.size() && isBlank(line[i])) ++i;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
     const size_t tagStart = i;
-    while (i < line.size() && !isBlank(line[i])) ++i;
+    while (i < line.size() && !isBlank(line[i]))
+        ++i;
     out.tag = line.substr(tagStart, i - tagStart);
     while (i < line.size()) {
-        while (i < line.size() && isBlank(line[i])) ++i;
+        while (i < line.size() && isBlank(line[i]))
+            ++i;
         if (i >= line.size()) break;
         const size_t keyStart = i;
-        while (i < line.size() && line[i] != '=' && !isBlank(line[i])) ++i;
+        while (i < line.size() && line[i] != '=' && !isBlank(line[i]))
+            ++i;
         const std::string_view key = line.substr(keyStart, i - keyStart);
         std::string_view value;
         if (i < line.size() && line[i] == '=') {
             ++i;
             if (i < line.size() && line[i] == '"') {
                 const size_t start = ++i;
-                while (i < line.size() && line[i] != '"') ++i;
+                while (i < line.size() && line[i] != '"')
+                    ++i;
                 value = line.substr(start, i - start);
                 if (i < line.size()) ++i;
             } else {
                 const size_t start = i;
-                while (i < line.size() && !isBlank(line[i])) ++i;
+                while (i < line.size() && !isBlank(line[i]))
+                    ++i;
                 value = line.substr(start, i - start);
             }
         }
@@ -74,7 +82,9 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-uint64_t pairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
+uint64_t pairKey(uint32_t a, uint32_t b) {
+    return (uint64_t(a) << 32) | b;
+}
 
 std::mutex s_cacheMutex;
 std::map<std::string, std::shared_ptr<const BitmapFont>> s_cache;
@@ -133,9 +143,11 @@ std::shared_ptr<const BitmapFont> BitmapFont::parse(std::string_view text, const
                 ENG_LOG_WARN("BitmapFont", "%s: ignoring bad page line", path.c_str());
                 continue;
             }
-            if (font->m_pages.size() <= static_cast<size_t>(id)) font->m_pages.resize(static_cast<size_t>(id) + 1);
+            if (font->m_pages.size() <= static_cast<size_t>(id))
+                font->m_pages.resize(static_cast<size_t>(id) + 1);
             const std::string name(file);
-            font->m_pages[static_cast<size_t>(id)] = (!name.empty() && name.front() == '/') ? name : folder + name;
+            font->m_pages[static_cast<size_t>(id)] =
+                (!name.empty() && name.front() == '/') ? name : folder + name;
         } else if (line.tag == "char") {
             if (!line.has("id")) continue;
             BitmapGlyph g;
@@ -176,7 +188,7 @@ std::shared_ptr<const BitmapFont> BitmapFont::parse(std::string_view text, const
 }
 
 std::shared_ptr<const BitmapFont> BitmapFont::load(const std::string& path) {
-    const std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    const std::string full = Files::getInstance().fullPathForFilename(path);
     if (full.empty()) {
         ENG_LOG_ERROR("BitmapFont", "%s: file not found", path.c_str());
         return nullptr;
@@ -186,7 +198,7 @@ std::shared_ptr<const BitmapFont> BitmapFont::load(const std::string& path) {
         const auto it = s_cache.find(full);
         if (it != s_cache.end()) return it->second;
     }
-    const auto text = FileUtils::getInstance().getStringFromFile(full);
+    const auto text = Files::getInstance().getStringFromFile(full);
     if (!text) {
         ENG_LOG_ERROR("BitmapFont", "%s: cannot read file", full.c_str());
         return nullptr;

@@ -29,8 +29,9 @@ class BitmapFont final {
 public:
     /// Parses the text of a .fnt file; `path` names it in messages and anchors relative pages.
     /// Null (logged) when the text has no `common` line, no page or no glyph.
-    [[nodiscard]] static std::shared_ptr<const BitmapFont> parse(std::string_view text, const std::string& path);
-    /// Loads through FileUtils; parsed fonts are cached by full path.
+    [[nodiscard]] static std::shared_ptr<const BitmapFont> parse(std::string_view text,
+                                                                 const std::string& path);
+    /// Loads through Files; parsed fonts are cached by full path.
     [[nodiscard]] static std::shared_ptr<const BitmapFont> load(const std::string& path);
     static void purgeCache();
 

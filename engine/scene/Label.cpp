@@ -2,10 +2,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/BitmapFont.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/Stage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@ struct PlacedGlyph {
     Rect target;
 };
 
-Quad makeQuad(const Rect& target, const Rect& source, const Texture2D& texture) {
+Quad makeQuad(const Rect& target, const Rect& source, const Texture& texture) {
     const float tw = static_cast<float>(std::max(1, texture.getPixelsWide()));
     const float th = static_cast<float>(std::max(1, texture.getPixelsHigh()));
     const float u0 = source.origin.x / tw, u1 = (source.origin.x + source.size.width) / tw;
@@ -47,7 +47,8 @@ Label::~Label() {
 }
 
 void Label::releasePages() {
-    for (Texture2D* t : m_pageTextures) t->release();
+    for (Texture* t : m_pageTextures)
+        t->release();
     m_pageTextures.clear();
     m_batches.clear();
 }
@@ -59,10 +60,13 @@ bool Label::init() {
     return true;
 }
 
-Label* Label::create() { return createAutoreleased<Label>(); }
+Label* Label::create() {
+    return createAutoreleased<Label>();
+}
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
-                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+                                   const Size& dimensions, TextHAlignment hAlignment,
+                                   TextVAlignment vAlignment) {
     Label* label = create();
     if (!label) return nullptr;
     label->m_deferLayout = true;
@@ -121,7 +125,8 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
     return label;
 }
 
-Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
+Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                int startCharMap) {
     Label* label = create();
     if (!label) return nullptr;
     label->m_deferLayout = true;
@@ -182,12 +187,13 @@ bool Label::setFontConfig(const FontConfig& config) {
 bool Label::setBMFontFilePath(const std::string& fntFile) {
     auto font = BitmapFont::load(fntFile);
     if (!font) return false;
-    std::vector<Texture2D*> pages;
+    std::vector<Texture*> pages;
     for (const auto& page : font->getPages()) {
-        Texture2D* texture = page.empty() ? nullptr : TextureCache::getInstance().addImage(page);
+        Texture* texture = page.empty() ? nullptr : TextureCache::getInstance().addImage(page);
         if (!texture) {
             ENG_LOG_ERROR("Label", "%s: cannot load page \"%s\"", font->getPath().c_str(), page.c_str());
-            for (Texture2D* t : pages) t->release();
+            for (Texture* t : pages)
+                t->release();
             return false;
         }
         texture->retain();
@@ -208,7 +214,7 @@ bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHe
         ENG_LOG_ERROR("Label", "%s: character cells of %d x %d", charMapFile.c_str(), itemWidth, itemHeight);
         return false;
     }
-    Texture2D* texture = TextureCache::getInstance().addImage(charMapFile);
+    Texture* texture = TextureCache::getInstance().addImage(charMapFile);
     if (!texture) return false; // the cache named the file
     texture->retain();
     releasePages();
@@ -244,23 +250,27 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     markDirty();
 }
 
-void Label::setHorizontalAlignment(TextHAlignment h) { setAlignment(h, m_vAlignment); }
-void Label::setVerticalAlignment(TextVAlignment v) { setAlignment(m_hAlignment, v); }
+void Label::setHorizontalAlignment(TextHAlignment h) {
+    setAlignment(h, m_vAlignment);
+}
+void Label::setVerticalAlignment(TextVAlignment v) {
+    setAlignment(m_hAlignment, v);
+}
 
-void Label::setTextColor(const Color4B& color) {
+void Label::setTextColor(const RgbaColor& color) {
     if (color == m_textColor) return;
     m_textColor = color;
     // Glyph-quad kinds colour their vertices at draw time; only baked text must be redrawn.
     if (m_kind == Kind::SystemFont || m_kind == Kind::TTF) markDirty();
 }
 
-void Label::enableOutline(const Color4B& color, int size) {
+void Label::enableOutline(const RgbaColor& color, int size) {
     m_outlineColor = color;
     m_outlineSize = std::max(0, size);
     markDirty();
 }
 
-void Label::enableShadow(const Color4B& color, const Vec2& offset) {
+void Label::enableShadow(const RgbaColor& color, const Vec2& offset) {
     m_shadow = true;
     m_shadowColor = color;
     m_shadowOffset = offset;
@@ -278,16 +288,22 @@ void Label::updateContent() {
     m_contentDirty = false;
     switch (m_kind) {
     case Kind::SystemFont:
-    case Kind::TTF: layoutTrueType(); break;
-    case Kind::BMFont: layoutBitmapFont(); break;
-    case Kind::CharMap: layoutCharMap(); break;
+    case Kind::TTF:
+        layoutTrueType();
+        break;
+    case Kind::BMFont:
+        layoutBitmapFont();
+        break;
+    case Kind::CharMap:
+        layoutCharMap();
+        break;
     }
 }
 
 void Label::layoutTrueType() {
     // Text is drawn at the screen's pixel density so it stays sharp on a window larger than the
     // design size; the content size stays in points.
-    const float density = std::clamp(Director::getInstance().getScaleX(), 1.f, 4.f);
+    const float density = std::clamp(Stage::getInstance().getScaleX(), 1.f, 4.f);
     TextRasterRequest request;
     request.text = m_text;
     request.font = m_kind == Kind::TTF ? m_fontConfig.fontFilePath : m_systemFont;
@@ -295,7 +311,8 @@ void Label::layoutTrueType() {
     request.color = m_textColor;
     request.dimensions = m_dimensions;
     if (request.dimensions.width <= 0.f && m_maxLineWidth > 0.f) request.dimensions.width = m_maxLineWidth;
-    request.dimensions = Size(std::floor(request.dimensions.width * density), std::floor(request.dimensions.height * density));
+    request.dimensions =
+        Size(std::floor(request.dimensions.width * density), std::floor(request.dimensions.height * density));
     request.hAlignment = m_hAlignment;
     request.vAlignment = m_vAlignment;
     request.outlineSize = static_cast<int>(std::lround(float(m_outlineSize) * density));
@@ -317,12 +334,13 @@ void Label::layoutTrueType() {
     if (m_textTexture && m_textTexture->getPixelsWide() == picture.width &&
         m_textTexture->getPixelsHigh() == picture.height &&
         m_textTexture->updateWithData(picture.pixels.data(), 0, 0, picture.width, picture.height)) {
-        setContentSize(Size(m_dimensions.width > 0.f ? m_dimensions.width : float(picture.width) / density,
-                            m_dimensions.height > 0.f ? m_dimensions.height : float(picture.height) / density));
+        setContentSize(
+            Size(m_dimensions.width > 0.f ? m_dimensions.width : float(picture.width) / density,
+                 m_dimensions.height > 0.f ? m_dimensions.height : float(picture.height) / density));
         return;
     }
     releaseAndClear(m_textTexture);
-    Texture2D* texture = Texture2D::create();
+    Texture* texture = Texture::create();
     if (texture && texture->initWithData(picture.pixels.data(), picture.width, picture.height, true)) {
         texture->retain();
         m_textTexture = texture;
@@ -335,7 +353,8 @@ void Label::layoutTrueType() {
 
 void Label::layoutBitmapFont() {
     m_batches.assign(m_pageTextures.size(), GlyphBatch{});
-    for (size_t i = 0; i < m_pageTextures.size(); ++i) m_batches[i].texture = m_pageTextures[i];
+    for (size_t i = 0; i < m_pageTextures.size(); ++i)
+        m_batches[i].texture = m_pageTextures[i];
     if (!m_bmFont) return;
     const BitmapFont& font = *m_bmFont;
     const float lineHeight = static_cast<float>(font.getLineHeight());
@@ -381,7 +400,8 @@ void Label::layoutBitmapFont() {
             auto& cur = lines.back();
             if (wordStart > 0 && wordStart < cur.glyphs.size()) {
                 next.glyphs.assign(cur.glyphs.begin() + static_cast<long>(wordStart), cur.glyphs.end());
-                for (auto& pg : next.glyphs) pg.target.origin.x -= wordStartX;
+                for (auto& pg : next.glyphs)
+                    pg.target.origin.x -= wordStartX;
                 cur.glyphs.resize(wordStart);
                 cur.width = wordStartX;
                 cursor -= wordStartX;
@@ -393,11 +413,13 @@ void Label::layoutBitmapFont() {
             wordStart = 0;
             wordStartX = 0.f;
         }
-        if (g->width > 0 && g->height > 0 && g->page >= 0 && static_cast<size_t>(g->page) < m_pageTextures.size()) {
+        if (g->width > 0 && g->height > 0 && g->page >= 0 &&
+            static_cast<size_t>(g->page) < m_pageTextures.size()) {
             PlacedGlyph pg;
             pg.page = static_cast<size_t>(g->page);
             pg.source = Rect(float(g->x), float(g->y), float(g->width), float(g->height));
-            pg.target = Rect(cursor + float(g->xOffset), float(g->yOffset), float(g->width), float(g->height));
+            pg.target =
+                Rect(cursor + float(g->xOffset), float(g->yOffset), float(g->width), float(g->height));
             lines.back().glyphs.push_back(pg);
         }
         cursor += static_cast<float>(g->xAdvance);
@@ -410,21 +432,29 @@ void Label::layoutBitmapFont() {
     m_lineCount = m_text.empty() ? 0 : static_cast<int>(lines.size());
 
     float widest = 0.f;
-    for (const auto& l : lines) widest = std::max(widest, l.width);
+    for (const auto& l : lines)
+        widest = std::max(widest, l.width);
     const float textHeight = lineHeight * static_cast<float>(lines.size());
     const float width = m_dimensions.width > 0.f ? m_dimensions.width : widest;
     const float height = m_dimensions.height > 0.f ? m_dimensions.height : textHeight;
     float top = height; // y of the first line's top, content space
     switch (m_vAlignment) {
-    case TextVAlignment::Top: break;
-    case TextVAlignment::Center: top = height - (height - textHeight) / 2.f; break;
-    case TextVAlignment::Bottom: top = textHeight; break;
+    case TextVAlignment::Top:
+        break;
+    case TextVAlignment::Center:
+        top = height - (height - textHeight) / 2.f;
+        break;
+    case TextVAlignment::Bottom:
+        top = textHeight;
+        break;
     }
     for (size_t li = 0; li < lines.size(); ++li) {
         const auto& line = lines[li];
         float left = 0.f;
-        if (m_hAlignment == TextHAlignment::Center) left = std::floor((width - line.width) / 2.f);
-        else if (m_hAlignment == TextHAlignment::Right) left = width - line.width;
+        if (m_hAlignment == TextHAlignment::Center)
+            left = std::floor((width - line.width) / 2.f);
+        else if (m_hAlignment == TextHAlignment::Right)
+            left = width - line.width;
         const float lineTop = top - lineHeight * static_cast<float>(li);
         for (const auto& pg : line.glyphs) {
             const Rect target(left + pg.target.origin.x, lineTop - pg.target.origin.y - pg.target.size.height,
@@ -438,7 +468,7 @@ void Label::layoutBitmapFont() {
 void Label::layoutCharMap() {
     m_batches.assign(1, GlyphBatch{});
     if (m_pageTextures.empty()) return;
-    Texture2D* texture = m_pageTextures.front();
+    Texture* texture = m_pageTextures.front();
     m_batches[0].texture = texture;
     const int columns = std::max(1, texture->getPixelsWide() / m_itemWidth);
     const int rows = std::max(1, texture->getPixelsHigh() / m_itemHeight);
@@ -465,15 +495,18 @@ void Label::layoutCharMap() {
     }
     m_lineCount = m_text.empty() ? 0 : static_cast<int>(lines.size());
     size_t widest = 0;
-    for (const auto& l : lines) widest = std::max(widest, l.size());
+    for (const auto& l : lines)
+        widest = std::max(widest, l.size());
     const float width = w * static_cast<float>(widest);
     const float height = h * static_cast<float>(lines.size());
     for (size_t li = 0; li < lines.size(); ++li) {
         const auto& line = lines[li];
         float left = 0.f;
         const float lineWidth = w * static_cast<float>(line.size());
-        if (m_hAlignment == TextHAlignment::Center) left = std::floor((width - lineWidth) / 2.f);
-        else if (m_hAlignment == TextHAlignment::Right) left = width - lineWidth;
+        if (m_hAlignment == TextHAlignment::Center)
+            left = std::floor((width - lineWidth) / 2.f);
+        else if (m_hAlignment == TextHAlignment::Right)
+            left = width - lineWidth;
         const float bottom = height - h * static_cast<float>(li + 1);
         for (size_t k = 0; k < line.size(); ++k) {
             if (line[k] < 0) continue;
@@ -487,10 +520,10 @@ void Label::layoutCharMap() {
 
 void Label::draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) {
     if (m_contentDirty) updateContent();
-    const Color3B tint = getDisplayedColor();
+    const RgbColor tint = getDisplayedColor();
     const float opacity = getDisplayedOpacity() / 255.f;
 
-    const auto colourFor = [&](const Texture2D* texture, Color4B base) {
+    const auto colourFor = [&](const Texture* texture, RgbaColor base) {
         const float a = base.a / 255.f * opacity;
         float r = base.r / 255.f * tint.r / 255.f, g = base.g / 255.f * tint.g / 255.f,
               b = base.b / 255.f * tint.b / 255.f;
@@ -499,11 +532,11 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, uint32_t 
             g *= a;
             b *= a;
         }
-        return Color4B(Color4F{r, g, b, a});
+        return RgbaColor(FloatColor{r, g, b, a});
     };
-    const auto blendFor = [&](const Texture2D* texture) {
-        if (texture && !texture->hasPremultipliedAlpha() && m_blend == BlendFunc::premultiplied())
-            return BlendFunc::alphaNonPremultiplied();
+    const auto blendFor = [&](const Texture* texture) {
+        if (texture && !texture->hasPremultipliedAlpha() && m_blend == BlendFactors::premultiplied())
+            return BlendFactors::alphaNonPremultiplied();
         return m_blend;
     };
 
@@ -514,7 +547,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, uint32_t 
         const float h = static_cast<float>(m_textTexture->getPixelsHigh());
         Quad q = makeQuad(Rect(0.f, 0.f, size.width, size.height), Rect(0.f, 0.f, w, h), *m_textTexture);
         // The text colour is in the picture already.
-        const Color4B color = colourFor(m_textTexture, Color4B(255, 255, 255, 255));
+        const RgbaColor color = colourFor(m_textTexture, RgbaColor(255, 255, 255, 255));
         for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
             const Vec2 p = transform.apply(Vec2{v->x, v->y});
             v->x = p.x;
@@ -527,7 +560,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, uint32_t 
 
     for (const auto& batch : m_batches) {
         if (batch.quads.empty() || !batch.texture) continue;
-        const Color4B color = colourFor(batch.texture, m_textColor);
+        const RgbaColor color = colourFor(batch.texture, m_textColor);
         m_worldQuads.resize(batch.quads.size());
         for (size_t i = 0; i < batch.quads.size(); ++i) {
             Quad q = batch.quads[i];
@@ -539,8 +572,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, uint32_t 
             }
             m_worldQuads[i] = q;
         }
-        renderer.addQuads(m_globalZOrder, batch.texture, nullptr, blendFor(batch.texture), m_worldQuads.data(),
-                          m_worldQuads.size());
+        renderer.addQuads(m_globalZOrder, batch.texture, nullptr, blendFor(batch.texture),
+                          m_worldQuads.data(), m_worldQuads.size());
     }
 }
 

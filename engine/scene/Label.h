@@ -11,7 +11,7 @@
 namespace eng {
 
 class BitmapFont;
-class Texture2D;
+class Texture;
 
 /// The font file and size of a label drawn from a TrueType file.
 struct FontConfig {
@@ -92,27 +92,27 @@ public:
     [[nodiscard]] TextVAlignment getVerticalAlignment() const { return m_vAlignment; }
 
     // Style ----------------------------------------------------------------------------------
-    void setTextColor(const Color4B& color);
-    [[nodiscard]] const Color4B& getTextColor() const { return m_textColor; }
+    void setTextColor(const RgbaColor& color);
+    [[nodiscard]] const RgbaColor& getTextColor() const { return m_textColor; }
     /// TrueType and system-font labels only; `size` in pixels.
-    void enableOutline(const Color4B& color, int size = 1);
-    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128), const Vec2& offset = Vec2(2.f, -2.f));
+    void enableOutline(const RgbaColor& color, int size = 1);
+    void enableShadow(const RgbaColor& color = RgbaColor(0, 0, 0, 128), const Vec2& offset = Vec2(2.f, -2.f));
     void disableEffect();
-    void setBlendFunc(const BlendFunc& blend) { m_blend = blend; }
-    [[nodiscard]] const BlendFunc& getBlendFunc() const { return m_blend; }
+    void setBlendFunc(const BlendFactors& blend) { m_blend = blend; }
+    [[nodiscard]] const BlendFactors& getBlendFunc() const { return m_blend; }
 
     /// Brings the content size and the drawing up to date (the setters call it).
     void updateContent();
     /// The texture a system-font or TrueType label was drawn into (null before the first layout
     /// or for other kinds).
-    [[nodiscard]] Texture2D* getTextTexture() const { return m_textTexture; }
+    [[nodiscard]] Texture* getTextTexture() const { return m_textTexture; }
 
     void draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) override;
 
 private:
     struct GlyphBatch {
-        Texture2D* texture = nullptr; // retained by m_pageTextures
-        std::vector<Quad> quads;      // content space
+        Texture* texture = nullptr; // retained by m_pageTextures
+        std::vector<Quad> quads;    // content space
     };
 
     /// Every setter lays out again at once so the content size is always current; the creators
@@ -140,20 +140,20 @@ private:
     float m_maxLineWidth = 0.f;
     TextHAlignment m_hAlignment = TextHAlignment::Left;
     TextVAlignment m_vAlignment = TextVAlignment::Top;
-    Color4B m_textColor{255, 255, 255, 255};
+    RgbaColor m_textColor{255, 255, 255, 255};
     int m_outlineSize = 0;
-    Color4B m_outlineColor{0, 0, 0, 255};
+    RgbaColor m_outlineColor{0, 0, 0, 255};
     bool m_shadow = false;
-    Color4B m_shadowColor{0, 0, 0, 128};
+    RgbaColor m_shadowColor{0, 0, 0, 128};
     Vec2 m_shadowOffset{2.f, -2.f};
-    BlendFunc m_blend = BlendFunc::premultiplied();
+    BlendFactors m_blend = BlendFactors::premultiplied();
 
     bool m_contentDirty = true;
     bool m_deferLayout = false;
     bool m_fontFailed = false; // the last TrueType layout could not open its font
     int m_lineCount = 0;
-    Texture2D* m_textTexture = nullptr;       // retained
-    std::vector<Texture2D*> m_pageTextures;  // retained
+    Texture* m_textTexture = nullptr;     // retained
+    std::vector<Texture*> m_pageTextures; // retained
     std::vector<GlyphBatch> m_batches;
     std::vector<Quad> m_worldQuads;
     bool m_reportedMissingGlyph = false;

@@ -4,8 +4,8 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Scheduler.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 #include <algorithm>
 #include <cassert>
@@ -18,14 +18,18 @@ uint64_t Node::s_graphVersion = 1;
 
 Node::Node() = default;
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 Node::~Node() {
     // A node dies only when nothing holds it: its parent is gone, its actions were stopped
     // (the action manager retains targets). Timers and listeners may still name it.
-    Director& director = Director::getInstance();
+    Stage& director = Stage::getInstance();
     director.getScheduler().unscheduleAllForTarget(this);
     director.getEventDispatcher().removeEventListenersForTarget(this);
     for (Node* child : m_children) {
@@ -38,7 +42,9 @@ Node::~Node() {
 
 // Hierarchy ---------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->m_localZOrder : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->m_localZOrder : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder) {
     assert(child && "addChild of null");
@@ -93,7 +99,8 @@ Node* Node::getChildByName(std::string_view name) const {
 
 Scene* Node::getScene() const {
     const Node* node = this;
-    while (node->m_parent) node = node->m_parent;
+    while (node->m_parent)
+        node = node->m_parent;
     return dynamic_cast<Scene*>(const_cast<Node*>(node));
 }
 
@@ -179,7 +186,9 @@ void Node::setGlobalZOrder(float z) {
     bumpGraphVersion();
 }
 
-void Node::setUserObject(Ref* object) { assignRetained(m_userObject, object); }
+void Node::setUserObject(Ref* object) {
+    assignRetained(m_userObject, object);
+}
 
 // Geometry ----------------------------------------------------------------------------------
 
@@ -215,7 +224,9 @@ void Node::setContentSize(const Size& size) {
     onContentSizeChanged();
 }
 
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scale) {
+    setScale(scale, scale);
+}
 
 void Node::setScale(float scaleX, float scaleY) {
     if (m_scaleX == scaleX && m_scaleY == scaleY) return;
@@ -224,9 +235,13 @@ void Node::setScale(float scaleX, float scaleY) {
     markTransformDirty();
 }
 
-void Node::setScaleX(float scaleX) { setScale(scaleX, m_scaleY); }
+void Node::setScaleX(float scaleX) {
+    setScale(scaleX, m_scaleY);
+}
 
-void Node::setScaleY(float scaleY) { setScale(m_scaleX, scaleY); }
+void Node::setScaleY(float scaleY) {
+    setScale(m_scaleX, scaleY);
+}
 
 void Node::setRotation(float degrees) {
     if (m_rotationSkewX == degrees && m_rotationSkewY == degrees) return;
@@ -276,7 +291,8 @@ void Node::setOpacity(uint8_t opacity) {
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     m_displayedOpacity = static_cast<uint8_t>(m_realOpacity * parentOpacity / 255);
     if (m_cascadeOpacityEnabled) {
-        for (Node* child : m_children) child->updateDisplayedOpacity(m_displayedOpacity);
+        for (Node* child : m_children)
+            child->updateDisplayedOpacity(m_displayedOpacity);
     }
 }
 
@@ -285,30 +301,33 @@ void Node::setCascadeOpacityEnabled(bool enabled) {
     m_cascadeOpacityEnabled = enabled;
     // Children show their own opacity again when cascading is switched off.
     uint8_t value = enabled ? m_displayedOpacity : 255;
-    for (Node* child : m_children) child->updateDisplayedOpacity(value);
+    for (Node* child : m_children)
+        child->updateDisplayedOpacity(value);
 }
 
-void Node::setColor(const Color3B& color) {
+void Node::setColor(const RgbColor& color) {
     m_realColor = color;
-    Color3B parentColor = Color3B::white();
+    RgbColor parentColor = RgbColor::white();
     if (m_parent && m_parent->isCascadeColorEnabled()) parentColor = m_parent->getDisplayedColor();
     updateDisplayedColor(parentColor);
 }
 
-void Node::updateDisplayedColor(const Color3B& parentColor) {
+void Node::updateDisplayedColor(const RgbColor& parentColor) {
     m_displayedColor = {static_cast<uint8_t>(m_realColor.r * parentColor.r / 255),
                         static_cast<uint8_t>(m_realColor.g * parentColor.g / 255),
                         static_cast<uint8_t>(m_realColor.b * parentColor.b / 255)};
     if (m_cascadeColorEnabled) {
-        for (Node* child : m_children) child->updateDisplayedColor(m_displayedColor);
+        for (Node* child : m_children)
+            child->updateDisplayedColor(m_displayedColor);
     }
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
     if (m_cascadeColorEnabled == enabled) return;
     m_cascadeColorEnabled = enabled;
-    Color3B value = enabled ? m_displayedColor : Color3B::white();
-    for (Node* child : m_children) child->updateDisplayedColor(value);
+    RgbColor value = enabled ? m_displayedColor : RgbColor::white();
+    for (Node* child : m_children)
+        child->updateDisplayedColor(value);
 }
 
 // Transforms --------------------------------------------------------------------------------
@@ -329,8 +348,8 @@ const AffineTransform& Node::getNodeToParentTransform() const {
 
     AffineTransform t = AffineTransform::translation(-m_anchorPointInPoints.x, -m_anchorPointInPoints.y);
     if (m_skewX != 0.f || m_skewY != 0.f) {
-        AffineTransform skew{1.f, std::tan(degreesToRadians(m_skewY)), std::tan(degreesToRadians(m_skewX)), 1.f,
-                             0.f, 0.f};
+        AffineTransform skew{
+            1.f, std::tan(degreesToRadians(m_skewY)), std::tan(degreesToRadians(m_skewX)), 1.f, 0.f, 0.f};
         t = concat(t, skew);
     }
     t = concat(t, rotationScale);
@@ -342,19 +361,28 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     return m_transform;
 }
 
-AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverted(); }
+AffineTransform Node::getParentToNodeTransform() const {
+    return getNodeToParentTransform().inverted();
+}
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = m_parent; p; p = p->m_parent) t = concat(t, p->getNodeToParentTransform());
+    for (const Node* p = m_parent; p; p = p->m_parent)
+        t = concat(t, p->getNodeToParentTransform());
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverted();
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - m_anchorPointInPoints;
@@ -374,32 +402,38 @@ void Node::onEnter() {
     m_running = true;
     // Children may add or remove siblings from their onEnter: walk a retained copy.
     std::vector<Node*> children = m_children;
-    for (Node* child : children) child->retain();
+    for (Node* child : children)
+        child->retain();
     for (Node* child : children) {
         if (child->m_parent == this && !child->m_running) child->onEnter();
     }
-    for (Node* child : children) child->release();
+    for (Node* child : children)
+        child->release();
     resume();
 }
 
 void Node::onEnterTransitionDidFinish() {
     m_transitionFinished = true;
     std::vector<Node*> children = m_children;
-    for (Node* child : children) child->retain();
+    for (Node* child : children)
+        child->retain();
     for (Node* child : children) {
         if (child->m_parent == this) child->onEnterTransitionDidFinish();
     }
-    for (Node* child : children) child->release();
+    for (Node* child : children)
+        child->release();
 }
 
 void Node::onExitTransitionDidStart() {
     m_transitionFinished = false;
     std::vector<Node*> children = m_children;
-    for (Node* child : children) child->retain();
+    for (Node* child : children)
+        child->retain();
     for (Node* child : children) {
         if (child->m_parent == this) child->onExitTransitionDidStart();
     }
-    for (Node* child : children) child->release();
+    for (Node* child : children)
+        child->release();
 }
 
 void Node::onExit() {
@@ -407,20 +441,25 @@ void Node::onExit() {
     m_running = false;
     m_transitionFinished = false;
     std::vector<Node*> children = m_children;
-    for (Node* child : children) child->retain();
+    for (Node* child : children)
+        child->retain();
     for (Node* child : children) {
         if (child->m_parent == this && child->m_running) child->onExit();
     }
-    for (Node* child : children) child->release();
+    for (Node* child : children)
+        child->release();
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     std::vector<Node*> children = m_children;
-    for (Node* child : children) child->retain();
-    for (Node* child : children) child->cleanup();
-    for (Node* child : children) child->release();
+    for (Node* child : children)
+        child->retain();
+    for (Node* child : children)
+        child->cleanup();
+    for (Node* child : children)
+        child->release();
 }
 
 // Timers ------------------------------------------------------------------------------------
@@ -431,7 +470,9 @@ void Node::scheduleUpdateWithPriority(int priority) {
     getScheduler().scheduleUpdate(this, priority, !m_running || m_paused, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { getScheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    getScheduler().unscheduleUpdate(this);
+}
 
 void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
@@ -450,11 +491,17 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
     schedule(std::move(callback), 0.f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { getScheduler().unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    getScheduler().unschedule(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { getScheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    getScheduler().unscheduleAllForTarget(this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return getScheduler().isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const {
+    return getScheduler().isScheduled(key, this);
+}
 
 void Node::pause() {
     m_paused = true;
@@ -478,17 +525,29 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAction(Action* action) { getActionManager().removeAction(action); }
+void Node::stopAction(Action* action) {
+    getActionManager().removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { getActionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    getActionManager().removeActionByTag(tag, this);
+}
 
-void Node::stopAllActionsByTag(int tag) { getActionManager().removeAllActionsByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) {
+    getActionManager().removeAllActionsByTag(tag, this);
+}
 
-void Node::stopAllActions() { getActionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    getActionManager().removeAllActionsFromTarget(this);
+}
 
-Action* Node::getActionByTag(int tag) const { return getActionManager().getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return getActionManager().getActionByTag(tag, this);
+}
 
-size_t Node::getNumberOfRunningActions() const { return getActionManager().getNumberOfRunningActionsInTarget(this); }
+size_t Node::getNumberOfRunningActions() const {
+    return getActionManager().getNumberOfRunningActionsInTarget(this);
+}
 
 // Drawing -----------------------------------------------------------------------------------
 
@@ -508,17 +567,24 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, uin
     for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i)
         m_children[i]->visit(renderer, m_worldTransform, flags);
     draw(renderer, m_worldTransform, flags);
-    for (; i < m_children.size(); ++i) m_children[i]->visit(renderer, m_worldTransform, flags);
+    for (; i < m_children.size(); ++i)
+        m_children[i]->visit(renderer, m_worldTransform, flags);
 }
 
 void Node::draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) {}
 
 // Services ----------------------------------------------------------------------------------
 
-Scheduler& Node::getScheduler() { return Director::getInstance().getScheduler(); }
+Scheduler& Node::getScheduler() {
+    return Stage::getInstance().getScheduler();
+}
 
-ActionManager& Node::getActionManager() { return Director::getInstance().getActionManager(); }
+ActionManager& Node::getActionManager() {
+    return Stage::getInstance().getActionManager();
+}
 
-EventDispatcher& Node::getEventDispatcher() { return Director::getInstance().getEventDispatcher(); }
+EventDispatcher& Node::getEventDispatcher() {
+    return Stage::getInstance().getEventDispatcher();
+}
 
 } // namespace eng

@@ -142,10 +142,10 @@ public:
     virtual void setCascadeOpacityEnabled(bool enabled);
     [[nodiscard]] bool isCascadeOpacityEnabled() const { return m_cascadeOpacityEnabled; }
 
-    virtual void setColor(const Color3B& color);
-    [[nodiscard]] const Color3B& getColor() const { return m_realColor; }
-    [[nodiscard]] const Color3B& getDisplayedColor() const { return m_displayedColor; }
-    virtual void updateDisplayedColor(const Color3B& parentColor);
+    virtual void setColor(const RgbColor& color);
+    [[nodiscard]] const RgbColor& getColor() const { return m_realColor; }
+    [[nodiscard]] const RgbColor& getDisplayedColor() const { return m_displayedColor; }
+    virtual void updateDisplayedColor(const RgbColor& parentColor);
     virtual void setCascadeColorEnabled(bool enabled);
     [[nodiscard]] bool isCascadeColorEnabled() const { return m_cascadeColorEnabled; }
 
@@ -258,7 +258,7 @@ protected:
     bool m_visible = true;
 
     uint8_t m_realOpacity = 255, m_displayedOpacity = 255;
-    Color3B m_realColor, m_displayedColor;
+    RgbColor m_realColor, m_displayedColor;
     bool m_cascadeOpacityEnabled = false;
     bool m_cascadeColorEnabled = false;
 

@@ -2,9 +2,9 @@
 
 #include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/AtlasFrame.h"
 
 #include <algorithm>
 #include <utility>
@@ -41,7 +41,7 @@ Sprite* Sprite::create(const std::string& file, const Rect& rect) {
     return sprite;
 }
 
-Sprite* Sprite::createWithTexture(Texture2D* texture) {
+Sprite* Sprite::createWithTexture(Texture* texture) {
     if (!texture) return nullptr;
     auto* sprite = new Sprite();
     if (!sprite->initWithTexture(texture)) {
@@ -52,7 +52,7 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
     return sprite;
 }
 
-Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
     if (!texture) return nullptr;
     auto* sprite = new Sprite();
     if (!sprite->initWithTexture(texture, rect, rotated)) {
@@ -63,7 +63,7 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rot
     return sprite;
 }
 
-Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+Sprite* Sprite::createWithSpriteFrame(AtlasFrame* frame) {
     if (!frame) return nullptr;
     auto* sprite = new Sprite();
     if (!sprite->initWithSpriteFrame(frame)) {
@@ -80,26 +80,28 @@ Sprite::~Sprite() {
     releaseAndClear(m_programState);
 }
 
-bool Sprite::init() { return initWithTexture(nullptr, Rect{}, false); }
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect{}, false);
+}
 
 bool Sprite::initWithFile(const std::string& file) {
-    Texture2D* texture = TextureCache::getInstance().addImage(file);
+    Texture* texture = TextureCache::getInstance().addImage(file);
     if (!texture) return false;
     return initWithTexture(texture);
 }
 
 bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
-    Texture2D* texture = TextureCache::getInstance().addImage(file);
+    Texture* texture = TextureCache::getInstance().addImage(file);
     if (!texture) return false;
     return initWithTexture(texture, rect, false);
 }
 
-bool Sprite::initWithTexture(Texture2D* texture) {
+bool Sprite::initWithTexture(Texture* texture) {
     Rect rect = texture ? Rect(Vec2{}, texture->getContentSize()) : Rect{};
     return initWithTexture(texture, rect, false);
 }
 
-bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
     if (!Node::init()) return false;
     setAnchorPoint({0.5f, 0.5f});
     m_flippedX = m_flippedY = false;
@@ -111,23 +113,23 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     return true;
 }
 
-bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+bool Sprite::initWithSpriteFrame(AtlasFrame* frame) {
     if (!frame) return false;
     if (!initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated())) return false;
     setSpriteFrame(frame);
     return true;
 }
 
-void Sprite::setTexture(Texture2D* texture) {
+void Sprite::setTexture(Texture* texture) {
     if (texture == m_texture) return;
     assignRetained(m_texture, texture);
     // Straight-alpha pictures need the straight-alpha blend and unscaled colours; only the
     // default blend is switched so an explicit choice stays.
     if (m_texture && !m_texture->hasPremultipliedAlpha()) {
-        if (m_blendFunc == BlendFunc::premultiplied()) m_blendFunc = BlendFunc::alphaNonPremultiplied();
+        if (m_blendFunc == BlendFactors::premultiplied()) m_blendFunc = BlendFactors::alphaNonPremultiplied();
         m_opacityModifyRGB = false;
     } else if (m_texture) {
-        if (m_blendFunc == BlendFunc::alphaNonPremultiplied()) m_blendFunc = BlendFunc::premultiplied();
+        if (m_blendFunc == BlendFactors::alphaNonPremultiplied()) m_blendFunc = BlendFactors::premultiplied();
         m_opacityModifyRGB = true;
     }
     if (m_texture && !m_hasRect) {
@@ -140,14 +142,16 @@ void Sprite::setTexture(Texture2D* texture) {
 }
 
 void Sprite::setTexture(const std::string& file) {
-    Texture2D* texture = TextureCache::getInstance().addImage(file);
+    Texture* texture = TextureCache::getInstance().addImage(file);
     if (!texture) return;
     m_hasRect = false;
     setTexture(texture);
     setTextureRect(Rect(Vec2{}, texture->getContentSize()));
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     m_rect = rect;
@@ -161,7 +165,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     updateQuadColor();
 }
 
-void Sprite::setSpriteFrame(SpriteFrame* frame) {
+void Sprite::setSpriteFrame(AtlasFrame* frame) {
     if (!frame) return;
     assignRetained(m_spriteFrame, frame);
     m_offsetPosition = frame->getOffset();
@@ -170,9 +174,10 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
 }
 
-bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
+bool Sprite::isFrameDisplayed(AtlasFrame* frame) const {
     if (!frame) return false;
-    return frame->getTexture() == m_texture && frame->getRect() == m_rect && frame->isRotated() == m_rectRotated;
+    return frame->getTexture() == m_texture && frame->getRect() == m_rect &&
+           frame->isRotated() == m_rectRotated;
 }
 
 void Sprite::setFlippedX(bool flipped) {
@@ -193,19 +198,23 @@ void Sprite::setOpacityModifyRGB(bool modify) {
     updateQuadColor();
 }
 
-void Sprite::setProgramState(ProgramState* state) { assignRetained(m_programState, state); }
+void Sprite::setProgramState(ProgramState* state) {
+    assignRetained(m_programState, state);
+}
 
 void Sprite::updateDisplayedOpacity(uint8_t parentOpacity) {
     Node::updateDisplayedOpacity(parentOpacity);
     updateQuadColor();
 }
 
-void Sprite::updateDisplayedColor(const Color3B& parentColor) {
+void Sprite::updateDisplayedColor(const RgbColor& parentColor) {
     Node::updateDisplayedColor(parentColor);
     updateQuadColor();
 }
 
-void Sprite::onContentSizeChanged() { updateQuadPositions(); }
+void Sprite::onContentSizeChanged() {
+    updateQuadPositions();
+}
 
 void Sprite::updateQuadPositions() {
     // The drawn rectangle is the trimmed picture placed by its offset inside the untrimmed size;
@@ -269,7 +278,7 @@ void Sprite::updateQuadTexCoords() {
 }
 
 void Sprite::updateQuadColor() {
-    Color4B c(m_displayedColor, m_displayedOpacity);
+    RgbaColor c(m_displayedColor, m_displayedOpacity);
     if (m_opacityModifyRGB) {
         auto scale = [a = unsigned(m_displayedOpacity)](uint8_t v) { return uint8_t((v * a + 127) / 255); };
         c.r = scale(c.r);

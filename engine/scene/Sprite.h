@@ -8,8 +8,8 @@
 namespace eng {
 
 class ProgramState;
-class SpriteFrame;
-class Texture2D;
+class AtlasFrame;
+class Texture;
 
 /// A textured rectangle: a texture (or a region of one), drawn as one quad with the node's
 /// displayed colour and opacity.
@@ -24,35 +24,35 @@ public:
     /// Through the texture cache; null (logged by the cache) when the picture cannot be loaded.
     static Sprite* create(const std::string& file);
     static Sprite* create(const std::string& file, const Rect& rect);
-    static Sprite* createWithTexture(Texture2D* texture);
-    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
-    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    static Sprite* createWithTexture(Texture* texture);
+    static Sprite* createWithTexture(Texture* texture, const Rect& rect, bool rotated = false);
+    static Sprite* createWithSpriteFrame(AtlasFrame* frame);
 
     bool init() override;
     virtual bool initWithFile(const std::string& file);
     virtual bool initWithFile(const std::string& file, const Rect& rect);
     /// `texture` may be null (an empty sprite that can get a texture later).
-    virtual bool initWithTexture(Texture2D* texture);
-    virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
-    virtual bool initWithSpriteFrame(SpriteFrame* frame);
+    virtual bool initWithTexture(Texture* texture);
+    virtual bool initWithTexture(Texture* texture, const Rect& rect, bool rotated);
+    virtual bool initWithSpriteFrame(AtlasFrame* frame);
     ~Sprite() override;
 
     // Picture -----------------------------------------------------------------------------------
     /// Keeps the texture rectangle when one was set, else uses the whole new texture.
-    virtual void setTexture(Texture2D* texture);
+    virtual void setTexture(Texture* texture);
     /// Loads through the texture cache; an unloadable file leaves the sprite empty.
     void setTexture(const std::string& file);
-    [[nodiscard]] Texture2D* getTexture() const { return m_texture; }
+    [[nodiscard]] Texture* getTexture() const { return m_texture; }
     /// Sets the region and the content size to its size.
     virtual void setTextureRect(const Rect& rect);
     /// `untrimmedSize` becomes the content size.
     virtual void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
     [[nodiscard]] const Rect& getTextureRect() const { return m_rect; }
     [[nodiscard]] bool isTextureRectRotated() const { return m_rectRotated; }
-    virtual void setSpriteFrame(SpriteFrame* frame);
+    virtual void setSpriteFrame(AtlasFrame* frame);
     /// The frame set last (null when the sprite was made from a texture). Retained by the sprite.
-    [[nodiscard]] SpriteFrame* getSpriteFrame() const { return m_spriteFrame; }
-    [[nodiscard]] bool isFrameDisplayed(SpriteFrame* frame) const;
+    [[nodiscard]] AtlasFrame* getSpriteFrame() const { return m_spriteFrame; }
+    [[nodiscard]] bool isFrameDisplayed(AtlasFrame* frame) const;
     /// The trim offset of the picture in points (the frame's offset).
     [[nodiscard]] const Vec2& getOffsetPosition() const { return m_offsetPosition; }
 
@@ -61,8 +61,8 @@ public:
     void setFlippedY(bool flipped);
     [[nodiscard]] bool isFlippedX() const { return m_flippedX; }
     [[nodiscard]] bool isFlippedY() const { return m_flippedY; }
-    void setBlendFunc(const BlendFunc& blend) { m_blendFunc = blend; }
-    [[nodiscard]] const BlendFunc& getBlendFunc() const { return m_blendFunc; }
+    void setBlendFunc(const BlendFactors& blend) { m_blendFunc = blend; }
+    [[nodiscard]] const BlendFactors& getBlendFunc() const { return m_blendFunc; }
     /// Whether opacity scales the RGB of the vertices (premultiplied drawing). On by default.
     virtual void setOpacityModifyRGB(bool modify);
     [[nodiscard]] bool isOpacityModifyRGB() const { return m_opacityModifyRGB; }
@@ -71,7 +71,7 @@ public:
     [[nodiscard]] ProgramState* getProgramState() const { return m_programState; }
 
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    void updateDisplayedColor(const Color3B& parentColor) override;
+    void updateDisplayedColor(const RgbColor& parentColor) override;
 
     // Drawing -----------------------------------------------------------------------------------
     void draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) override;
@@ -87,9 +87,9 @@ protected:
     void updateQuadTexCoords();
     void updateQuadColor();
 
-    Texture2D* m_texture = nullptr;            // retained
-    SpriteFrame* m_spriteFrame = nullptr;      // retained
-    ProgramState* m_programState = nullptr;    // retained
+    Texture* m_texture = nullptr;           // retained
+    AtlasFrame* m_spriteFrame = nullptr;    // retained
+    ProgramState* m_programState = nullptr; // retained
     Rect m_rect;
     bool m_rectRotated = false;
     bool m_hasRect = false;
@@ -98,7 +98,7 @@ protected:
     bool m_flippedX = false;
     bool m_flippedY = false;
     bool m_opacityModifyRGB = true;
-    BlendFunc m_blendFunc = BlendFunc::premultiplied();
+    BlendFactors m_blendFunc = BlendFactors::premultiplied();
     Quad m_quad;
 };
 

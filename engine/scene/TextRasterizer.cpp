@@ -1,7 +1,7 @@
 #include "engine/scene/TextRasterizer.h"
 
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/scene/BitmapFont.h"
 
 #include <SDL2/SDL.h>
@@ -68,19 +68,23 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
             while (i < paragraph.size()) {
                 // Next word with its trailing spaces.
                 size_t j = i;
-                while (j < paragraph.size() && paragraph[j] != ' ') ++j;
-                while (j < paragraph.size() && paragraph[j] == ' ') ++j;
+                while (j < paragraph.size() && paragraph[j] != ' ')
+                    ++j;
+                while (j < paragraph.size() && paragraph[j] == ' ')
+                    ++j;
                 std::string word = paragraph.substr(i, j - i);
                 i = j;
                 std::string candidate = line + word;
                 std::string trimmed = candidate;
-                while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+                while (!trimmed.empty() && trimmed.back() == ' ')
+                    trimmed.pop_back();
                 if (textWidth(font, trimmed) <= maxWidth) {
                     line = candidate;
                     continue;
                 }
                 if (!line.empty()) {
-                    while (!line.empty() && line.back() == ' ') line.pop_back();
+                    while (!line.empty() && line.back() == ' ')
+                        line.pop_back();
                     lines.push_back(line);
                     line.clear();
                 }
@@ -92,7 +96,8 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
                     (void)nextCodePoint(word, next);
                     const std::string longer = piece + word.substr(k, next - k);
                     std::string longerTrimmed = longer;
-                    while (!longerTrimmed.empty() && longerTrimmed.back() == ' ') longerTrimmed.pop_back();
+                    while (!longerTrimmed.empty() && longerTrimmed.back() == ' ')
+                        longerTrimmed.pop_back();
                     if (!piece.empty() && textWidth(font, longerTrimmed) > maxWidth) {
                         lines.push_back(piece);
                         piece = word.substr(k, next - k);
@@ -103,7 +108,8 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
                 }
                 line = piece;
             }
-            while (!line.empty() && line.back() == ' ') line.pop_back();
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
             lines.push_back(line);
         }
         if (nl == std::string::npos) break;
@@ -114,14 +120,15 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
 
 /// Draws the coverage of an 8-bit-alpha glyph run (from a blended ARGB surface) at (x, y) in
 /// `color`, compositing over what is there (premultiplied "over").
-void composite(RasterizedText& out, SDL_Surface* surface, int x, int y, Color4B color) {
+void composite(RasterizedText& out, SDL_Surface* surface, int x, int y, RgbaColor color) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return;
     SDL_LockSurface(argb);
     for (int row = 0; row < argb->h; ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= out.height) continue;
-        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + row * argb->pitch);
+        const auto* src =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + row * argb->pitch);
         for (int col = 0; col < argb->w; ++col) {
             const int tx = x + col;
             if (tx < 0 || tx >= out.width) continue;
@@ -141,7 +148,8 @@ void composite(RasterizedText& out, SDL_Surface* surface, int x, int y, Color4B 
 }
 
 std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -152,27 +160,33 @@ std::string TextRasterizer::resolveFontFile(const std::string& font) {
         const std::string l = lower(font);
         const bool looksLikeFile = l.ends_with(".ttf") || l.ends_with(".otf") || l.ends_with(".ttc");
         if (looksLikeFile || font.find('/') != std::string::npos) {
-            const std::string full = FileUtils::getInstance().fullPathForFilename(font);
+            const std::string full = Files::getInstance().fullPathForFilename(font);
             if (!full.empty()) return full;
             if (looksLikeFile) {
                 // A file the resources lack: the system font still shows the text.
-                ENG_LOG_WARN("TextRasterizer", "%s: font file not found, using the system font", font.c_str());
+                ENG_LOG_WARN("TextRasterizer", "%s: font file not found, using the system font",
+                             font.c_str());
             }
         }
     }
     const std::string l = lower(font);
     std::string file = "DejaVuSans";
-    if (l.find("mono") != std::string::npos || l.find("courier") != std::string::npos) file = "DejaVuSansMono";
-    else if (l.find("serif") != std::string::npos && l.find("sans") == std::string::npos) file = "DejaVuSerif";
+    if (l.find("mono") != std::string::npos || l.find("courier") != std::string::npos)
+        file = "DejaVuSansMono";
+    else if (l.find("serif") != std::string::npos && l.find("sans") == std::string::npos)
+        file = "DejaVuSerif";
     const bool bold = l.find("bold") != std::string::npos;
     const bool italic = l.find("italic") != std::string::npos || l.find("oblique") != std::string::npos;
-    if (bold && italic) file += file == "DejaVuSerif" ? "-BoldItalic" : "-BoldOblique";
-    else if (bold) file += "-Bold";
-    else if (italic) file += file == "DejaVuSerif" ? "-Italic" : "-Oblique";
+    if (bold && italic)
+        file += file == "DejaVuSerif" ? "-BoldItalic" : "-BoldOblique";
+    else if (bold)
+        file += "-Bold";
+    else if (italic)
+        file += file == "DejaVuSerif" ? "-Italic" : "-Oblique";
     const std::string path = std::string(kFontFolder) + file + ".ttf";
-    if (FileUtils::getInstance().isFileExist(path)) return path;
+    if (Files::getInstance().isFileExist(path)) return path;
     const std::string plain = std::string(kFontFolder) + "DejaVuSans.ttf";
-    return FileUtils::getInstance().isFileExist(plain) ? plain : std::string();
+    return Files::getInstance().isFileExist(plain) ? plain : std::string();
 }
 
 bool TextRasterizer::rasterize(const TextRasterRequest& request, RasterizedText& out) {
@@ -201,7 +215,8 @@ bool TextRasterizer::rasterize(const TextRasterRequest& request, RasterizedText&
 
     const int lineSkip = std::max(1, TTF_FontLineSkip(font));
     int widest = 0;
-    for (const auto& l : lines) widest = std::max(widest, textWidth(font, l));
+    for (const auto& l : lines)
+        widest = std::max(widest, textWidth(font, l));
     const int shadowX = request.shadow ? static_cast<int>(std::lround(std::abs(request.shadowOffset.x))) : 0;
     const int shadowY = request.shadow ? static_cast<int>(std::lround(std::abs(request.shadowOffset.y))) : 0;
     const int textHeight = lineSkip * static_cast<int>(lines.size());
@@ -218,9 +233,15 @@ bool TextRasterizer::rasterize(const TextRasterRequest& request, RasterizedText&
 
     int top = 0;
     switch (request.vAlignment) {
-    case TextVAlignment::Top: top = 0; break;
-    case TextVAlignment::Center: top = (out.height - contentH) / 2; break;
-    case TextVAlignment::Bottom: top = out.height - contentH; break;
+    case TextVAlignment::Top:
+        top = 0;
+        break;
+    case TextVAlignment::Center:
+        top = (out.height - contentH) / 2;
+        break;
+    case TextVAlignment::Bottom:
+        top = out.height - contentH;
+        break;
     }
     // The shadow lies below/right of the text for a (+x, −y) offset; keep room on the far side.
     const int textOriginX = request.shadowOffset.x < 0 ? shadowX : 0;
@@ -233,9 +254,15 @@ bool TextRasterizer::rasterize(const TextRasterRequest& request, RasterizedText&
         const int w = textWidth(font, line) + 2 * outline + shadowX;
         int left = 0;
         switch (request.hAlignment) {
-        case TextHAlignment::Left: left = 0; break;
-        case TextHAlignment::Center: left = (out.width - w) / 2; break;
-        case TextHAlignment::Right: left = out.width - w; break;
+        case TextHAlignment::Left:
+            left = 0;
+            break;
+        case TextHAlignment::Center:
+            left = (out.width - w) / 2;
+            break;
+        case TextHAlignment::Right:
+            left = out.width - w;
+            break;
         }
         const int x = left + textOriginX + outline;
         const int y = top + textOriginY + outline + static_cast<int>(i) * lineSkip;
@@ -248,8 +275,10 @@ bool TextRasterizer::rasterize(const TextRasterRequest& request, RasterizedText&
         if (request.shadow) {
             const int sx = static_cast<int>(std::lround(request.shadowOffset.x));
             const int sy = -static_cast<int>(std::lround(request.shadowOffset.y));
-            if (rim) composite(out, rim, x - outline + sx, y - outline + sy, request.shadowColor);
-            else composite(out, body, x + sx, y + sy, request.shadowColor);
+            if (rim)
+                composite(out, rim, x - outline + sx, y - outline + sy, request.shadowColor);
+            else
+                composite(out, body, x + sx, y + sy, request.shadowColor);
         }
         if (rim) composite(out, rim, x - outline, y - outline, request.outlineColor);
         composite(out, body, x, y, request.color);
@@ -260,7 +289,8 @@ bool TextRasterizer::rasterize(const TextRasterRequest& request, RasterizedText&
 }
 
 void TextRasterizer::purgeFonts() {
-    for (auto& [key, font] : s_fonts) TTF_CloseFont(font);
+    for (auto& [key, font] : s_fonts)
+        TTF_CloseFont(font);
     s_fonts.clear();
 }
 

@@ -21,16 +21,16 @@ struct TextRasterRequest {
     /// installed font.
     std::string font;
     float fontSize = 12.f;
-    Color4B color{255, 255, 255, 255};
+    RgbaColor color{255, 255, 255, 255};
     /// Box size in pixels; 0 width = no wrapping, 0 height = as tall as the text.
     Size dimensions;
     TextHAlignment hAlignment = TextHAlignment::Left;
     TextVAlignment vAlignment = TextVAlignment::Top;
     int outlineSize = 0; // pixels, 0 = none
-    Color4B outlineColor{0, 0, 0, 255};
+    RgbaColor outlineColor{0, 0, 0, 255};
     bool shadow = false;
     Vec2 shadowOffset{2.f, -2.f}; // pixels, y up
-    Color4B shadowColor{0, 0, 0, 128};
+    RgbaColor shadowColor{0, 0, 0, 128};
 };
 
 /// The picture of a text: premultiplied RGBA8888, rows top-down.
@@ -51,7 +51,7 @@ public:
     /// False (logged) when the font cannot be opened. Empty text gives an empty picture and true.
     [[nodiscard]] static bool rasterize(const TextRasterRequest& request, RasterizedText& out);
     /// The font file a name stands for ("" when none can be found). Files found through
-    /// FileUtils win; family names map onto the bundled system fonts.
+    /// Files win; family names map onto the bundled system fonts.
     [[nodiscard]] static std::string resolveFontFile(const std::string& font);
     /// Closes every cached font.
     static void purgeFonts();

@@ -24,7 +24,7 @@ uint64_t makeId(TimelineKind kind, uint64_t index) {
     return (static_cast<uint64_t>(kind) << 56) | index;
 }
 
-void lerpColor(Color4F& color, const Color4F& target, float alpha) {
+void lerpColor(FloatColor& color, const FloatColor& target, float alpha) {
     color.r += (target.r - color.r) * alpha;
     color.g += (target.g - color.g) * alpha;
     color.b += (target.b - color.b) * alpha;
@@ -283,8 +283,8 @@ void ColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Eve
     }
     float v[7];
     sample(time, v);
-    const Color4F light{v[0], v[1], v[2], v[3]};
-    const Color4F dark = twoColor ? Color4F{v[4], v[5], v[6], 1.f} : Color4F{};
+    const FloatColor light{v[0], v[1], v[2], v[3]};
+    const FloatColor dark = twoColor ? FloatColor{v[4], v[5], v[6], 1.f} : FloatColor{};
     if (alpha == 1.f) {
         slot.color = light;
         if (twoColor) slot.darkColor = dark;

@@ -1,7 +1,7 @@
 #include "engine/skeleton/Atlas.h"
 
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 
 #include <charconv>
 
@@ -94,7 +94,7 @@ void computeUVs(AtlasRegion& region) {
 } // namespace
 
 std::unique_ptr<Atlas> Atlas::createFromFile(const std::string& path, AtlasTextureLoader* textureLoader) {
-    std::optional<std::string> text = FileUtils::getInstance().getStringFromFile(path);
+    std::optional<std::string> text = Files::getInstance().getStringFromFile(path);
     if (!text) {
         ENG_LOG_ERROR(kTag, "%s: cannot read the atlas file", path.c_str());
         return nullptr;
@@ -121,7 +121,7 @@ Atlas::~Atlas() {
     }
 }
 
-Texture2D* AtlasPage::resolveTexture() {
+Texture* AtlasPage::resolveTexture() {
     if (m_pendingLoader) {
         AtlasTextureLoader* loader = m_pendingLoader;
         m_pendingLoader = nullptr;

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace eng {
-class Texture2D;
+class Texture;
 }
 
 namespace eng::skel {
@@ -35,11 +35,11 @@ struct AtlasPage {
     bool premultipliedAlpha = false;
     int width = 0;
     int height = 0;
-    Texture2D* texture = nullptr;
+    Texture* texture = nullptr;
 
     /// The texture, loading it now when the atlas was read away from the main thread (pictures
     /// are uploaded on the main thread only). Main thread only.
-    [[nodiscard]] Texture2D* resolveTexture();
+    [[nodiscard]] Texture* resolveTexture();
 
 private:
     friend class Atlas;
@@ -118,9 +118,9 @@ public:
     [[nodiscard]] static AtlasTextureLoader& defaultTextureLoader();
     /// The class-wide registry of named textures the default loader consults first. The registry
     /// retains what it holds; registering null or unregistering removes the name.
-    static void registerNamedTexture(const std::string& name, Texture2D* texture);
+    static void registerNamedTexture(const std::string& name, Texture* texture);
     static void unregisterNamedTexture(const std::string& name);
-    [[nodiscard]] static Texture2D* findNamedTexture(const std::string& name);
+    [[nodiscard]] static Texture* findNamedTexture(const std::string& name);
 
 private:
     Atlas() = default;

@@ -1,7 +1,7 @@
 #include "engine/skeleton/Atlas.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 
 #include <mutex>
@@ -17,7 +17,7 @@ const std::thread::id kMainThread = std::this_thread::get_id();
 
 struct NamedTextures {
     std::mutex mutex;
-    std::unordered_map<std::string, Texture2D*> textures; // each retained
+    std::unordered_map<std::string, Texture*> textures; // each retained
 };
 
 NamedTextures& namedTextures() {
@@ -29,7 +29,7 @@ class DefaultTextureLoader final : public AtlasTextureLoader {
 public:
     bool load(AtlasPage& page, const std::string& path) override {
         if (std::this_thread::get_id() != kMainThread) return false;
-        Texture2D* texture = Atlas::findNamedTexture(path);
+        Texture* texture = Atlas::findNamedTexture(path);
         if (!texture && path != page.name) texture = Atlas::findNamedTexture(page.name);
         if (!texture) {
             // Pages marked premultiplied already hold premultiplied colours: load them as they are.
@@ -50,7 +50,7 @@ public:
 
     void unload(AtlasPage& page) override {
         if (page.texture) {
-            Texture2D* texture = page.texture;
+            Texture* texture = page.texture;
             page.texture = nullptr;
             texture->release();
         }
@@ -64,14 +64,14 @@ AtlasTextureLoader& Atlas::defaultTextureLoader() {
     return loader;
 }
 
-void Atlas::registerNamedTexture(const std::string& name, Texture2D* texture) {
+void Atlas::registerNamedTexture(const std::string& name, Texture* texture) {
     if (!texture) {
         unregisterNamedTexture(name);
         return;
     }
     NamedTextures& registry = namedTextures();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    Texture2D*& slot = registry.textures[name];
+    Texture*& slot = registry.textures[name];
     texture->retain();
     if (slot) slot->release();
     slot = texture;
@@ -79,7 +79,7 @@ void Atlas::registerNamedTexture(const std::string& name, Texture2D* texture) {
 
 void Atlas::unregisterNamedTexture(const std::string& name) {
     NamedTextures& registry = namedTextures();
-    Texture2D* old = nullptr;
+    Texture* old = nullptr;
     {
         std::lock_guard<std::mutex> lock(registry.mutex);
         auto it = registry.textures.find(name);
@@ -90,7 +90,7 @@ void Atlas::unregisterNamedTexture(const std::string& name) {
     old->release();
 }
 
-Texture2D* Atlas::findNamedTexture(const std::string& name) {
+Texture* Atlas::findNamedTexture(const std::string& name) {
     NamedTextures& registry = namedTextures();
     std::lock_guard<std::mutex> lock(registry.mutex);
     auto it = registry.textures.find(name);

@@ -52,7 +52,7 @@ public:
 
     std::string path;
     float x = 0.f, y = 0.f, rotation = 0.f, scaleX = 1.f, scaleY = 1.f, width = 0.f, height = 0.f;
-    Color4F color;
+    FloatColor color;
 
 private:
     AtlasRegion* m_region = nullptr;
@@ -111,7 +111,7 @@ public:
     std::vector<int> edges;
     int hullLength = 0;
     float width = 0.f, height = 0.f;
-    Color4F color;
+    FloatColor color;
 
 private:
     AtlasRegion* m_region = nullptr;
@@ -123,7 +123,7 @@ class BoundingBoxAttachment final : public VertexAttachment {
 public:
     explicit BoundingBoxAttachment(std::string name) : VertexAttachment(std::move(name)) {}
     [[nodiscard]] AttachmentType getType() const override { return AttachmentType::BoundingBox; }
-    Color4F color;
+    FloatColor color;
 };
 
 /// A polygon that clips the slots from its own up to `endSlot` in draw order.
@@ -132,7 +132,7 @@ public:
     explicit ClippingAttachment(std::string name) : VertexAttachment(std::move(name)) {}
     [[nodiscard]] AttachmentType getType() const override { return AttachmentType::Clipping; }
     SlotData* endSlot = nullptr;
-    Color4F color;
+    FloatColor color;
 };
 
 /// A curve that path constraints move bones along (Bézier segments as vertices).
@@ -143,7 +143,7 @@ public:
     std::vector<float> lengths;
     bool closed = false;
     bool constantSpeed = true;
-    Color4F color;
+    FloatColor color;
 };
 
 /// A point with a direction relative to its bone (muzzles, hand positions).
@@ -156,7 +156,7 @@ public:
     /// The direction in skeleton space, degrees counter-clockwise.
     [[nodiscard]] float computeWorldRotation(const Bone& bone) const;
     float x = 0.f, y = 0.f, rotation = 0.f;
-    Color4F color;
+    FloatColor color;
 };
 
 } // namespace eng::skel

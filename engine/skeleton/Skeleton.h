@@ -74,8 +74,8 @@ public:
     [[nodiscard]] float getAttachmentTime() const;
     void setAttachmentTime(float time);
 
-    Color4F color;
-    Color4F darkColor{0.f, 0.f, 0.f, 1.f};
+    FloatColor color;
+    FloatColor darkColor{0.f, 0.f, 0.f, 1.f};
     bool hasDarkColor = false;
     /// Deformed vertices of the attachment (empty: the setup vertices).
     std::vector<float> deform;
@@ -189,7 +189,7 @@ public:
     [[nodiscard]] float getTime() const { return m_time; }
     void setTime(float time) { m_time = time; }
 
-    Color4F color;
+    FloatColor color;
     float x = 0.f, y = 0.f;
     float scaleX = 1.f, scaleY = 1.f;
 

@@ -30,16 +30,16 @@ struct BoneData {
     TransformMode transformMode = TransformMode::Normal;
     /// Only active when the current skin lists it.
     bool skinRequired = false;
-    Color4F color{0.61f, 0.61f, 0.61f, 1.f};
+    FloatColor color{0.61f, 0.61f, 0.61f, 1.f};
 };
 
 struct SlotData {
     int index = 0;
     std::string name;
     BoneData* boneData = nullptr;
-    Color4F color;
+    FloatColor color;
     /// Tint-black colour (alpha unused) when `hasDarkColor`.
-    Color4F darkColor{0.f, 0.f, 0.f, 1.f};
+    FloatColor darkColor{0.f, 0.f, 0.f, 1.f};
     bool hasDarkColor = false;
     /// Setup attachment name, "" for none.
     std::string attachmentName;

@@ -3,10 +3,10 @@
 #include "engine/base/Log.h"
 #include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/skeleton/Atlas.h"
-#include "engine/skeleton/AttachmentLoader.h"
-#include "engine/skeleton/SkeletonJson.h"
+#include "engine/skeleton/AttachmentFactory.h"
+#include "engine/skeleton/SkeletonReader.h"
 
 #include <cmath>
 
@@ -47,7 +47,7 @@ private:
     Ref& m_object;
 };
 
-BlendFunc blendFor(skel::BlendMode mode, bool premultiplied) {
+BlendFactors blendFor(skel::BlendMode mode, bool premultiplied) {
     switch (mode) {
     case skel::BlendMode::Additive:
         return {premultiplied ? blend::kOne : blend::kSrcAlpha, blend::kOne};
@@ -57,7 +57,7 @@ BlendFunc blendFor(skel::BlendMode mode, bool premultiplied) {
         return {blend::kOne, blend::kOneMinusSrcColor};
     case skel::BlendMode::Normal:
     default:
-        return premultiplied ? BlendFunc::premultiplied() : BlendFunc::alphaNonPremultiplied();
+        return premultiplied ? BlendFactors::premultiplied() : BlendFactors::alphaNonPremultiplied();
     }
 }
 
@@ -121,8 +121,8 @@ bool SkeletonNode::initWithFiles(const std::string& skeletonFile, const std::str
                       atlasFile.c_str());
         return false;
     }
-    m_ownedLoader = std::make_unique<skel::AtlasAttachmentLoader>(*m_ownedAtlas, atlasFile);
-    skel::SkeletonJson reader(*m_ownedLoader);
+    m_ownedLoader = std::make_unique<skel::AtlasAttachmentFactory>(*m_ownedAtlas, atlasFile);
+    skel::SkeletonReader reader(*m_ownedLoader);
     reader.setScale(scale);
     m_ownedData = reader.readSkeletonDataFile(skeletonFile);
     if (!m_ownedData) return false; // the reader logged the file and the problem
@@ -133,15 +133,17 @@ bool SkeletonNode::initWithFiles(const std::string& skeletonFile, const std::str
 
 void SkeletonNode::setUpRuntime() {
     m_skeleton = std::make_unique<skel::Skeleton>(*m_data);
-    m_stateData = std::make_unique<skel::AnimationStateData>(*m_data);
-    m_state = std::make_unique<skel::AnimationState>(*m_stateData);
-    m_state->setListener([this](skel::AnimationState&, skel::AnimationEventType type, skel::TrackEntry& entry,
+    m_stateData = std::make_unique<skel::AnimationMixes>(*m_data);
+    m_state = std::make_unique<skel::AnimationPlayer>(*m_stateData);
+    m_state->setListener([this](skel::AnimationPlayer&, skel::AnimationEventType type,
+                                skel::TrackAnimation& entry,
                                 const skel::Event* event) { notify(type, entry, event); });
     m_skeleton->updateWorldTransform();
     scheduleUpdate();
 }
 
-void SkeletonNode::notify(skel::AnimationEventType type, skel::TrackEntry& entry, const skel::Event* event) {
+void SkeletonNode::notify(skel::AnimationEventType type, skel::TrackAnimation& entry,
+                          const skel::Event* event) {
     switch (type) {
     case skel::AnimationEventType::Start:
         if (m_onStart) m_onStart(entry);
@@ -165,27 +167,29 @@ void SkeletonNode::notify(skel::AnimationEventType type, skel::TrackEntry& entry
     onAnimationStateEvent(type, entry, event);
 }
 
-void SkeletonNode::onAnimationStateEvent(skel::AnimationEventType, skel::TrackEntry&, const skel::Event*) {}
+void SkeletonNode::onAnimationStateEvent(skel::AnimationEventType, skel::TrackAnimation&,
+                                         const skel::Event*) {}
 
-skel::TrackEntry* SkeletonNode::setAnimation(int trackIndex, std::string_view name, bool loop) {
+skel::TrackAnimation* SkeletonNode::setAnimation(int trackIndex, std::string_view name, bool loop) {
     if (!m_state) return nullptr;
     KeepAlive alive(*this);
     return m_state->setAnimation(trackIndex, name, loop);
 }
 
-skel::TrackEntry* SkeletonNode::addAnimation(int trackIndex, std::string_view name, bool loop, float delay) {
+skel::TrackAnimation* SkeletonNode::addAnimation(int trackIndex, std::string_view name, bool loop,
+                                                 float delay) {
     if (!m_state) return nullptr;
     KeepAlive alive(*this);
     return m_state->addAnimation(trackIndex, name, loop, delay);
 }
 
-skel::TrackEntry* SkeletonNode::setEmptyAnimation(int trackIndex, float mixDuration) {
+skel::TrackAnimation* SkeletonNode::setEmptyAnimation(int trackIndex, float mixDuration) {
     if (!m_state) return nullptr;
     KeepAlive alive(*this);
     return m_state->setEmptyAnimation(trackIndex, mixDuration);
 }
 
-skel::TrackEntry* SkeletonNode::getCurrent(int trackIndex) const {
+skel::TrackAnimation* SkeletonNode::getCurrent(int trackIndex) const {
     return m_state ? m_state->getCurrent(trackIndex) : nullptr;
 }
 
@@ -263,7 +267,7 @@ void SkeletonNode::buildVertices(const AffineTransform& transform) {
     m_batches.clear();
     if (!m_skeleton) return;
 
-    const Color3B nodeColor = getDisplayedColor();
+    const RgbColor nodeColor = getDisplayedColor();
     const float nodeAlpha = getDisplayedOpacity() / 255.f;
 
     for (const skel::Slot* slot : m_skeleton->getDrawOrder()) {
@@ -274,10 +278,10 @@ void SkeletonNode::buildVertices(const AffineTransform& transform) {
     if (m_debugBones) appendDebugBones(transform);
 }
 
-void SkeletonNode::appendSlot(const skel::Slot& slotRef, const AffineTransform& transform, Color3B nodeColor,
+void SkeletonNode::appendSlot(const skel::Slot& slotRef, const AffineTransform& transform, RgbColor nodeColor,
                               float nodeAlpha) {
     const skel::Slot* slot = &slotRef;
-    const Color4F& skeletonColor = m_skeleton->color;
+    const FloatColor& skeletonColor = m_skeleton->color;
     {
         skel::Attachment* attachment = slot->getAttachment();
         if (!attachment || !slot->getBone().active) return;
@@ -295,7 +299,7 @@ void SkeletonNode::appendSlot(const skel::Slot& slotRef, const AffineTransform& 
         const float* uvs = nullptr;
         const uint16_t* triangles = nullptr;
         size_t vertexCount = 0, triangleIndexCount = 0;
-        const Color4F* attachmentColor = nullptr;
+        const FloatColor* attachmentColor = nullptr;
         skel::AtlasRegion* region = nullptr;
         if (attachment->getType() == skel::AttachmentType::Region) {
             auto* regionAttachment = static_cast<skel::RegionAttachment*>(attachment);
@@ -323,7 +327,7 @@ void SkeletonNode::appendSlot(const skel::Slot& slotRef, const AffineTransform& 
             return; // shapes for the game (bounds, points) are not drawn
         }
         if (!region || !region->page || vertexCount > kMaxBatchVertices) return;
-        const Texture2D* texture = region->page->resolveTexture();
+        const Texture* texture = region->page->resolveTexture();
         if (!texture || !texture->isValid()) return;
 
         const float a = skeletonColor.a * slot->color.a * attachmentColor->a * nodeAlpha;
@@ -341,12 +345,12 @@ void SkeletonNode::appendSlot(const skel::Slot& slotRef, const AffineTransform& 
         }
         const bool premultiplied = texture->hasPremultipliedAlpha();
         const float tint = premultiplied ? a : 1.f;
-        const Color4B color(
+        const RgbaColor color(
             toByte(skeletonColor.r * slot->color.r * attachmentColor->r * (nodeColor.r / 255.f) * tint),
             toByte(skeletonColor.g * slot->color.g * attachmentColor->g * (nodeColor.g / 255.f) * tint),
             toByte(skeletonColor.b * slot->color.b * attachmentColor->b * (nodeColor.b / 255.f) * tint),
             toByte(a));
-        const BlendFunc blendFunc = blendFor(slot->getData().blendMode, premultiplied);
+        const BlendFactors blendFunc = blendFor(slot->getData().blendMode, premultiplied);
         const ProgramState* state = slot->hasDarkColor ? darkStateFor(*slot, premultiplied) : nullptr;
 
         if (m_batches.empty() || m_batches.back().texture != texture ||
@@ -371,8 +375,8 @@ void SkeletonNode::appendSlot(const skel::Slot& slotRef, const AffineTransform& 
 
 void SkeletonNode::appendDebugBones(const AffineTransform& transform) {
     // Each bone as a thin red wedge along its length with a blue square at its origin.
-    Batch batch{nullptr, BlendFunc::premultiplied(), m_vertices.size(), 0, m_indices.size(), 0};
-    auto addQuad = [&](Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, Color4B color) {
+    Batch batch{nullptr, BlendFactors::premultiplied(), m_vertices.size(), 0, m_indices.size(), 0};
+    auto addQuad = [&](Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, RgbaColor color) {
         if (batch.vertexCount + 4 > kMaxBatchVertices) return;
         const auto base = static_cast<uint16_t>(batch.vertexCount);
         for (Vec2 p : {p0, p1, p2, p3}) {
@@ -395,11 +399,11 @@ void SkeletonNode::appendDebugBones(const AffineTransform& transform) {
             bone->localToWorld(length, 0.f, tip.x, tip.y);
             Vec2 side = (tip - origin).normalized();
             side = Vec2{-side.y, side.x} * (2.f * unit);
-            addQuad(origin - side, tip, tip, origin + side, Color4B{255, 60, 60, 255});
+            addQuad(origin - side, tip, tip, origin + side, RgbaColor{255, 60, 60, 255});
         }
         const float r = 2.f * unit;
         addQuad(origin + Vec2{-r, -r}, origin + Vec2{r, -r}, origin + Vec2{r, r}, origin + Vec2{-r, r},
-                Color4B{60, 60, 255, 255});
+                RgbaColor{60, 60, 255, 255});
     }
     if (batch.vertexCount > 0) m_batches.push_back(batch);
 }
@@ -426,7 +430,7 @@ const ProgramState* SkeletonNode::darkStateFor(const skel::Slot& slot, bool prem
         state->retain();
     }
     // One state per slot: its value is read when the frame is drawn, after every slot was built.
-    const Color4F& dark = slot.darkColor;
+    const FloatColor& dark = slot.darkColor;
     state->setUniformVec4("u_dark", dark.r, dark.g, dark.b, premultiplied ? 1.f : 0.f);
     return state;
 }

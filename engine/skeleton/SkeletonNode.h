@@ -2,7 +2,7 @@
 
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Node.h"
-#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/AnimationPlayer.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonClipper.h"
 
@@ -15,11 +15,11 @@
 namespace eng {
 
 class ProgramState;
-class Texture2D;
+class Texture;
 
 namespace skel {
 class Atlas;
-class AttachmentLoader;
+class AttachmentFactory;
 } // namespace skel
 
 /// A scene node that plays and draws a skeleton.
@@ -46,17 +46,17 @@ public:
     ~SkeletonNode() override;
 
     [[nodiscard]] skel::Skeleton* getSkeleton() const { return m_skeleton.get(); }
-    [[nodiscard]] skel::AnimationState* getState() const { return m_state.get(); }
-    [[nodiscard]] skel::AnimationStateData* getStateData() const { return m_stateData.get(); }
+    [[nodiscard]] skel::AnimationPlayer* getState() const { return m_state.get(); }
+    [[nodiscard]] skel::AnimationMixes* getStateData() const { return m_stateData.get(); }
     [[nodiscard]] skel::SkeletonData* getSkeletonData() const { return m_data; }
     /// True when the node loaded its data itself.
     [[nodiscard]] bool ownsSkeletonData() const { return m_ownedData != nullptr; }
 
     // Animations --------------------------------------------------------------------------------
-    skel::TrackEntry* setAnimation(int trackIndex, std::string_view name, bool loop);
-    skel::TrackEntry* addAnimation(int trackIndex, std::string_view name, bool loop, float delay = 0.f);
-    skel::TrackEntry* setEmptyAnimation(int trackIndex, float mixDuration);
-    [[nodiscard]] skel::TrackEntry* getCurrent(int trackIndex = 0) const;
+    skel::TrackAnimation* setAnimation(int trackIndex, std::string_view name, bool loop);
+    skel::TrackAnimation* addAnimation(int trackIndex, std::string_view name, bool loop, float delay = 0.f);
+    skel::TrackAnimation* setEmptyAnimation(int trackIndex, float mixDuration);
+    [[nodiscard]] skel::TrackAnimation* getCurrent(int trackIndex = 0) const;
     void clearTrack(int trackIndex = 0);
     void clearTracks();
     void setMix(std::string_view fromAnimation, std::string_view toAnimation, float seconds);
@@ -68,10 +68,10 @@ public:
 
     /// Called for every notification of the state and its entries, after the listeners below.
     /// Subclasses override it to follow the tracks.
-    virtual void onAnimationStateEvent(skel::AnimationEventType type, skel::TrackEntry& entry,
+    virtual void onAnimationStateEvent(skel::AnimationEventType type, skel::TrackAnimation& entry,
                                        const skel::Event* event);
-    using EntryListener = std::function<void(skel::TrackEntry&)>;
-    using EventListener = std::function<void(skel::TrackEntry&, const skel::Event&)>;
+    using EntryListener = std::function<void(skel::TrackAnimation&)>;
+    using EventListener = std::function<void(skel::TrackAnimation&, const skel::Event&)>;
     void setStartListener(EntryListener listener) { m_onStart = std::move(listener); }
     void setInterruptListener(EntryListener listener) { m_onInterrupt = std::move(listener); }
     void setEndListener(EntryListener listener) { m_onEnd = std::move(listener); }
@@ -104,8 +104,8 @@ public:
 
     /// One draw batch: consecutive attachments sharing a texture and blend.
     struct Batch {
-        const Texture2D* texture = nullptr;
-        BlendFunc blend;
+        const Texture* texture = nullptr;
+        BlendFactors blend;
         size_t firstVertex = 0, vertexCount = 0;
         size_t firstIndex = 0, indexCount = 0;
         /// The two-colour tint program for slots with a dark colour, else null (standard).
@@ -123,19 +123,19 @@ protected:
 
 private:
     void setUpRuntime();
-    void notify(skel::AnimationEventType type, skel::TrackEntry& entry, const skel::Event* event);
+    void notify(skel::AnimationEventType type, skel::TrackAnimation& entry, const skel::Event* event);
     void appendDebugBones(const AffineTransform& transform);
-    void appendSlot(const skel::Slot& slot, const AffineTransform& transform, Color3B nodeColor,
+    void appendSlot(const skel::Slot& slot, const AffineTransform& transform, RgbColor nodeColor,
                     float nodeAlpha);
     const ProgramState* darkStateFor(const skel::Slot& slot, bool premultiplied);
 
     skel::SkeletonData* m_data = nullptr;
     std::unique_ptr<skel::Atlas> m_ownedAtlas;
-    std::unique_ptr<skel::AttachmentLoader> m_ownedLoader;
+    std::unique_ptr<skel::AttachmentFactory> m_ownedLoader;
     std::unique_ptr<skel::SkeletonData> m_ownedData;
     std::unique_ptr<skel::Skeleton> m_skeleton;
-    std::unique_ptr<skel::AnimationStateData> m_stateData;
-    std::unique_ptr<skel::AnimationState> m_state;
+    std::unique_ptr<skel::AnimationMixes> m_stateData;
+    std::unique_ptr<skel::AnimationPlayer> m_state;
     float m_timeScale = 1.f;
     bool m_debugBones = false;
 

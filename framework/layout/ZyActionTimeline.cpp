@@ -1,6 +1,6 @@
 #include "framework/layout/ZyActionTimeline.h"
 
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/scene/Node.h"
 #include "framework/layout/ZyInnerActionFrame.h"
 #include "framework/layout/ZyJsonValues.h"
@@ -306,7 +306,7 @@ eng::TimelineFrame* ZyActionTimeline::readTextureFrame(const element& json) {
     element file;
     if (find(json, "TextureFile", file)) {
         if (getString(file, "Type") == "Normal") {
-            frame->setTextureName(eng::FileUtils::getInstance().fullPathForFilename(getString(file, "Path")));
+            frame->setTextureName(eng::Files::getInstance().fullPathForFilename(getString(file, "Path")));
         } else {
             frame->setTextureName(getString(file, "Plist"));
         }

@@ -116,13 +116,13 @@ inline uint8_t channel(const element& o, std::string_view key) {
 }
 
 /// A colour object; absent or empty channels are 255.
-inline eng::Color3B colorOf(const element& o) {
+inline eng::RgbColor colorOf(const element& o) {
     return {channel(o, "R"), channel(o, "G"), channel(o, "B")};
 }
 
-inline eng::Color3B getColor(const element& e, std::string_view key) {
+inline eng::RgbColor getColor(const element& e, std::string_view key) {
     element o;
-    if (!find(e, key, o) || !o.is_object()) return eng::Color3B::white();
+    if (!find(e, key, o) || !o.is_object()) return eng::RgbColor::white();
     return colorOf(o);
 }
 

@@ -1,10 +1,10 @@
 #include "framework/layout/ZyLayerJson.h"
 
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/TMXTiledMap.h"
+#include "engine/scene/TileMap.h"
 #include "framework/layout/ZyActionTimeline.h"
 #include "framework/layout/ZyLayerJson1x.h"
 #include "framework/layout/ZyLayerJson2x.h"
@@ -69,7 +69,7 @@ void ZyLayerJson::alignVerticalList(eng::Node* list) {
 }
 
 ZyLayerJson* ZyLayerJson::create(const std::string& path) {
-    const std::optional<std::string> text = eng::FileUtils::getInstance().getStringFromFile(path);
+    const std::optional<std::string> text = eng::Files::getInstance().getStringFromFile(path);
     if (!text) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson::create", (path + ": missing or unreadable").c_str());
         return nullptr;
@@ -229,8 +229,8 @@ ZyLayerJson* ZyLayerJson::getSubLayerJson(const std::string& name) const {
     return dynamic_cast<ZyLayerJson*>(getSubNode(name));
 }
 
-eng::TMXTiledMap* ZyLayerJson::getSubTMXTiledMap(const std::string& name) const {
-    return dynamic_cast<eng::TMXTiledMap*>(getSubNode(name));
+eng::TileMap* ZyLayerJson::getSubTMXTiledMap(const std::string& name) const {
+    return dynamic_cast<eng::TileMap*>(getSubNode(name));
 }
 
 ZyBase* ZyLayerJson::getSubBase(const std::string& name) const {

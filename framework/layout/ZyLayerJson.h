@@ -12,7 +12,7 @@ class element;
 namespace eng {
 class Label;
 class ParticleSystem;
-class TMXTiledMap;
+class TileMap;
 } // namespace eng
 
 class ZyActionTimeline;
@@ -104,7 +104,7 @@ public:
     [[nodiscard]] eng::Label* getSubLabel(const std::string& name) const;
     [[nodiscard]] eng::ParticleSystem* getSubParticle(const std::string& name) const;
     [[nodiscard]] ZyLayerJson* getSubLayerJson(const std::string& name) const;
-    [[nodiscard]] eng::TMXTiledMap* getSubTMXTiledMap(const std::string& name) const;
+    [[nodiscard]] eng::TileMap* getSubTMXTiledMap(const std::string& name) const;
     /// The node's touch behaviour, or null.
     [[nodiscard]] ZyBase* getSubBase(const std::string& name) const;
 

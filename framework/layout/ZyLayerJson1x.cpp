@@ -2,13 +2,13 @@
 
 #include "engine/actions/ActionColor.h"
 #include "engine/actions/ActionEase.h"
-#include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionTransform.h"
+#include "engine/actions/TimedAction.h"
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
+#include "engine/scene/AtlasFrameCache.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Scale9Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/NineSliceSprite.h"
 #include "framework/layout/ZyJsonValues.h"
 #include "framework/layout/ZySkeletonAnimation.h"
 #include "framework/nodes/ZyButton.h"
@@ -45,7 +45,7 @@ uint8_t byteOf(const element& options, std::string_view key) {
     return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-eng::Color3B colorOf(const element& options, const char* r, const char* g, const char* b) {
+eng::RgbColor colorOf(const element& options, const char* r, const char* g, const char* b) {
     return {byteOf(options, r), byteOf(options, g), byteOf(options, b)};
 }
 
@@ -143,7 +143,7 @@ JsonNodeType ZyLayerJson1x::kindOfClassName(std::string_view className) {
 }
 
 bool ZyLayerJson1x::initFromJsonFile(const std::string& path) {
-    const std::optional<std::string> text = eng::FileUtils::getInstance().getStringFromFile(path);
+    const std::optional<std::string> text = eng::Files::getInstance().getStringFromFile(path);
     if (!text) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson1x::initFromJsonFile",
                       (path + ": missing or unreadable").c_str());
@@ -199,7 +199,7 @@ void ZyLayerJson1x::loadSpriteFrameAtlases(const element& json) {
         if (!named) continue;
         const std::string atlasFile = folder + std::string(atlasName);
         const std::string pictureFile = folder + std::string(pictureName);
-        if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlasFile, pictureFile)) {
+        if (!eng::AtlasFrameCache::getInstance().addSpriteFramesWithFile(atlasFile, pictureFile)) {
             ENG_LOG_DEBUG(
                 kTag, "%s: %s", "ZyLayerJson1x::initFromJson",
                 (getJsonFileName() + ": atlas " + atlasFile + " with " + pictureFile + " cannot be loaded")
@@ -355,8 +355,8 @@ bool ZyLayerJson1x::showPicture(eng::Node* node, const std::string& file) {
     }
     if (auto* view = dynamic_cast<ZySpriteImageView*>(node)) {
         // A view draws through its inner sprite, so the frame goes there.
-        eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(file);
-        eng::Scale9Sprite* inner = view->getScale9Sprite();
+        eng::AtlasFrame* frame = eng::AtlasFrameCache::getInstance().getSpriteFrameByName(file);
+        eng::NineSliceSprite* inner = view->getScale9Sprite();
         if (!frame || !inner || !inner->initWithSpriteFrame(frame, view->getCapInsets())) return false;
         inner->setAnchorPoint({0.f, 0.f});
         inner->setScale9Enabled(view->isScale9Enabled());
@@ -411,7 +411,7 @@ void ZyLayerJson1x::readLabel(const element& options, eng::Node* node) {
     if (areaWidth != 0.f && areaHeight != 0.f) {
         label->setDimensions(float(int64_t(areaWidth)), float(int64_t(areaHeight)));
     }
-    const eng::Color3B color = colorOf(options, "colorR", "colorG", "colorB");
+    const eng::RgbColor color = colorOf(options, "colorR", "colorG", "colorB");
     label->setTextColor({color.r, color.g, color.b, 255});
     label->setOpacity(byteOf(options, "opacity"));
     const float fontSize = float(int64_t(numberOf(options, "fontSize", 20)));
@@ -514,7 +514,7 @@ void ZyLayerJson1x::readAnimations(const element& json) {
                     parent ? eng::Vec2{parent->getContentSize().width * parent->getAnchorPoint().x,
                                        parent->getContentSize().height * parent->getAnchorPoint().y}
                            : eng::Vec2{};
-                std::vector<eng::FiniteTimeAction*> steps;
+                std::vector<eng::FiniteAction*> steps;
                 int64_t previousId = 0;
                 for (element frame : frames) {
                     const int64_t id = getInt(frame, "frameid", 0);
@@ -522,7 +522,7 @@ void ZyLayerJson1x::readAnimations(const element& json) {
                     const float step = std::max(0.f, float(double(id - previousId) * unitTime));
                     previousId = id;
                     const int64_t opacity = getInt(frame, "opacity", 255);
-                    auto* move = eng::Spawn::create(
+                    auto* move = eng::Together::create(
                         eng::MoveTo::create(step, {origin.x + numberOf(frame, "positionx", 0),
                                                    origin.y + numberOf(frame, "positiony", 0)}),
                         eng::RotateTo::create(step, numberOf(frame, "rotation", 0)),
@@ -537,7 +537,7 @@ void ZyLayerJson1x::readAnimations(const element& json) {
                     }
                 }
                 if (steps.empty()) continue;
-                eng::ActionInterval* sequence = eng::Sequence::create(steps);
+                eng::TimedAction* sequence = eng::Sequence::create(steps);
                 eng::Action* action = sequence;
                 if (made->isLoop()) action = eng::RepeatForever::create(sequence);
                 action->setTag(getInt32(track, "ActionTag", 0));

@@ -1,14 +1,14 @@
 #include "framework/layout/ZyLayerJson2x.h"
 
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/GradientLayer.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/LayerGradient.h"
-#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TMXTiledMap.h"
+#include "engine/scene/TileMap.h"
 #include "framework/layout/ZyActionTimeline.h"
 #include "framework/layout/ZyJsonValues.h"
 #include "framework/nodes/ZySprite.h"
@@ -25,13 +25,13 @@ namespace {
 constexpr const char* kTag = "ZyUtils";
 constexpr int kChildOrderStep = 10;
 
-eng::BlendFunc readBlend(const element& json) {
+eng::BlendFactors readBlend(const element& json) {
     element blend;
-    if (!find(json, "BlendFunc", blend) || !blend.is_object()) return eng::BlendFunc::premultiplied();
+    if (!find(json, "BlendFunc", blend) || !blend.is_object()) return eng::BlendFactors::premultiplied();
     return {uint32_t(getInt(blend, "Src", 1)), uint32_t(getInt(blend, "Dst", 771))};
 }
 
-eng::Color4B opaque(const eng::Color3B& c) {
+eng::RgbaColor opaque(const eng::RgbColor& c) {
     return {c.r, c.g, c.b, 255};
 }
 
@@ -89,7 +89,7 @@ eng::Node* ZyLayerJson2x::createJsonNodeByType(const std::string& name, JsonNode
         node = ZyLayerJson2x::create();
         break;
     case JsonNodeType::TileMap:
-        if (!file.empty()) node = eng::TMXTiledMap::create(file);
+        if (!file.empty()) node = eng::TileMap::create(file);
         break;
     default:
         return ZyLayerJson::createJsonNodeByType(name, kind, file, secondFile, horizontal);
@@ -102,7 +102,7 @@ eng::Node* ZyLayerJson2x::createJsonNodeByType(const std::string& name, JsonNode
 }
 
 bool ZyLayerJson2x::initFromJsonFile(const std::string& path) {
-    const std::optional<std::string> text = eng::FileUtils::getInstance().getStringFromFile(path);
+    const std::optional<std::string> text = eng::Files::getInstance().getStringFromFile(path);
     if (!text) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson2x::initFromJsonFile",
                       (path + ": missing or unreadable").c_str());
@@ -305,14 +305,14 @@ void ZyLayerJson2x::readLayerBackground(const element& json, eng::Node* node) {
     const int mode = getInt32(json, "ComboBoxIndex", 0);
     eng::Node* colour = nullptr;
     if (mode == 1) {
-        const eng::Color3B c = zyjson::getColor(json, "SingleColor");
-        colour = eng::LayerColor::create(eng::Color4B{c.r, c.g, c.b, alpha}, size.width, size.height);
+        const eng::RgbColor c = zyjson::getColor(json, "SingleColor");
+        colour = eng::ColorLayer::create(eng::RgbaColor{c.r, c.g, c.b, alpha}, size.width, size.height);
     } else if (mode == 2) {
-        const eng::Color3B a = zyjson::getColor(json, "FirstColor");
-        const eng::Color3B b = zyjson::getColor(json, "EndColor");
-        auto* gradient =
-            eng::LayerGradient::create(eng::Color4B{a.r, a.g, a.b, alpha}, eng::Color4B{b.r, b.g, b.b, alpha},
-                                       zyjson::getScale(json, "ColorVector", {1.f, 1.f}));
+        const eng::RgbColor a = zyjson::getColor(json, "FirstColor");
+        const eng::RgbColor b = zyjson::getColor(json, "EndColor");
+        auto* gradient = eng::GradientLayer::create(eng::RgbaColor{a.r, a.g, a.b, alpha},
+                                                    eng::RgbaColor{b.r, b.g, b.b, alpha},
+                                                    zyjson::getScale(json, "ColorVector", {1.f, 1.f}));
         if (gradient) gradient->setContentSize(size);
         colour = gradient;
     }
@@ -329,7 +329,7 @@ void ZyLayerJson2x::readLayerBackground(const element& json, eng::Node* node) {
         const eng::Rect insets{
             float(getNumber(json, "Scale9OriginX", 0)), float(getNumber(json, "Scale9OriginY", 0)),
             float(getNumber(json, "Scale9Width", 0)), float(getNumber(json, "Scale9Height", 0))};
-        if (auto* nine = eng::Scale9Sprite::create(file, insets)) {
+        if (auto* nine = eng::NineSliceSprite::create(file, insets)) {
             nine->setPreferredSize(size);
             picture = nine;
         }

@@ -62,7 +62,7 @@ eng::Node* ZyLayerJson2x::readJsonNodeOptionsButton(const element& json, eng::No
     }
     const std::string text = getString(json, "ButtonText");
     const std::string font = getPath(json, "FontResource");
-    const eng::Color3B color = zyjson::getColor(json, "TextColor");
+    const eng::RgbColor color = zyjson::getColor(json, "TextColor");
     const float size = float(getInt(json, "FontSize", 14));
     if (!font.empty()) {
         button->setTitle(text, font, size, color);

@@ -3,9 +3,9 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Scheduler.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/Stage.h"
 #include "framework/layout/ZyJsonValues.h"
 #include "framework/layout/ZyLayerJson2x.h"
 
@@ -33,7 +33,7 @@ std::string folderOf(const std::string& path) {
 }
 
 void addPicture(const std::string& path, PreloadJsonResourceInfo& info) {
-    if (!path.empty() && eng::FileUtils::getInstance().isFileExist(path)) info.pictures.insert(path);
+    if (!path.empty() && eng::Files::getInstance().isFileExist(path)) info.pictures.insert(path);
 }
 
 void addSkeleton(const std::string& skeletonFile, const std::string& atlasFile,
@@ -165,7 +165,7 @@ void collect1x(const element& root, const std::string& layoutPath, PreloadJsonRe
 
 bool ZyLayerJsonPreload::collectLayoutResources(const std::string& layoutPath,
                                                 PreloadJsonResourceInfo& info) {
-    const std::optional<std::string> text = eng::FileUtils::getInstance().getStringFromFile(layoutPath);
+    const std::optional<std::string> text = eng::Files::getInstance().getStringFromFile(layoutPath);
     if (!text) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJsonPreload", (layoutPath + ": missing or unreadable").c_str());
         return false;
@@ -185,7 +185,7 @@ bool ZyLayerJsonPreload::collectLayoutResources(const std::string& layoutPath,
 }
 
 void ZyLayerJsonPreload::collectAtlasPictures(const std::string& atlasFile, std::set<std::string>& pictures) {
-    const std::optional<std::string> text = eng::FileUtils::getInstance().getStringFromFile(atlasFile);
+    const std::optional<std::string> text = eng::Files::getInstance().getStringFromFile(atlasFile);
     if (!text) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJsonPreload",
                       (atlasFile + ": atlas missing or unreadable").c_str());
@@ -200,7 +200,7 @@ void ZyLayerJsonPreload::collectAtlasPictures(const std::string& atlasFile, std:
         const bool empty = line.find_first_not_of(" \t") == std::string::npos;
         if (!empty && afterEmpty) {
             const std::string page = folder + line;
-            if (eng::FileUtils::getInstance().isFileExist(page)) pictures.insert(page);
+            if (eng::Files::getInstance().isFileExist(page)) pictures.insert(page);
         }
         afterEmpty = empty;
     }
@@ -224,7 +224,7 @@ ZyLayerJsonPreload::ZyLayerJsonPreload() {
 
 void ZyLayerJsonPreload::asyncPreload(const std::string& layoutPath, void* userData,
                                       ZyPreloadCallback callback) {
-    eng::Director::getInstance().getEventDispatcher().dispatchCustomEvent(kStartNotification, userData);
+    eng::Stage::getInstance().getEventDispatcher().dispatchCustomEvent(kStartNotification, userData);
     auto request = std::make_unique<PreloadRequest>();
     request->path = layoutPath;
     request->userData = userData;
@@ -234,7 +234,7 @@ void ZyLayerJsonPreload::asyncPreload(const std::string& layoutPath, void* userD
 
 void ZyLayerJsonPreload::asyncPreloadSpine(const std::string& skeletonFile, const std::string& atlasFile,
                                            void* userData, ZyPreloadCallback callback) {
-    eng::Director::getInstance().getEventDispatcher().dispatchCustomEvent(kStartNotification, userData);
+    eng::Stage::getInstance().getEventDispatcher().dispatchCustomEvent(kStartNotification, userData);
     auto request = std::make_unique<PreloadRequest>();
     request->path = skeletonFile;
     request->atlasPath = atlasFile;
@@ -313,7 +313,7 @@ void ZyLayerJsonPreload::pushResult(std::unique_ptr<PreloadJsonResourceInfo> inf
 // Main thread -------------------------------------------------------------------------------------
 
 void ZyLayerJsonPreload::ensureChecking() {
-    eng::Scheduler& scheduler = eng::Director::getInstance().getScheduler();
+    eng::Scheduler& scheduler = eng::Stage::getInstance().getScheduler();
     // Asked each time: the scheduler may have been cleared since the last check was scheduled.
     if (scheduler.isScheduled(kCheckKey, this)) return;
     scheduler.schedule([this](float) { checkFrame(); }, this, 0.f, false, kCheckKey);
@@ -365,7 +365,7 @@ void ZyLayerJsonPreload::checkFrame() {
     eng::TextureCache& textures = eng::TextureCache::getInstance();
     for (const std::string& picture : pictures) {
         textures.addImageAsync(
-            picture, [this](eng::Texture2D*) { ++m_loadedPictures; },
+            picture, [this](eng::Texture*) { ++m_loadedPictures; },
             [this](const std::string&) { ++m_loadedPictures; });
     }
 }
@@ -377,8 +377,8 @@ void ZyLayerJsonPreload::report(std::unique_ptr<PreloadJsonResourceInfo> info) {
     ZyPreloadCallback callback = request ? request->callback : nullptr;
     info.reset();
     if (m_taskCount.fetch_sub(1) == 1 && !m_loadingPictures) {
-        eng::Director::getInstance().getScheduler().unschedule(kCheckKey, this);
+        eng::Stage::getInstance().getScheduler().unschedule(kCheckKey, this);
     }
     if (callback) callback(path, userData);
-    eng::Director::getInstance().getEventDispatcher().dispatchCustomEvent(kCompleteNotification, userData);
+    eng::Stage::getInstance().getEventDispatcher().dispatchCustomEvent(kCompleteNotification, userData);
 }

@@ -3,11 +3,11 @@
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "engine/render/Image.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/skeleton/Animation.h"
 #include "engine/skeleton/Atlas.h"
-#include "engine/skeleton/AttachmentLoader.h"
+#include "engine/skeleton/AttachmentFactory.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "framework/layout/ZySkeletonDataCache.h"
 
@@ -171,7 +171,7 @@ ZySkeletonAnimation* ZySkeletonAnimation::cloneWithSkeletonData(bool withCallbac
 
 // Animations -----------------------------------------------------------------------------------------
 
-eng::skel::TrackEntry* ZySkeletonAnimation::playAnimation(const std::string& name, bool loop, int track) {
+eng::skel::TrackAnimation* ZySkeletonAnimation::playAnimation(const std::string& name, bool loop, int track) {
     if (getTimeScale() < 0.f) setTimeScale(-getTimeScale());
     if (!findAnimation(name)) {
         ENG_LOG_DEBUG(kTag, "%s: no animation %s in %s", "playAnimation", name.c_str(),
@@ -181,8 +181,8 @@ eng::skel::TrackEntry* ZySkeletonAnimation::playAnimation(const std::string& nam
     return setAnimation(track, name, loop);
 }
 
-eng::skel::TrackEntry* ZySkeletonAnimation::addAnimation(const std::string& name, bool loop, int track,
-                                                         float delay) {
+eng::skel::TrackAnimation* ZySkeletonAnimation::addAnimation(const std::string& name, bool loop, int track,
+                                                             float delay) {
     if (!findAnimation(name)) {
         ENG_LOG_DEBUG(kTag, "%s: no animation %s in %s", "addAnimation", name.c_str(),
                       m_skeletonDataFile.c_str());
@@ -199,8 +199,8 @@ void ZySkeletonAnimation::stopAllAnimation() {
     clearTracks();
 }
 
-eng::skel::TrackEntry* ZySkeletonAnimation::playAnimationReverse(const std::string& name, bool loop) {
-    eng::skel::TrackEntry* entry = playAnimation(name, loop, 0);
+eng::skel::TrackAnimation* ZySkeletonAnimation::playAnimationReverse(const std::string& name, bool loop) {
+    eng::skel::TrackAnimation* entry = playAnimation(name, loop, 0);
     if (!entry) return nullptr;
     const float duration = entry->getAnimation()->getDuration();
     const float end = (loop ? duration * kLoopReverseLength : duration) - kReverseEndMargin;
@@ -240,7 +240,7 @@ float ZySkeletonAnimation::getAnimationEventTime(const std::string& animationNam
 }
 
 std::string ZySkeletonAnimation::getPlayingAnimationName(int track) const {
-    const eng::skel::TrackEntry* entry = getCurrent(track);
+    const eng::skel::TrackAnimation* entry = getCurrent(track);
     return entry && entry->getAnimation() ? entry->getAnimation()->getName() : std::string();
 }
 
@@ -250,13 +250,13 @@ std::string ZySkeletonAnimation::getAnimationName(int track) const {
 }
 
 bool ZySkeletonAnimation::isSkeletonAniCompleted(int track) const {
-    const eng::skel::TrackEntry* entry = getCurrent(track);
+    const eng::skel::TrackAnimation* entry = getCurrent(track);
     if (!entry || !entry->getAnimation()) return true;
     return entry->getTrackTime() >= entry->getAnimation()->getDuration();
 }
 
 bool ZySkeletonAnimation::isAnimationLoop(int track) const {
-    const eng::skel::TrackEntry* entry = getCurrent(track);
+    const eng::skel::TrackAnimation* entry = getCurrent(track);
     return entry && entry->getLoop();
 }
 
@@ -289,24 +289,25 @@ void ZySkeletonAnimation::resumeAllAnimation(float scale) {
     setTimeScale(scale);
 }
 
-void ZySkeletonAnimation::pauseAnimation(eng::skel::TrackEntry* entry) {
+void ZySkeletonAnimation::pauseAnimation(eng::skel::TrackAnimation* entry) {
     if (entry) entry->setTimeScale(0.f);
 }
 
-void ZySkeletonAnimation::resumeAnimation(eng::skel::TrackEntry* entry, float scale) {
+void ZySkeletonAnimation::resumeAnimation(eng::skel::TrackAnimation* entry, float scale) {
     if (entry) entry->setTimeScale(scale);
 }
 
-void ZySkeletonAnimation::seekAnimation(eng::skel::TrackEntry* entry, float time) {
+void ZySkeletonAnimation::seekAnimation(eng::skel::TrackAnimation* entry, float time) {
     if (entry) entry->setTrackTime(time);
 }
 
 void ZySkeletonAnimation::onAnimationStateEvent(eng::skel::AnimationEventType type,
-                                                eng::skel::TrackEntry& entry, const eng::skel::Event* event) {
+                                                eng::skel::TrackAnimation& entry,
+                                                const eng::skel::Event* event) {
     if (type == eng::skel::AnimationEventType::Start) {
         const int track = entry.getTrackIndex();
-        const eng::skel::TrackEntry* current = getCurrent(track);
-        const eng::skel::TrackEntry& shown = current ? *current : entry;
+        const eng::skel::TrackAnimation* current = getCurrent(track);
+        const eng::skel::TrackAnimation& shown = current ? *current : entry;
         if (shown.getAnimation()) m_trackNames[track] = shown.getAnimation()->getName();
     }
     eng::SkeletonNode::onAnimationStateEvent(type, entry, event);
@@ -365,7 +366,7 @@ bool ZySkeletonAnimation::setSlotTexture(const std::string& slotName, const std:
                       m_skeletonDataFile.c_str());
         return false;
     }
-    eng::Texture2D* texture = eng::skel::Atlas::findNamedTexture(pictureFile);
+    eng::Texture* texture = eng::skel::Atlas::findNamedTexture(pictureFile);
     if (!texture) texture = eng::TextureCache::getInstance().addImage(pictureFile);
     if (!texture) {
         ENG_LOG_DEBUG(kTag, "%s: cannot load %s for slot %s", "setSlotTexture", pictureFile.c_str(),
@@ -388,7 +389,7 @@ bool ZySkeletonAnimation::setSlotTexture(const std::string& slotName, const std:
                       pictureFile.c_str());
         return false;
     }
-    picture.loader = std::make_unique<eng::skel::AtlasAttachmentLoader>(*picture.atlas, pictureFile);
+    picture.loader = std::make_unique<eng::skel::AtlasAttachmentFactory>(*picture.atlas, pictureFile);
     eng::skel::Skin scratch(kSlotAttachmentName);
     picture.attachment =
         picture.loader->newRegionAttachment(scratch, kSlotAttachmentName, kSlotAttachmentName);
@@ -415,7 +416,7 @@ bool ZySkeletonAnimation::setSlotTexture(const std::string& slotName, const std:
     return true;
 }
 
-bool ZySkeletonAnimation::setSlotTexture(const std::string& slot, eng::Texture2D* texture, bool flipOrigin) {
+bool ZySkeletonAnimation::setSlotTexture(const std::string& slot, eng::Texture* texture, bool flipOrigin) {
     if (!texture) return false;
     eng::skel::Atlas::registerNamedTexture(kSlotTextureKey, texture);
     const bool done = setSlotTexture(slot, kSlotTextureKey, "RGBA8888", flipOrigin);
@@ -443,7 +444,7 @@ bool ZySkeletonAnimation::setSlotAttachmentTexture(const std::string& slotName, 
     else if (auto* mesh = dynamic_cast<eng::skel::MeshAttachment*>(attachment))
         region = mesh->getRegion();
     if (!region || !region->page) return false;
-    eng::Texture2D* texture = region->page->resolveTexture();
+    eng::Texture* texture = region->page->resolveTexture();
     if (!texture) return false;
 
     const eng::skel::AtlasRegion::PageRect rect = region->getPageRect();

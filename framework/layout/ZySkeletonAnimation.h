@@ -10,10 +10,10 @@
 
 namespace eng {
 class Image;
-class Texture2D;
+class Texture;
 namespace skel {
 class Atlas;
-class AtlasAttachmentLoader;
+class AtlasAttachmentFactory;
 class RegionAttachment;
 struct EventData;
 } // namespace skel
@@ -78,13 +78,14 @@ public:
     using eng::SkeletonNode::addAnimation;
     /// Replaces what plays on `track`; a reversed node runs forward again. Null when the animation
     /// does not exist.
-    eng::skel::TrackEntry* playAnimation(const std::string& name, bool loop, int track = 0);
+    eng::skel::TrackAnimation* playAnimation(const std::string& name, bool loop, int track = 0);
     /// Queued after the current animation of `track`.
-    eng::skel::TrackEntry* addAnimation(const std::string& name, bool loop, int track = 0, float delay = 0.f);
+    eng::skel::TrackAnimation* addAnimation(const std::string& name, bool loop, int track = 0,
+                                            float delay = 0.f);
     void stopAnimation(int track = 0);
     void stopAllAnimation();
     /// Plays `name` backwards on track 0 from (just before) its end.
-    eng::skel::TrackEntry* playAnimationReverse(const std::string& name, bool loop);
+    eng::skel::TrackAnimation* playAnimationReverse(const std::string& name, bool loop);
     [[nodiscard]] eng::skel::Animation* getAnimation(const std::string& name) const;
     [[nodiscard]] eng::skel::EventData* getEvent(const std::string& name) const;
     /// Seconds of the first key of `eventName` in the animation's event timelines (only timeline
@@ -103,16 +104,16 @@ public:
     void setAnimationMix(const char* const* names, int count, float duration);
     void pauseAllAnimation();
     void resumeAllAnimation(float scale = 1.f);
-    void pauseAnimation(eng::skel::TrackEntry* entry);
-    void resumeAnimation(eng::skel::TrackEntry* entry, float scale = 1.f);
-    void seekAnimation(eng::skel::TrackEntry* entry, float time);
+    void pauseAnimation(eng::skel::TrackAnimation* entry);
+    void resumeAnimation(eng::skel::TrackAnimation* entry, float scale = 1.f);
+    void seekAnimation(eng::skel::TrackAnimation* entry, float time);
 
     // Slot pictures ---------------------------------------------------------------------------
     /// Shows `pictureFile` in the slot, sized and placed like the attachment the slot would show.
     /// False (logged) when the slot or the picture is missing; the slot is then left as it was.
     bool setSlotTexture(const std::string& slot, const std::string& pictureFile,
                         const std::string& format = "RGBA8888", bool flipOrigin = false);
-    bool setSlotTexture(const std::string& slot, eng::Texture2D* texture, bool flipOrigin = false);
+    bool setSlotTexture(const std::string& slot, eng::Texture* texture, bool flipOrigin = false);
     /// Drops this node's picture for the slot and shows nothing in it.
     void clearSlotTexture(const std::string& slot);
     /// Writes `image`'s pixels over the atlas region the attachment uses (transparent without an
@@ -176,7 +177,7 @@ public:
     void update(float dt) override;
     void onEnter() override;
     void onExit() override;
-    void onAnimationStateEvent(eng::skel::AnimationEventType type, eng::skel::TrackEntry& entry,
+    void onAnimationStateEvent(eng::skel::AnimationEventType type, eng::skel::TrackAnimation& entry,
                                const eng::skel::Event* event) override;
 
 protected:
@@ -186,7 +187,7 @@ private:
     struct SlotPicture {
         eng::skel::Slot* slot = nullptr;
         std::unique_ptr<eng::skel::Atlas> atlas;
-        std::unique_ptr<eng::skel::AtlasAttachmentLoader> loader;
+        std::unique_ptr<eng::skel::AtlasAttachmentFactory> loader;
         std::unique_ptr<eng::skel::RegionAttachment> attachment;
     };
     struct Binding {

@@ -2,11 +2,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/events/Scheduler.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/Stage.h"
 #include "engine/skeleton/Atlas.h"
-#include "engine/skeleton/AttachmentLoader.h"
+#include "engine/skeleton/AttachmentFactory.h"
 #include "engine/skeleton/SkeletonData.h"
-#include "engine/skeleton/SkeletonJson.h"
+#include "engine/skeleton/SkeletonReader.h"
 
 #include <vector>
 
@@ -18,7 +18,7 @@ constexpr const char* kTag = "ZyUtils";
 
 ZySkeletonData* ZySkeletonData::create(std::unique_ptr<eng::skel::SkeletonData> data,
                                        std::unique_ptr<eng::skel::Atlas> atlas,
-                                       std::unique_ptr<eng::skel::AtlasAttachmentLoader> loader) {
+                                       std::unique_ptr<eng::skel::AtlasAttachmentFactory> loader) {
     return eng::createAutoreleased<ZySkeletonData>(std::move(data), std::move(atlas), std::move(loader));
 }
 
@@ -27,7 +27,7 @@ ZySkeletonData::~ZySkeletonData() = default;
 
 bool ZySkeletonData::init(std::unique_ptr<eng::skel::SkeletonData> data,
                           std::unique_ptr<eng::skel::Atlas> atlas,
-                          std::unique_ptr<eng::skel::AtlasAttachmentLoader> loader) {
+                          std::unique_ptr<eng::skel::AtlasAttachmentFactory> loader) {
     if (!data || !atlas || !loader) return false;
     m_data = std::move(data);
     m_atlas = std::move(atlas);
@@ -71,8 +71,8 @@ ZySkeletonData* ZySkeletonDataCache::addSkeletonData(const std::string& skeleton
                       atlasFile.c_str());
         return nullptr;
     }
-    auto loader = std::make_unique<eng::skel::AtlasAttachmentLoader>(*atlas, atlasFile);
-    auto reader = std::make_unique<eng::skel::SkeletonJson>(*loader);
+    auto loader = std::make_unique<eng::skel::AtlasAttachmentFactory>(*atlas, atlasFile);
+    auto reader = std::make_unique<eng::skel::SkeletonReader>(*loader);
     std::unique_ptr<eng::skel::SkeletonData> data = reader->readSkeletonDataFile(skeletonFile);
     if (!reader->getError().empty()) {
         ENG_LOG_DEBUG(kTag, "%s: create spine read skeleton data file error: %s, %s, %s", "addSkeletonData",
@@ -105,7 +105,7 @@ void ZySkeletonDataCache::addSkeletonDataAsync(const std::string& skeletonFile, 
     auto job = [this, skeletonFile, atlasFile, userData, callback = std::move(callback)]() {
         (void)addSkeletonData(skeletonFile, atlasFile);
         if (!callback) return;
-        eng::Director::getInstance().getScheduler().performFunctionInMainThread(
+        eng::Stage::getInstance().getScheduler().performFunctionInMainThread(
             [skeletonFile, atlasFile, userData, callback]() { callback(skeletonFile, atlasFile, userData); });
     };
     if (m_backgroundLoader)

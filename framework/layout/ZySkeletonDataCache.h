@@ -13,7 +13,7 @@
 
 namespace eng::skel {
 class Atlas;
-class AtlasAttachmentLoader;
+class AtlasAttachmentFactory;
 class SkeletonData;
 } // namespace eng::skel
 
@@ -24,20 +24,20 @@ public:
     /// Takes ownership of the three parts (none may be null).
     [[nodiscard]] static ZySkeletonData* create(std::unique_ptr<eng::skel::SkeletonData> data,
                                                 std::unique_ptr<eng::skel::Atlas> atlas,
-                                                std::unique_ptr<eng::skel::AtlasAttachmentLoader> loader);
+                                                std::unique_ptr<eng::skel::AtlasAttachmentFactory> loader);
     ZySkeletonData();
     ~ZySkeletonData() override;
     bool init(std::unique_ptr<eng::skel::SkeletonData> data, std::unique_ptr<eng::skel::Atlas> atlas,
-              std::unique_ptr<eng::skel::AtlasAttachmentLoader> loader);
+              std::unique_ptr<eng::skel::AtlasAttachmentFactory> loader);
 
     [[nodiscard]] eng::skel::SkeletonData* getSkeletonData() const { return m_data.get(); }
     [[nodiscard]] eng::skel::Atlas* getAtlas() const { return m_atlas.get(); }
-    [[nodiscard]] eng::skel::AtlasAttachmentLoader* getAttachmentLoader() const { return m_loader.get(); }
+    [[nodiscard]] eng::skel::AtlasAttachmentFactory* getAttachmentLoader() const { return m_loader.get(); }
 
 private:
     // Destroyed in reverse: the data's attachments point into the atlas through the loader.
     std::unique_ptr<eng::skel::Atlas> m_atlas;
-    std::unique_ptr<eng::skel::AtlasAttachmentLoader> m_loader;
+    std::unique_ptr<eng::skel::AtlasAttachmentFactory> m_loader;
     std::unique_ptr<eng::skel::SkeletonData> m_data;
 };
 

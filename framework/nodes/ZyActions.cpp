@@ -155,7 +155,7 @@ bool ZyActionDelayTimeRandom::init(float minSeconds, float maxSeconds) {
     }
     m_min = minSeconds;
     m_max = maxSeconds;
-    return eng::DelayTime::init(drawDuration());
+    return eng::Delay::init(drawDuration());
 }
 
 float ZyActionDelayTimeRandom::drawDuration() const {
@@ -171,5 +171,5 @@ ZyActionDelayTimeRandom* ZyActionDelayTimeRandom::clone() const {
 
 void ZyActionDelayTimeRandom::startWithTarget(eng::Node* target) {
     setDuration(drawDuration());
-    eng::DelayTime::startWithTarget(target);
+    eng::Delay::startWithTarget(target);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/InstantAction.h"
+#include "engine/actions/TimedAction.h"
 
 namespace eng {
 class Node;
@@ -9,7 +9,7 @@ class Node;
 
 /// Makes the node given at creation visible when the sequence reaches it, whatever node runs the
 /// sequence. The node is retained by the action so it cannot vanish before the action runs.
-class ZyActionShow final : public eng::ActionInstant {
+class ZyActionShow final : public eng::InstantAction {
 public:
     /// Null (logged) without a node.
     [[nodiscard]] static ZyActionShow* create(eng::Node* node);
@@ -23,7 +23,7 @@ private:
 };
 
 /// Makes the node given at creation invisible (see `ZyActionShow`).
-class ZyActionHide final : public eng::ActionInstant {
+class ZyActionHide final : public eng::InstantAction {
 public:
     /// Null (logged) without a node.
     [[nodiscard]] static ZyActionHide* create(eng::Node* node);
@@ -37,7 +37,7 @@ private:
 };
 
 /// Gives the node running it a new local z order.
-class ZyActionSetZOrder final : public eng::ActionInstant {
+class ZyActionSetZOrder final : public eng::InstantAction {
 public:
     [[nodiscard]] static ZyActionSetZOrder* create(int zOrder);
     bool init(int zOrder);
@@ -50,7 +50,7 @@ private:
 
 /// Enables or disables the touch behaviour of the node running it (nothing on a node without
 /// one, logged).
-class ZyActionSetEnabled final : public eng::ActionInstant {
+class ZyActionSetEnabled final : public eng::InstantAction {
 public:
     [[nodiscard]] static ZyActionSetEnabled* create(bool enabled, bool recursive);
     bool init(bool enabled, bool recursive);
@@ -63,7 +63,7 @@ private:
 };
 
 /// Sets the user tag of the node running it (nothing on a node without touch behaviour, logged).
-class ZyActionSetUserTag final : public eng::ActionInstant {
+class ZyActionSetUserTag final : public eng::InstantAction {
 public:
     [[nodiscard]] static ZyActionSetUserTag* create(float tag);
     bool init(float tag);
@@ -75,7 +75,7 @@ private:
 };
 
 /// Stops one sound effect by its id when reached.
-class ZyActionStopEffect final : public eng::ActionInstant {
+class ZyActionStopEffect final : public eng::InstantAction {
 public:
     [[nodiscard]] static ZyActionStopEffect* create(unsigned int soundId);
     bool init(unsigned int soundId);
@@ -89,7 +89,7 @@ private:
 /// A wait of random length in [min, max), in steps of 0.1 ms. The length is drawn when the action
 /// is made and again every time it starts, so a repeated sequence waits differently each round.
 /// A range below 0.1 ms (or reversed) waits exactly `min`.
-class ZyActionDelayTimeRandom final : public eng::DelayTime {
+class ZyActionDelayTimeRandom final : public eng::Delay {
 public:
     [[nodiscard]] static ZyActionDelayTimeRandom* create(float minSeconds, float maxSeconds);
     bool init(float minSeconds, float maxSeconds);

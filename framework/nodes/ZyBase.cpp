@@ -5,8 +5,8 @@
 #include "engine/events/EventListener.h"
 #include "engine/events/Scheduler.h"
 #include "engine/events/Touch.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Stage.h"
 #include "framework/utils/ZyUtils.h"
 
 #include <algorithm>
@@ -110,7 +110,7 @@ ZyBase::~ZyBase() {
     if (m_followingNode) eng::Node::getScheduler().unscheduleAllForTarget(this);
     eng::releaseAndClear(m_followingNode);
     eng::releaseAndClear(m_userRef);
-    eng::EventDispatcher& dispatcher = eng::Director::getInstance().getEventDispatcher();
+    eng::EventDispatcher& dispatcher = eng::Stage::getInstance().getEventDispatcher();
     if (m_singleListener) {
         dispatcher.removeEventListener(m_singleListener);
         eng::releaseAndClear(m_singleListener);
@@ -295,7 +295,7 @@ void ZyBase::setEnabled(bool enabled, bool recursive) {
 void ZyBase::noClickMoveEffect() {
     m_clickEffect = false;
     m_moveEffect = false;
-    m_effectColor = eng::Color3B::white();
+    m_effectColor = eng::RgbColor::white();
     m_effectOpacity = 255;
     m_effectColorEnabled = false;
     m_effectOpacityEnabled = false;
@@ -304,7 +304,7 @@ void ZyBase::noClickMoveEffect() {
 void ZyBase::defaultClickMoveEffect() {
     m_clickEffect = true;
     m_moveEffect = true;
-    m_effectColor = eng::Color3B(166, 166, 166);
+    m_effectColor = eng::RgbColor(166, 166, 166);
     m_effectOpacity = 180;
     m_effectColorEnabled = true;
     m_effectOpacityEnabled = true;
@@ -318,7 +318,7 @@ void ZyBase::setEffect(bool on) {
             loadSpriteTextureRemoveSuffix(*m_selectedSuffix, m_selectedFlag);
         }
     }
-    if (m_effectColorEnabled) setColorAndChildren(on ? m_effectColor : eng::Color3B::white());
+    if (m_effectColorEnabled) setColorAndChildren(on ? m_effectColor : eng::RgbColor::white());
     if (m_effectOpacityEnabled) setOpacityAndChildren(on ? m_effectOpacity : 255);
 }
 
@@ -335,7 +335,7 @@ void ZyBase::setOpacityAndChildren(uint8_t opacity) {
     }
 }
 
-void ZyBase::setColorAndChildren(const eng::Color3B& color) {
+void ZyBase::setColorAndChildren(const eng::RgbColor& color) {
     eng::Node* node = nodeInstance();
     node->setColor(color);
     if (node->isCascadeColorEnabled()) return;
@@ -383,7 +383,7 @@ void ZyBase::autoAddTouchEventListener() {
 
 void ZyBase::addTouchEventListener(bool single, bool multi) {
     eng::Node* node = nodeInstance();
-    eng::EventDispatcher& dispatcher = eng::Director::getInstance().getEventDispatcher();
+    eng::EventDispatcher& dispatcher = eng::Stage::getInstance().getEventDispatcher();
     auto registerListener = [&](eng::EventListener* listener) {
         if (m_touchPriority != 0) {
             dispatcher.addEventListenerWithFixedPriority(listener, m_touchPriority);
@@ -392,7 +392,7 @@ void ZyBase::addTouchEventListener(bool single, bool multi) {
         }
     };
     if (single && !m_singleListener) {
-        eng::EventListenerTouchOneByOne* listener = eng::EventListenerTouchOneByOne::create();
+        eng::TouchListener* listener = eng::TouchListener::create();
         listener->setSwallowTouches(m_touchSwallowsTouches);
         listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) {
             NodeGuard guard(nodeInstance());
@@ -414,7 +414,7 @@ void ZyBase::addTouchEventListener(bool single, bool multi) {
         registerListener(listener);
     }
     if (multi && !m_multiListener) {
-        eng::EventListenerTouchAllAtOnce* listener = eng::EventListenerTouchAllAtOnce::create();
+        eng::MultiTouchListener* listener = eng::MultiTouchListener::create();
         listener->onTouchesBegan = [this](const std::vector<eng::Touch*>& touches, eng::Event* event) {
             NodeGuard guard(nodeInstance());
             touchesBegan(touches, event);
@@ -437,7 +437,7 @@ void ZyBase::addTouchEventListener(bool single, bool multi) {
 }
 
 void ZyBase::removeTouchEventListener() {
-    eng::EventDispatcher& dispatcher = eng::Director::getInstance().getEventDispatcher();
+    eng::EventDispatcher& dispatcher = eng::Stage::getInstance().getEventDispatcher();
     if (m_singleListener) {
         dispatcher.removeEventListener(m_singleListener);
         eng::releaseAndClear(m_singleListener);
@@ -676,7 +676,7 @@ void ZyBase::touchesMoved(const std::vector<eng::Touch*>& touches, eng::Event* /
 
     if (m_previousDistance != 0.0) {
         if (m_zoomAble) {
-            const float winWidth = eng::Director::getInstance().getWinSize().width;
+            const float winWidth = eng::Stage::getInstance().getWinSize().width;
             const double factor = 1.0 + 2.0 * (distance - m_previousDistance) / winWidth;
             auto zoomed = [&](float scale) {
                 float next = static_cast<float>(scale * factor);

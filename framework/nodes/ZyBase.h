@@ -14,8 +14,8 @@
 namespace eng {
 class Action;
 class Event;
-class EventListenerTouchAllAtOnce;
-class EventListenerTouchOneByOne;
+class MultiTouchListener;
+class TouchListener;
 class Node;
 class Ref;
 class Touch;
@@ -146,8 +146,8 @@ public:
     virtual void setEffectOpacity(uint8_t opacity) { m_effectOpacity = opacity; }
     [[nodiscard]] virtual bool getEffectColorEnabled() const { return m_effectColorEnabled; }
     virtual void setEffectColorEnabled(bool on) { m_effectColorEnabled = on; }
-    [[nodiscard]] virtual const eng::Color3B& getEffectColor() const { return m_effectColor; }
-    virtual void setEffectColor(const eng::Color3B& color) { m_effectColor = color; }
+    [[nodiscard]] virtual const eng::RgbColor& getEffectColor() const { return m_effectColor; }
+    virtual void setEffectColor(const eng::RgbColor& color) { m_effectColor = color; }
     [[nodiscard]] virtual bool getTouchOneNodeOnce() const { return m_touchOneNodeOnce; }
     virtual void setTouchOneNodeOnce(bool on) { m_touchOneNodeOnce = on; }
 
@@ -184,7 +184,7 @@ public:
     /// Sets the node's opacity and, unless the node cascades it, its direct children's.
     virtual void setOpacityAndChildren(uint8_t opacity);
     /// Sets the node's colour and, unless the node cascades it, its direct children's.
-    virtual void setColorAndChildren(const eng::Color3B& color);
+    virtual void setColorAndChildren(const eng::RgbColor& color);
 
     /// A copy of the node (touch properties, callbacks when asked, children).
     [[nodiscard]] virtual ZyBase* clone(bool withCallbacks, bool cloneOtherChildren) = 0;
@@ -258,8 +258,8 @@ public:
     /// Stores the switch and, with `recursive`, sets it on every descendant with a `ZyBase`.
     void setAutoRegisterTouchEventListener(bool on, bool recursive);
     [[nodiscard]] bool getAutoRegisterTouchEventListener() const { return m_autoRegister; }
-    [[nodiscard]] eng::EventListenerTouchOneByOne* getSingleTouchListener() const { return m_singleListener; }
-    [[nodiscard]] eng::EventListenerTouchAllAtOnce* getMultiTouchListener() const { return m_multiListener; }
+    [[nodiscard]] eng::TouchListener* getSingleTouchListener() const { return m_singleListener; }
+    [[nodiscard]] eng::MultiTouchListener* getMultiTouchListener() const { return m_multiListener; }
 
     /// Hit-test rectangle replacing the content rectangle: in the node's own space when
     /// `inNodeSpace`, otherwise in world space.
@@ -472,7 +472,7 @@ private:
     bool m_effectOpacityEnabled = true;
     uint8_t m_effectOpacity = 200;
     bool m_effectColorEnabled = true;
-    eng::Color3B m_effectColor{166, 166, 166};
+    eng::RgbColor m_effectColor{166, 166, 166};
     bool m_selected = false;
     std::optional<std::string> m_selectedSuffix;
     std::string m_selectedFile;
@@ -542,6 +542,6 @@ private:
     ZyTouchCallback m_onTouchEnded;
     ZyTouchCallback m_onTouchCancelled;
     ZySelectedCallback m_onSelected;
-    eng::EventListenerTouchOneByOne* m_singleListener = nullptr; // retained
-    eng::EventListenerTouchAllAtOnce* m_multiListener = nullptr; // retained
+    eng::TouchListener* m_singleListener = nullptr;     // retained
+    eng::MultiTouchListener* m_multiListener = nullptr; // retained
 };

@@ -2,10 +2,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Program.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/LayerGradient.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/GradientLayer.h"
+#include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "framework/shaders/ZySpriteShaderGray.h"
 
@@ -119,26 +119,26 @@ void ZyBase::cloneSubNodes(eng::Node* from, eng::Node* to, bool withCallbacks, b
                        ? eng::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect(),
                                                         sprite->isTextureRectRotated())
                        : eng::Sprite::create();
-        } else if (auto* gradient = dynamic_cast<eng::LayerGradient*>(child)) {
-            eng::LayerGradient* g = eng::LayerGradient::create(
-                eng::Color4B(gradient->getStartColor(), gradient->getStartOpacity()),
-                eng::Color4B(gradient->getEndColor(), gradient->getEndOpacity()), gradient->getVector());
+        } else if (auto* gradient = dynamic_cast<eng::GradientLayer*>(child)) {
+            eng::GradientLayer* g = eng::GradientLayer::create(
+                eng::RgbaColor(gradient->getStartColor(), gradient->getStartOpacity()),
+                eng::RgbaColor(gradient->getEndColor(), gradient->getEndOpacity()), gradient->getVector());
             if (g) g->setContentSize(gradient->getContentSize());
             copy = g;
-        } else if (auto* nine = dynamic_cast<eng::Scale9Sprite*>(child)) {
+        } else if (auto* nine = dynamic_cast<eng::NineSliceSprite*>(child)) {
             // The same part of the picture (a sheet frame is a part of its texture).
-            eng::Scale9Sprite* s = eng::Scale9Sprite::create();
-            if (s && !s->initWithTexture(nine->getTexture(), nine->getTextureRect(), nine->isTextureRectRotated(),
-                                         nine->getCapInsets()))
+            eng::NineSliceSprite* s = eng::NineSliceSprite::create();
+            if (s && !s->initWithTexture(nine->getTexture(), nine->getTextureRect(),
+                                         nine->isTextureRectRotated(), nine->getCapInsets()))
                 s = nullptr;
             if (s) {
                 s->setPreferredSize(nine->getPreferredSize());
                 s->setScale9Enabled(nine->isScale9Enabled());
             }
             copy = s;
-        } else if (auto* layer = dynamic_cast<eng::LayerColor*>(child)) {
+        } else if (auto* layer = dynamic_cast<eng::ColorLayer*>(child)) {
             const eng::Size& size = layer->getContentSize();
-            copy = eng::LayerColor::create(eng::Color4B(layer->getColor(), layer->getOpacity()), size.width,
+            copy = eng::ColorLayer::create(eng::RgbaColor(layer->getColor(), layer->getOpacity()), size.width,
                                            size.height);
         }
         if (!copy) continue;

@@ -41,8 +41,8 @@ eng::Vec2 divide(const eng::Vec2& a, const eng::Vec2& b) {
     return {b.x != 0.f ? a.x / b.x : a.x, b.y != 0.f ? a.y / b.y : a.y};
 }
 
-eng::CallFunc* callOrNothing(std::function<void()> fn) {
-    return eng::CallFunc::create([fn = std::move(fn)]() {
+eng::Call* callOrNothing(std::function<void()> fn) {
+    return eng::Call::create([fn = std::move(fn)]() {
         if (fn) fn();
     });
 }
@@ -73,7 +73,7 @@ eng::Action* ZyBase::restoreSavedPosition(float duration) {
 eng::Action* ZyBase::restoreSavedPosition(float duration, bool enabledBefore, bool enabledAfter,
                                           bool recursive, float delay, std::function<void()> done) {
     return nodeInstance()->runAction(eng::Sequence::create(
-        ZyActionSetEnabled::create(enabledBefore, recursive), eng::DelayTime::create(std::max(delay, 0.f)),
+        ZyActionSetEnabled::create(enabledBefore, recursive), eng::Delay::create(std::max(delay, 0.f)),
         eng::MoveTo::create(std::max(duration, 0.f), m_savedPosition),
         ZyActionSetEnabled::create(enabledAfter, recursive), callOrNothing(std::move(done))));
 }
@@ -172,9 +172,8 @@ void ZyBase::saveCurrentProperties() {
 // Movement and timing shortcuts -------------------------------------------------------------------
 
 eng::Action* ZyBase::runActionMoveTo(float duration, const eng::Vec2& position, float delay) {
-    eng::FiniteTimeAction* move = eng::MoveTo::create(duration, position);
-    if (delay > 0.f)
-        return nodeInstance()->runAction(eng::Sequence::create(eng::DelayTime::create(delay), move));
+    eng::FiniteAction* move = eng::MoveTo::create(duration, position);
+    if (delay > 0.f) return nodeInstance()->runAction(eng::Sequence::create(eng::Delay::create(delay), move));
     return nodeInstance()->runAction(move);
 }
 
@@ -183,36 +182,36 @@ eng::Action* ZyBase::runActionMoveIn(float duration, const eng::Vec2& offset, fl
     const eng::Vec2 start = node->getPosition();
     node->setPosition(start + offset);
     node->setVisible(false);
-    return node->runAction(eng::Sequence::create(eng::DelayTime::create(std::max(delay, 0.f)),
+    return node->runAction(eng::Sequence::create(eng::Delay::create(std::max(delay, 0.f)),
                                                  eng::Show::create(), eng::MoveTo::create(duration, start)));
 }
 
 eng::Action* ZyBase::runActionMoveOut(float duration, const eng::Vec2& offset, float delay) {
     eng::Node* node = nodeInstance();
     const eng::Vec2 start = node->getPosition();
-    return node->runAction(eng::Sequence::create(eng::DelayTime::create(std::max(delay, 0.f)),
+    return node->runAction(eng::Sequence::create(eng::Delay::create(std::max(delay, 0.f)),
                                                  eng::MoveTo::create(duration, start + offset),
-                                                 eng::Hide::create(), eng::Place::create(start)));
+                                                 eng::Hide::create(), eng::PlaceAt::create(start)));
 }
 
 eng::Action* ZyBase::runActionDelayRemoveSelf(float delay) {
     return nodeInstance()->runAction(
-        eng::Sequence::create(eng::DelayTime::create(std::max(delay, 0.f)), eng::RemoveSelf::create(true)));
+        eng::Sequence::create(eng::Delay::create(std::max(delay, 0.f)), eng::Remove::create(true)));
 }
 
 eng::Action* ZyBase::runActionDelay(float delay, std::function<void()> callback) {
-    return nodeInstance()->runAction(eng::Sequence::create(eng::DelayTime::create(std::max(delay, 0.f)),
-                                                           callOrNothing(std::move(callback))));
+    return nodeInstance()->runAction(
+        eng::Sequence::create(eng::Delay::create(std::max(delay, 0.f)), callOrNothing(std::move(callback))));
 }
 
 eng::Action* ZyBase::runActionRepeat(float interval, unsigned times, std::function<void()> callback) {
-    eng::Sequence* once = eng::Sequence::create(eng::DelayTime::create(std::max(interval, 0.f)),
+    eng::Sequence* once = eng::Sequence::create(eng::Delay::create(std::max(interval, 0.f)),
                                                 callOrNothing(std::move(callback)));
     return nodeInstance()->runAction(eng::Repeat::create(once, times));
 }
 
 eng::Action* ZyBase::runActionRepeatForever(float interval, std::function<void()> callback) {
-    eng::Sequence* once = eng::Sequence::create(eng::DelayTime::create(std::max(interval, 0.f)),
+    eng::Sequence* once = eng::Sequence::create(eng::Delay::create(std::max(interval, 0.f)),
                                                 callOrNothing(std::move(callback)));
     return nodeInstance()->runAction(eng::RepeatForever::create(once));
 }
@@ -235,17 +234,17 @@ eng::Action* ZyBase::fadeNodeTo(eng::Node* node, float duration, int opacity, ui
     } else {
         target = static_cast<uint8_t>(std::min(opacity, 255));
     }
-    eng::FiniteTimeAction* reveal =
-        show ? static_cast<eng::FiniteTimeAction*>(eng::Show::create()) : eng::DelayTime::create(0.f);
-    return node->runAction(eng::Sequence::create(eng::DelayTime::create(std::max(delay, 0.f)), reveal,
+    eng::FiniteAction* reveal =
+        show ? static_cast<eng::FiniteAction*>(eng::Show::create()) : eng::Delay::create(0.f);
+    return node->runAction(eng::Sequence::create(eng::Delay::create(std::max(delay, 0.f)), reveal,
                                                  eng::FadeTo::create(duration, target)));
 }
 
 eng::Action* ZyBase::fadeNodeOut(eng::Node* node, float duration, float delay, bool hideAtEnd,
                                  bool stopActions) {
     if (stopActions) node->stopAllActions();
-    std::vector<eng::FiniteTimeAction*> steps{eng::DelayTime::create(std::max(delay, 0.f)),
-                                              eng::FadeOut::create(duration)};
+    std::vector<eng::FiniteAction*> steps{eng::Delay::create(std::max(delay, 0.f)),
+                                          eng::FadeOut::create(duration)};
     if (hideAtEnd) steps.push_back(eng::Hide::create());
     return node->runAction(eng::Sequence::create(steps));
 }
@@ -259,7 +258,7 @@ eng::Action* ZyBase::runActionFadeTo(float duration, int opacity, float delay, b
         action = fadeNodeTo(node, duration, opacity, m_savedOpacity, delay, show, stopActions);
     } else if (show && !node->isVisible()) {
         action = node->runAction(
-            eng::Sequence::create(eng::DelayTime::create(std::max(delay, 0.f)), eng::Show::create()));
+            eng::Sequence::create(eng::Delay::create(std::max(delay, 0.f)), eng::Show::create()));
     }
     if (cascades) return action;
     // The children carry what the node does not pass on. Showing goes down only `depth` levels.
@@ -304,7 +303,7 @@ eng::Action* ZyBase::runActionFadeOut(float duration, float delay, bool hideAtEn
         action = fadeNodeOut(node, duration, delay, hideAtEnd, stopActions);
     } else if (hideAtEnd) {
         action = node->runAction(eng::Sequence::create(
-            eng::DelayTime::create(std::max(delay, 0.f) + std::max(duration, 0.f)), eng::Hide::create()));
+            eng::Delay::create(std::max(delay, 0.f) + std::max(duration, 0.f)), eng::Hide::create()));
     }
     if (cascades) return action;
     std::vector<eng::Node*> children = node->getChildren();

@@ -8,7 +8,7 @@
 namespace {
 constexpr const char* kTag = "ZyUtils";
 
-eng::FiniteTimeAction* scaleTo(float duration, float scale) {
+eng::FiniteAction* scaleTo(float duration, float scale) {
     return eng::ScaleTo::create(duration, scale);
 }
 
@@ -74,10 +74,10 @@ void ZyButton::setNormalAniType(NormalAniType type) {
 void ZyButton::playNormalAni() {
     stopActionByTag(kTagIdle);
     const float s = getSavedScale();
-    eng::ActionInterval* cycle = nullptr;
+    eng::TimedAction* cycle = nullptr;
     switch (m_normalAniType) {
     case NormalAniType::Bounce:
-        cycle = eng::Sequence::create(eng::DelayTime::create(5.f), scaleTo(0.1f, 1.2f * s), scaleTo(0.1f, s),
+        cycle = eng::Sequence::create(eng::Delay::create(5.f), scaleTo(0.1f, 1.2f * s), scaleTo(0.1f, s),
                                       scaleTo(0.1f, 1.15f * s), scaleTo(0.1f, s), scaleTo(0.1f, 1.1f * s),
                                       scaleTo(0.1f, s));
         break;
@@ -102,7 +102,7 @@ bool ZyButton::playClickAniScale() {
     runAction(
         tagged(eng::Sequence::create(scaleTo(0.1f, 1.2f * s), scaleTo(0.1f, s), scaleTo(0.1f, 1.15f * s),
                                      scaleTo(0.1f, s), scaleTo(0.1f, 1.1f * s), scaleTo(0.1f, s),
-                                     eng::CallFunc::create([this] { playNormalAni(); })),
+                                     eng::Call::create([this] { playNormalAni(); })),
                kTagClickBounce));
     return true;
 }
@@ -113,7 +113,7 @@ void ZyButton::playJumpAni() {
         eng::Sequence::create(eng::MoveBy::create(0.3f, {0.f, 5.f}), eng::MoveBy::create(0.3f, {0.f, -5.f}),
                               eng::MoveBy::create(0.3f, {0.f, -5.f}), eng::MoveBy::create(0.3f, {0.f, 5.f}));
     runAction(tagged(eng::RepeatForever::create(
-                         eng::Sequence::create(eng::Repeat::create(hop, 3), eng::DelayTime::create(3.f))),
+                         eng::Sequence::create(eng::Repeat::create(hop, 3), eng::Delay::create(3.f))),
                      kTagJump));
 }
 
@@ -170,7 +170,7 @@ void ZyButton::doEventTouchEnded(eng::Node* node, ZyTouchEvent* event) {
         runAction(
             tagged(eng::Sequence::create(scaleTo(0.07f, 1.2f * s), scaleTo(0.1f, s), scaleTo(0.08f, 1.1f * s),
                                          scaleTo(0.1f, s), scaleTo(0.09f, 1.05f * s), scaleTo(0.1f, s),
-                                         eng::CallFunc::create([this] { playNormalAni(); })),
+                                         eng::Call::create([this] { playNormalAni(); })),
                    kTagReleaseBounce));
     }
     ZySpriteImageView::doEventTouchEnded(node, event);
@@ -206,7 +206,7 @@ void ZyButton::setTitle(const std::string& text) {
 }
 
 void ZyButton::setTitle(const std::string& text, const std::string& fontFile, float size,
-                        const eng::Color3B& color) {
+                        const eng::RgbColor& color) {
     if (!m_title) {
         eng::Label* label = eng::Label::createWithTTF(text, fontFile, size);
         if (!label) {
@@ -215,21 +215,21 @@ void ZyButton::setTitle(const std::string& text, const std::string& fontFile, fl
             label = eng::Label::createWithSystemFont(text, "", size);
         }
         if (!label) return;
-        label->setTextColor(eng::Color4B(color, 255));
+        label->setTextColor(eng::RgbaColor(color, 255));
         adoptTitle(label);
     }
     setTitle(text);
 }
 
 void ZyButton::setTitleSystemFont(const std::string& text, const std::string& fontName, float size,
-                                  const eng::Color3B& color) {
+                                  const eng::RgbColor& color) {
     if (!m_title) {
         eng::Label* label = eng::Label::createWithSystemFont(text, fontName, size);
         if (!label) {
             ENG_LOG_DEBUG(kTag, "%s: %s", "setTitleSystemFont", "cannot make the title label");
             return;
         }
-        label->setTextColor(eng::Color4B(color, 255));
+        label->setTextColor(eng::RgbaColor(color, 255));
         adoptTitle(label);
     }
     setTitle(text);
@@ -244,8 +244,8 @@ void ZyButton::setTitleFont(const std::string& fontFile) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "setTitleFont", ("cannot open font " + fontFile).c_str());
 }
 
-void ZyButton::setTitleColor(const eng::Color3B& color) {
-    if (m_title) m_title->setTextColor(eng::Color4B(color, 255));
+void ZyButton::setTitleColor(const eng::RgbColor& color) {
+    if (m_title) m_title->setTextColor(eng::RgbaColor(color, 255));
 }
 
 void ZyButton::setTitleFontSize(float size) {
@@ -271,8 +271,8 @@ ZyButton* ZyButton::clone(bool withCallbacks, bool cloneOtherChildren) {
     copy->setSavedScaleX(getSavedScaleX());
     copy->setSavedScaleY(getSavedScaleY());
     if (m_title) {
-        const eng::Color3B color(m_title->getTextColor().r, m_title->getTextColor().g,
-                                 m_title->getTextColor().b);
+        const eng::RgbColor color(m_title->getTextColor().r, m_title->getTextColor().g,
+                                  m_title->getTextColor().b);
         if (m_title->getKind() == eng::Label::Kind::TTF) {
             copy->setTitle(m_title->getString(), m_title->getFontConfig().fontFilePath,
                            m_title->getFontConfig().fontSize, color);

@@ -70,12 +70,12 @@ public:
     /// Made from a TrueType file when there is no title yet (falls back to the system font when
     /// the file cannot be opened), then the text is set.
     void setTitle(const std::string& text, const std::string& fontFile, float size,
-                  const eng::Color3B& color);
+                  const eng::RgbColor& color);
     void setTitleSystemFont(const std::string& text, const std::string& fontName, float size,
-                            const eng::Color3B& color);
+                            const eng::RgbColor& color);
     /// Another font file at the same size.
     void setTitleFont(const std::string& fontFile);
-    void setTitleColor(const eng::Color3B& color);
+    void setTitleColor(const eng::RgbColor& color);
     void setTitleFontSize(float size);
     [[nodiscard]] eng::Label* getTitleControl() const { return m_title; }
 

@@ -1,7 +1,7 @@
 #include "framework/nodes/ZyLayer.h"
 
 #include "engine/render/Renderer.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/Stage.h"
 #include "framework/utils/ZyUtils.h"
 
 #include <algorithm>
@@ -21,8 +21,7 @@ ZyLayer::ZyLayer() {
     m_cascadeOpacityEnabled = true;
 }
 
-ZyLayer::~ZyLayer() {
-}
+ZyLayer::~ZyLayer() {}
 
 bool ZyLayer::init() {
     return eng::Layer::init();
@@ -116,7 +115,7 @@ void ZyLayer::beginClip(eng::Renderer& renderer, const eng::Rect& worldRect) {
         // clip was on screen, moved by the capture's offset.
         box = m_lastClipRect;
         if (!ZyUtils::s_captureAtFrameSize) {
-            const eng::Director& director = eng::Director::getInstance();
+            const eng::Stage& director = eng::Stage::getInstance();
             box = {box.origin.x / director.getScaleX(), box.origin.y / director.getScaleY(),
                    box.size.width / director.getScaleX(), box.size.height / director.getScaleY()};
         }
@@ -170,7 +169,9 @@ void ZyLayer::visit(eng::Renderer& renderer, const eng::AffineTransform& parentT
 
 // Protected node ----------------------------------------------------------------------------------
 
-eng::Node* ZyLayer::getProtectedNode() { return m_protected.get(*this); }
+eng::Node* ZyLayer::getProtectedNode() {
+    return m_protected.get(*this);
+}
 
 void ZyLayer::onEnter() {
     doOnEnter();
@@ -204,7 +205,7 @@ void ZyLayer::updateDisplayedOpacity(uint8_t parentOpacity) {
     m_protected.ownerOpacityChanged(*this);
 }
 
-void ZyLayer::updateDisplayedColor(const eng::Color3B& parentColor) {
+void ZyLayer::updateDisplayedColor(const eng::RgbColor& parentColor) {
     eng::Layer::updateDisplayedColor(parentColor);
     m_protected.ownerColorChanged(*this);
 }

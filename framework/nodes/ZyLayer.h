@@ -63,7 +63,7 @@ public:
     void visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform,
                uint32_t parentFlags) override;
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    void updateDisplayedColor(const eng::Color3B& parentColor) override;
+    void updateDisplayedColor(const eng::RgbColor& parentColor) override;
     void setCascadeOpacityEnabled(bool enabled) override;
     void setCascadeColorEnabled(bool enabled) override;
 

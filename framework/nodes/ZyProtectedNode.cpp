@@ -2,7 +2,9 @@
 
 #include "engine/scene/Node.h"
 
-ZyProtectedNode::~ZyProtectedNode() { eng::releaseAndClear(m_node); }
+ZyProtectedNode::~ZyProtectedNode() {
+    eng::releaseAndClear(m_node);
+}
 
 eng::Node* ZyProtectedNode::get(const eng::Node& owner) {
     if (m_node) return m_node;
@@ -40,7 +42,8 @@ void ZyProtectedNode::cleanup() {
 }
 
 void ZyProtectedNode::ownerOpacityChanged(const eng::Node& owner) {
-    if (m_node && owner.isCascadeOpacityEnabled()) m_node->updateDisplayedOpacity(owner.getDisplayedOpacity());
+    if (m_node && owner.isCascadeOpacityEnabled())
+        m_node->updateDisplayedOpacity(owner.getDisplayedOpacity());
 }
 
 void ZyProtectedNode::ownerColorChanged(const eng::Node& owner) {
@@ -48,13 +51,14 @@ void ZyProtectedNode::ownerColorChanged(const eng::Node& owner) {
 }
 
 void ZyProtectedNode::ownerCascadeOpacityChanged(const eng::Node& owner) {
-    if (m_node) m_node->updateDisplayedOpacity(owner.isCascadeOpacityEnabled() ? owner.getDisplayedOpacity() : 255);
+    if (m_node)
+        m_node->updateDisplayedOpacity(owner.isCascadeOpacityEnabled() ? owner.getDisplayedOpacity() : 255);
 }
 
 void ZyProtectedNode::ownerCascadeColorChanged(const eng::Node& owner) {
     if (m_node)
         m_node->updateDisplayedColor(owner.isCascadeColorEnabled() ? owner.getDisplayedColor()
-                                                                   : eng::Color3B::white());
+                                                                   : eng::RgbColor::white());
 }
 
 void ZyProtectedNode::visit(eng::Renderer& renderer, const eng::AffineTransform& ownerWorld, uint32_t flags) {

@@ -2,10 +2,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/AtlasFrame.h"
+#include "engine/scene/AtlasFrameCache.h"
 #include "framework/utils/ZyUtils.h"
 
 #include <memory>
@@ -34,7 +34,7 @@ private:
 /// What a re-initialisation of the sprite would reset.
 struct LookKeeper {
     eng::Vec2 anchor;
-    eng::Color3B color;
+    eng::RgbColor color;
     uint8_t opacity;
     bool flippedX, flippedY;
 
@@ -75,7 +75,7 @@ ZySprite* ZySprite::spriteWithFile(const std::string& file) {
     return create(file, true);
 }
 
-ZySprite* ZySprite::createWithSpriteFrame(eng::SpriteFrame* frame) {
+ZySprite* ZySprite::createWithSpriteFrame(eng::AtlasFrame* frame) {
     return makeSprite([&](ZySprite& s) { return s.initWithSpriteFrame(frame); });
 }
 
@@ -90,7 +90,7 @@ ZySprite* ZySprite::createWithSpriteFrame() {
     });
 }
 
-ZySprite* ZySprite::createWithTexture(eng::Texture2D* texture, const std::string& name) {
+ZySprite* ZySprite::createWithTexture(eng::Texture* texture, const std::string& name) {
     if (!texture) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "createWithTexture", "no texture");
         return nullptr;
@@ -116,8 +116,7 @@ ZySprite::ZySprite() {
     m_cascadeOpacityEnabled = true;
 }
 
-ZySprite::~ZySprite() {
-}
+ZySprite::~ZySprite() {}
 
 // Loading -----------------------------------------------------------------------------------------
 
@@ -140,7 +139,7 @@ bool ZySprite::initWithFile(const std::string& file, const eng::Rect& rect, bool
 }
 
 bool ZySprite::initWithSpriteFrameName(const std::string& name) {
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(name);
+    eng::AtlasFrame* frame = eng::AtlasFrameCache::getInstance().getSpriteFrameByName(name);
     if (!frame) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "initWithSpriteFrameName", ("no sprite frame " + name).c_str());
         return false;
@@ -149,13 +148,13 @@ bool ZySprite::initWithSpriteFrameName(const std::string& name) {
     return initWithSpriteFrame(frame);
 }
 
-bool ZySprite::initWithSpriteFrame(eng::SpriteFrame* frame) {
+bool ZySprite::initWithSpriteFrame(eng::AtlasFrame* frame) {
     m_spriteLoaded = true;
     m_fromSpriteFrame = true;
     return eng::Sprite::initWithSpriteFrame(frame);
 }
 
-void ZySprite::showTexture(eng::Texture2D* texture) {
+void ZySprite::showTexture(eng::Texture* texture) {
     const LookKeeper look(*this);
     eng::Sprite::initWithTexture(texture);
     look.restore(*this);
@@ -195,7 +194,7 @@ void ZySprite::loadSpriteTexture(bool async) {
         extra->sprite = this;
         eng::TextureCache::getInstance().addImageAsync(
             m_spriteFileName,
-            [extra](eng::Texture2D* texture) {
+            [extra](eng::Texture* texture) {
                 extra->handedOver = true;
                 extra->sprite->asyncLoadCallback(texture, true);
             },
@@ -215,7 +214,7 @@ void ZySprite::loadSpriteTexture(const std::string& file, bool async, bool premu
     loadSpriteTexture(async);
 }
 
-void ZySprite::asyncLoadCallback(eng::Texture2D* texture, bool releaseAfter) {
+void ZySprite::asyncLoadCallback(eng::Texture* texture, bool releaseAfter) {
     if (texture) showTexture(texture);
     if (releaseAfter) release(); // may be the last reference: nothing after this
 }
@@ -282,7 +281,9 @@ void ZySprite::setEnabled(bool enabled, bool recursive) {
 
 // Protected node ----------------------------------------------------------------------------------
 
-eng::Node* ZySprite::getProtectedNode() { return m_protected.get(*this); }
+eng::Node* ZySprite::getProtectedNode() {
+    return m_protected.get(*this);
+}
 
 void ZySprite::onEnter() {
     doOnEnter();
@@ -334,7 +335,7 @@ void ZySprite::updateDisplayedOpacity(uint8_t parentOpacity) {
     m_protected.ownerOpacityChanged(*this);
 }
 
-void ZySprite::updateDisplayedColor(const eng::Color3B& parentColor) {
+void ZySprite::updateDisplayedColor(const eng::RgbColor& parentColor) {
     eng::Sprite::updateDisplayedColor(parentColor);
     m_protected.ownerColorChanged(*this);
 }
@@ -353,7 +354,7 @@ void ZySprite::setCascadeColorEnabled(bool enabled) {
 
 ZySprite* ZySprite::clone(bool withCallbacks, bool cloneOtherChildren) {
     ZySprite* copy = makeSprite([this](ZySprite& s) {
-        eng::SpriteFrame* frame = getSpriteFrame();
+        eng::AtlasFrame* frame = getSpriteFrame();
         if (frame && isFrameDisplayed(frame)) return s.eng::Sprite::initWithSpriteFrame(frame);
         if (m_texture) return s.eng::Sprite::initWithTexture(m_texture, m_rect, m_rectRotated);
         return s.init();

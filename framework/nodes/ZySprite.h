@@ -7,8 +7,8 @@
 #include <string>
 
 namespace eng {
-class SpriteFrame;
-class Texture2D;
+class AtlasFrame;
+class Texture;
 } // namespace eng
 
 /// The interactive picture: an engine sprite with the touch model mixed in.
@@ -29,13 +29,13 @@ public:
     /// Null (logged by the texture cache) when the picture cannot be loaded.
     [[nodiscard]] static ZySprite* create(const std::string& file, bool premultiply = true);
     [[nodiscard]] static ZySprite* spriteWithFile(const std::string& file);
-    [[nodiscard]] static ZySprite* createWithSpriteFrame(eng::SpriteFrame* frame);
+    [[nodiscard]] static ZySprite* createWithSpriteFrame(eng::AtlasFrame* frame);
     /// The frame from the sprite-frame cache; the name becomes the sprite file name.
     [[nodiscard]] static ZySprite* createWithSpriteFrameName(const std::string& name);
     /// An empty sprite marked as made from a sprite frame.
     [[nodiscard]] static ZySprite* createWithSpriteFrame();
     /// `name`, when not empty, becomes the sprite file name.
-    [[nodiscard]] static ZySprite* createWithTexture(eng::Texture2D* texture, const std::string& name = "");
+    [[nodiscard]] static ZySprite* createWithTexture(eng::Texture* texture, const std::string& name = "");
     /// The placeholder now, `file` remembered for a later `loadSpriteTexture`.
     [[nodiscard]] static ZySprite* spriteWithoutLoad(const std::string& file);
 
@@ -47,7 +47,7 @@ public:
     // Loading ----------------------------------------------------------------------------------
     /// Runs when a load delivers its texture (null: nothing to show); `releaseAfter` drops the
     /// reference a background load took.
-    virtual void asyncLoadCallback(eng::Texture2D* texture, bool releaseAfter);
+    virtual void asyncLoadCallback(eng::Texture* texture, bool releaseAfter);
     /// A background load failed: only the extra reference is dropped.
     virtual void asyncLoadFailCallback();
     /// Shows the placeholder and marks the sprite not loaded.
@@ -58,7 +58,7 @@ public:
     virtual bool initWithFile(const std::string& file, bool premultiply);
     virtual bool initWithFile(const std::string& file, const eng::Rect& rect, bool premultiply);
     virtual bool initWithSpriteFrameName(const std::string& name);
-    bool initWithSpriteFrame(eng::SpriteFrame* frame) override;
+    bool initWithSpriteFrame(eng::AtlasFrame* frame) override;
     /// Nothing when already loaded, even if the file name changed since.
     void loadSpriteTexture(bool async) override;
     /// Always (re)loads `file`.
@@ -97,7 +97,7 @@ public:
     void visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform,
                uint32_t parentFlags) override;
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    void updateDisplayedColor(const eng::Color3B& parentColor) override;
+    void updateDisplayedColor(const eng::RgbColor& parentColor) override;
     void setCascadeOpacityEnabled(bool enabled) override;
     void setCascadeColorEnabled(bool enabled) override;
 
@@ -108,7 +108,7 @@ protected:
 
 private:
     /// Re-initialises with `texture` keeping anchor, colour, opacity and flips.
-    void showTexture(eng::Texture2D* texture);
+    void showTexture(eng::Texture* texture);
 
     std::string m_spriteFileName;
     bool m_spriteLoaded = true;

@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
-#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/NineSliceSprite.h"
 
 namespace {
 constexpr const char* kTag = "ZyUtils";
@@ -49,13 +49,13 @@ bool ZySpriteImageView::init() {
 }
 
 void ZySpriteImageView::rebuildScale9Sprite() {
-    const bool gray = m_scale9Sprite && m_scale9Sprite->getState() == eng::Scale9Sprite::State::Gray;
+    const bool gray = m_scale9Sprite && m_scale9Sprite->getState() == eng::NineSliceSprite::State::Gray;
     eng::Node* holder = getProtectedNode();
     if (m_scale9Sprite) {
         holder->removeChild(m_scale9Sprite, true);
         m_scale9Sprite = nullptr;
     }
-    eng::Scale9Sprite* inner = eng::Scale9Sprite::create();
+    eng::NineSliceSprite* inner = eng::NineSliceSprite::create();
     if (!inner) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "ZySpriteImageView", "cannot make the nine-slice sprite");
         return;
@@ -66,7 +66,7 @@ void ZySpriteImageView::rebuildScale9Sprite() {
     inner->setCascadeColorEnabled(true);
     inner->setCascadeOpacityEnabled(true);
     if (m_customBlend) inner->setBlendFunc(m_blendFunc);
-    if (gray) inner->setState(eng::Scale9Sprite::State::Gray);
+    if (gray) inner->setState(eng::NineSliceSprite::State::Gray);
     holder->addChild(inner);
     m_scale9Sprite = inner;
 }
@@ -112,7 +112,7 @@ void ZySpriteImageView::loadTextureAfter(const std::string& file) {
     } else {
         setContentSize(m_keptContentSize);
     }
-    m_scale9Sprite->setColor(eng::Color3B::white());
+    m_scale9Sprite->setColor(eng::RgbColor::white());
     m_scale9Sprite->setOpacity(255);
 }
 
@@ -140,7 +140,7 @@ void ZySpriteImageView::loadSpriteTexture(const std::string& file, bool async, b
     loadSpriteTexture(async);
 }
 
-void ZySpriteImageView::asyncLoadCallback(eng::Texture2D* /*texture*/, bool /*releaseAfter*/) {}
+void ZySpriteImageView::asyncLoadCallback(eng::Texture* /*texture*/, bool /*releaseAfter*/) {}
 
 void ZySpriteImageView::setScale9Enabled(bool enabled) {
     m_scale9Enabled = enabled;
@@ -177,18 +177,19 @@ void ZySpriteImageView::refreshScale9Sprite() {
 
 void ZySpriteImageView::setGrayEnabled(bool enabled, bool recursive) {
     if (m_scale9Sprite)
-        m_scale9Sprite->setState(enabled ? eng::Scale9Sprite::State::Gray : eng::Scale9Sprite::State::Normal);
+        m_scale9Sprite->setState(enabled ? eng::NineSliceSprite::State::Gray
+                                         : eng::NineSliceSprite::State::Normal);
     ZySprite::setGrayEnabled(enabled, recursive);
 }
 
-void ZySpriteImageView::setBlendFunc(const eng::BlendFunc& blend) {
+void ZySpriteImageView::setBlendFunc(const eng::BlendFactors& blend) {
     m_blendFunc = blend;
     m_customBlend = true;
     if (m_scale9Sprite) m_scale9Sprite->setBlendFunc(blend);
 }
 
-const eng::BlendFunc& ZySpriteImageView::getBlendFunc() const {
-    static constexpr eng::BlendFunc kDefault = eng::BlendFunc::premultiplied();
+const eng::BlendFactors& ZySpriteImageView::getBlendFunc() const {
+    static constexpr eng::BlendFactors kDefault = eng::BlendFactors::premultiplied();
     return m_scale9Sprite ? m_scale9Sprite->getBlendFunc() : kDefault;
 }
 

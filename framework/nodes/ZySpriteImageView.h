@@ -6,7 +6,7 @@
 #include <string>
 
 namespace eng {
-class Scale9Sprite;
+class NineSliceSprite;
 }
 
 /// An interactive picture drawn through an inner nine-slice sprite, so it can be stretched to any
@@ -36,7 +36,7 @@ public:
     /// Marks the picture `file` as loaded and fits the content size (kept or the picture's).
     virtual void loadTextureAfter(const std::string& file);
     /// Nothing: a view never loads in the background.
-    void asyncLoadCallback(eng::Texture2D* texture, bool releaseAfter) override;
+    void asyncLoadCallback(eng::Texture* texture, bool releaseAfter) override;
 
     [[nodiscard]] bool isScale9Enabled() const { return m_scale9Enabled; }
     void setScale9Enabled(bool enabled);
@@ -56,10 +56,10 @@ public:
     /// The inner sprite's grey state, then the touch model's grey look.
     void setGrayEnabled(bool enabled, bool recursive) override;
     /// Passed to the inner sprite, which does the drawing; kept for later pictures.
-    void setBlendFunc(const eng::BlendFunc& blend);
-    [[nodiscard]] const eng::BlendFunc& getBlendFunc() const;
+    void setBlendFunc(const eng::BlendFactors& blend);
+    [[nodiscard]] const eng::BlendFactors& getBlendFunc() const;
 
-    [[nodiscard]] eng::Scale9Sprite* getScale9Sprite() const { return m_scale9Sprite; }
+    [[nodiscard]] eng::NineSliceSprite* getScale9Sprite() const { return m_scale9Sprite; }
 
     [[nodiscard]] ZySpriteImageView* clone(bool withCallbacks, bool cloneOtherChildren) override;
 
@@ -76,12 +76,12 @@ private:
     /// The inner sprite from `file` (with `rect` when given); false when the picture is missing.
     bool initInner(const std::string& file, const eng::Rect* rect, bool premultiply);
 
-    eng::Scale9Sprite* m_scale9Sprite = nullptr; // owned by the protected node
+    eng::NineSliceSprite* m_scale9Sprite = nullptr; // owned by the protected node
     bool m_scale9Enabled = false;
     eng::Rect m_capInsets;
     bool m_premultiply = true;
     /// Set by `setBlendFunc`: outlives new pictures (which otherwise bring their own).
-    eng::BlendFunc m_blendFunc = eng::BlendFunc::premultiplied();
+    eng::BlendFactors m_blendFunc = eng::BlendFactors::premultiplied();
     bool m_customBlend = false;
 
 protected:

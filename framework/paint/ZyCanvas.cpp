@@ -5,7 +5,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "framework/paint/ZyPen.h"
 #include "framework/utils/ZyUtils.h"
@@ -142,7 +142,7 @@ void ZyCanvas::clear(float r, float g, float b, float a) {
 
 void ZyCanvas::clearWithRandomColor() {
     if (!m_randomColors.empty()) {
-        const eng::Color3B& c = m_randomColors[size_t(ZyUtils::randomInt(int(m_randomColors.size())))];
+        const eng::RgbColor& c = m_randomColors[size_t(ZyUtils::randomInt(int(m_randomColors.size())))];
         clear(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f);
         return;
     }
@@ -531,7 +531,7 @@ void ZyCanvas::releaseUndoTextures() {
 
 void ZyCanvas::replacePicture(const eng::Image& image) {
     if (!m_render || image.isEmpty()) return;
-    eng::Texture2D* texture = eng::Texture2D::create();
+    eng::Texture* texture = eng::Texture::create();
     if (!texture->initWithImage(image)) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "readCanvasImage", "cannot upload the picture");
         return;
@@ -540,7 +540,7 @@ void ZyCanvas::replacePicture(const eng::Image& image) {
     eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
     if (!sprite) return;
     // The picture is copied as it is, alpha included, not blended over the old one.
-    sprite->setBlendFunc(eng::BlendFunc::disable());
+    sprite->setBlendFunc(eng::BlendFactors::disable());
     sprite->setPosition({m_width / 2.f, m_height / 2.f});
     m_render->beginWithClear(0.f, 0.f, 0.f, 0.f);
     m_render->visitNode(sprite);

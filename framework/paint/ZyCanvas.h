@@ -65,7 +65,7 @@ public:
     // Clearing -----------------------------------------------------------------------------------
     void clear(float r, float g, float b, float a);
     void clearWithRandomColor();
-    void setRandomCanvasColorArray(const std::vector<eng::Color3B>& colors) { m_randomColors = colors; }
+    void setRandomCanvasColorArray(const std::vector<eng::RgbColor>& colors) { m_randomColors = colors; }
 
     // Drawing ------------------------------------------------------------------------------------
     /// Opens the render the pen draws into (the main one, the temporary one while a stroke is drawn
@@ -205,7 +205,7 @@ private:
     ZyCanvasTouchCallback m_onEnd;
     ZyCanvasUndoCallback m_onUndoChanged;
 
-    std::vector<eng::Color3B> m_randomColors;
+    std::vector<eng::RgbColor> m_randomColors;
 
     static bool s_useRenderQueueMode;
 };

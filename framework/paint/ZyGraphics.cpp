@@ -22,12 +22,12 @@ const uint8_t* pixel(const eng::Image* image, int x, int y) {
     return image->getData() + (size_t(x) + size_t(y) * size_t(image->getWidth())) * 4;
 }
 
-eng::Color4B read(const eng::Image* image, int x, int y) {
+eng::RgbaColor read(const eng::Image* image, int x, int y) {
     const uint8_t* p = pixel(image, x, y);
     return {p[0], p[1], p[2], p[3]};
 }
 
-void write(eng::Image* image, int x, int y, const eng::Color4B& c) {
+void write(eng::Image* image, int x, int y, const eng::RgbaColor& c) {
     uint8_t* p = pixel(image, x, y);
     p[0] = c.r;
     p[1] = c.g;
@@ -35,13 +35,13 @@ void write(eng::Image* image, int x, int y, const eng::Color4B& c) {
     p[3] = c.a;
 }
 
-bool same(const eng::Color4B& a, const eng::Color4B& b) {
+bool same(const eng::RgbaColor& a, const eng::RgbaColor& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 } // namespace
 
-bool ZyGraphics::getPointColor(const eng::Image* image, int x, int y, eng::Color4B& out) {
+bool ZyGraphics::getPointColor(const eng::Image* image, int x, int y, eng::RgbaColor& out) {
     if (!inside(image, x, y)) {
         ENG_LOG_DEBUG(kTag, "%s: %s (%d, %d)", "getPointColor", "point outside the image", x, y);
         return false;
@@ -50,7 +50,7 @@ bool ZyGraphics::getPointColor(const eng::Image* image, int x, int y, eng::Color
     return true;
 }
 
-bool ZyGraphics::setPointColor(eng::Image* image, int x, int y, const eng::Color4B& color) {
+bool ZyGraphics::setPointColor(eng::Image* image, int x, int y, const eng::RgbaColor& color) {
     if (!inside(image, x, y)) {
         ENG_LOG_DEBUG(kTag, "%s: %s (%d, %d)", "setPointColor", "point outside the image", x, y);
         return false;
@@ -59,19 +59,19 @@ bool ZyGraphics::setPointColor(eng::Image* image, int x, int y, const eng::Color
     return true;
 }
 
-eng::Color4B ZyGraphics::getImagePointColor(const eng::Image* image, int x, int y) {
-    eng::Color4B color{0, 0, 0, 0};
+eng::RgbaColor ZyGraphics::getImagePointColor(const eng::Image* image, int x, int y) {
+    eng::RgbaColor color{0, 0, 0, 0};
     (void)getPointColor(image, x, y, color);
     return color;
 }
 
-void ZyGraphics::setImagePointColor(eng::Image* image, int x, int y, const eng::Color4B& color) {
+void ZyGraphics::setImagePointColor(eng::Image* image, int x, int y, const eng::RgbaColor& color) {
     (void)setPointColor(image, x, y, color);
 }
 
-bool ZyGraphics::ccc4BEqual(const eng::Color4B& color, const std::vector<eng::Color4B>& colors,
+bool ZyGraphics::ccc4BEqual(const eng::RgbaColor& color, const std::vector<eng::RgbaColor>& colors,
                             int tolerance) {
-    for (const eng::Color4B& c : colors) {
+    for (const eng::RgbaColor& c : colors) {
         const int difference = std::abs(int(color.r) - int(c.r)) + std::abs(int(color.g) - int(c.g)) +
                                std::abs(int(color.b) - int(c.b)) + std::abs(int(color.a) - int(c.a));
         if (difference <= tolerance) return true;
@@ -79,8 +79,8 @@ bool ZyGraphics::ccc4BEqual(const eng::Color4B& color, const std::vector<eng::Co
     return false;
 }
 
-void ZyGraphics::fillLine(eng::Image* image, int x, int y, const eng::Color4B& fill,
-                          const std::vector<eng::Color4B>& borders, int tolerance, int& left, int& right) {
+void ZyGraphics::fillLine(eng::Image* image, int x, int y, const eng::RgbaColor& fill,
+                          const std::vector<eng::RgbaColor>& borders, int tolerance, int& left, int& right) {
     left = x;
     right = x - 1;
     if (!inside(image, x, y)) return;
@@ -96,23 +96,23 @@ void ZyGraphics::fillLine(eng::Image* image, int x, int y, const eng::Color4B& f
     left = l + 1;
 }
 
-void ZyGraphics::searchNewSeed(const eng::Image* image, int left, int right, int y, const eng::Color4B& fill,
-                               const std::vector<eng::Color4B>& borders, int tolerance,
-                               std::vector<eng::Vec2>& seeds) {
+void ZyGraphics::searchNewSeed(const eng::Image* image, int left, int right, int y,
+                               const eng::RgbaColor& fill, const std::vector<eng::RgbaColor>& borders,
+                               int tolerance, std::vector<eng::Vec2>& seeds) {
     if (!image || y < 0 || y >= image->getHeight()) return;
     left = std::max(left, 0);
     right = std::min(right, image->getWidth() - 1);
     bool inRun = false;
     for (int x = left; x <= right; ++x) {
-        const eng::Color4B c = read(image, x, y);
+        const eng::RgbaColor c = read(image, x, y);
         const bool open = !same(c, fill) && !ccc4BEqual(c, borders, tolerance);
         if (open && !inRun) seeds.emplace_back(float(x), float(y));
         inRun = open;
     }
 }
 
-void ZyGraphics::fillColor(eng::Image* image, const eng::Vec2& point, const eng::Color4B& fill,
-                           const std::vector<eng::Color4B>& borders, int tolerance) {
+void ZyGraphics::fillColor(eng::Image* image, const eng::Vec2& point, const eng::RgbaColor& fill,
+                           const std::vector<eng::RgbaColor>& borders, int tolerance) {
     if (!image || image->isEmpty() ||
         image->getDataLen() < size_t(image->getWidth()) * image->getHeight() * 4) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "fillColor", "no image to fill");
@@ -127,7 +127,7 @@ void ZyGraphics::fillColor(eng::Image* image, const eng::Vec2& point, const eng:
         const eng::Vec2 seed = seeds.back();
         seeds.pop_back();
         const int x = int(seed.x), y = int(seed.y);
-        const eng::Color4B here = read(image, x, y);
+        const eng::RgbaColor here = read(image, x, y);
         if (same(here, fill) || ccc4BEqual(here, borders, tolerance)) continue; // filled since it was pushed
         int left = 0, right = 0;
         fillLine(image, x, y, fill, borders, tolerance, left, right);
@@ -138,9 +138,9 @@ void ZyGraphics::fillColor(eng::Image* image, const eng::Vec2& point, const eng:
     }
 }
 
-void ZyGraphics::fillColor(eng::Image* image, const eng::Vec2& point, const eng::Color4B& fill,
-                           const eng::Color4B& border, int tolerance) {
-    fillColor(image, point, fill, std::vector<eng::Color4B>{border}, tolerance);
+void ZyGraphics::fillColor(eng::Image* image, const eng::Vec2& point, const eng::RgbaColor& fill,
+                           const eng::RgbaColor& border, int tolerance) {
+    fillColor(image, point, fill, std::vector<eng::RgbaColor>{border}, tolerance);
 }
 
 void ZyGraphics::blendAlpha(eng::Image* image) {

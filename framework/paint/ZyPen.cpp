@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "framework/paint/ZyCanvas.h"
 #include "framework/paint/ZyPenSprite.h"
 #include "framework/utils/ZyUtils.h"
@@ -277,12 +277,12 @@ void ZyPen::setDrawStep(int step) {
 
 // Colour -----------------------------------------------------------------------------------------
 
-void ZyPen::setPenColor(const eng::Color3B& color) {
+void ZyPen::setPenColor(const eng::RgbColor& color) {
     if (m_stamp) m_stamp->setColor(color);
 }
 
-eng::Color3B ZyPen::getPenColor() const {
-    return m_stamp ? m_stamp->getColor() : eng::Color3B::white();
+eng::RgbColor ZyPen::getPenColor() const {
+    return m_stamp ? m_stamp->getColor() : eng::RgbColor::white();
 }
 
 void ZyPen::setPenOpacity(uint8_t opacity) {
@@ -293,7 +293,7 @@ uint8_t ZyPen::getPenOpacity() const {
     return m_stamp ? m_stamp->getOpacity() : 255;
 }
 
-eng::Color3B ZyPen::getPenRandomColor() const {
+eng::RgbColor ZyPen::getPenRandomColor() const {
     if (!m_colors.empty()) return m_colors[size_t(ZyUtils::randomInt(int(m_colors.size())))];
     const auto r = uint8_t(ZyUtils::randomInt(256));
     const auto g = uint8_t(ZyUtils::randomInt(256));
@@ -310,19 +310,19 @@ void ZyPen::randomPenColor() {
     setPenColor(getPenRandomColor());
 }
 
-eng::Color3B ZyPen::smoothColorAt(int index, int counter) const {
-    if (m_colors.empty()) return eng::Color3B::white();
+eng::RgbColor ZyPen::smoothColorAt(int index, int counter) const {
+    if (m_colors.empty()) return eng::RgbColor::white();
     const size_t count = m_colors.size();
-    const eng::Color3B& from = m_colors[size_t(index) % count];
-    const eng::Color3B& to = m_colors[(size_t(index) + 1) % count];
+    const eng::RgbColor& from = m_colors[size_t(index) % count];
+    const eng::RgbColor& to = m_colors[(size_t(index) + 1) % count];
     auto mix = [&](uint8_t a, uint8_t b) {
         return uint8_t(int(a) + (int(b) - int(a)) * counter / m_smoothSteps);
     };
     return {mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b)};
 }
 
-eng::Color3B ZyPen::getNextSmoothPenColor() {
-    if (m_colors.empty()) return eng::Color3B::white();
+eng::RgbColor ZyPen::getNextSmoothPenColor() {
+    if (m_colors.empty()) return eng::RgbColor::white();
     if (++m_smoothCounter > m_smoothSteps) {
         m_smoothCounter = 0;
         m_smoothIndex = (m_smoothIndex + 1) % int(m_colors.size());
@@ -390,16 +390,16 @@ void ZyPen::setRandomPenRotate(bool on, int rangeDegrees) {
     m_randomRotateRange = rangeDegrees;
 }
 
-void ZyPen::setPenBlendMode(const eng::BlendFunc& blend) {
+void ZyPen::setPenBlendMode(const eng::BlendFactors& blend) {
     if (m_stamp) m_stamp->setBlendFunc(blend);
 }
 
-eng::BlendFunc ZyPen::getPenBlendMode() const {
-    return m_stamp ? m_stamp->getBlendFunc() : eng::BlendFunc::premultiplied();
+eng::BlendFactors ZyPen::getPenBlendMode() const {
+    return m_stamp ? m_stamp->getBlendFunc() : eng::BlendFactors::premultiplied();
 }
 
 void ZyPen::setPenEraserMode(bool eraser) {
-    setPenBlendMode(eraser ? eng::BlendFunc::erase() : eng::BlendFunc::premultiplied());
+    setPenBlendMode(eraser ? eng::BlendFactors::erase() : eng::BlendFactors::premultiplied());
 }
 
 void ZyPen::setAntiAliasTexParameters() {

@@ -63,20 +63,20 @@ public:
     [[nodiscard]] int getDrawStep() const { return m_drawStep; }
 
     // Colour -------------------------------------------------------------------------------------
-    void setPenColor(const eng::Color3B& color);
-    [[nodiscard]] eng::Color3B getPenColor() const;
+    void setPenColor(const eng::RgbColor& color);
+    [[nodiscard]] eng::RgbColor getPenColor() const;
     void setPenOpacity(uint8_t opacity);
     [[nodiscard]] uint8_t getPenOpacity() const;
-    void setPenColorArray(const std::vector<eng::Color3B>& colors) { m_colors = colors; }
-    [[nodiscard]] const std::vector<eng::Color3B>& getPenColorArray() const { return m_colors; }
+    void setPenColorArray(const std::vector<eng::RgbColor>& colors) { m_colors = colors; }
+    [[nodiscard]] const std::vector<eng::RgbColor>& getPenColorArray() const { return m_colors; }
     void setRandomPenColorEveryPoint(bool on) { m_randomColorEveryPoint = on; }
     /// Each stamp takes the next colour sliding along the colour list, `steps` stamps per entry.
     void setSmoothPenColorEveryPoint(bool on, int steps);
     /// Jumps to `step` stamps past entry `index` (either may run past its range) and takes the
     /// colour there.
     void setSmoothPenColor(int64_t index, int64_t step);
-    [[nodiscard]] eng::Color3B getPenRandomColor() const;
-    [[nodiscard]] eng::Color3B getNextSmoothPenColor();
+    [[nodiscard]] eng::RgbColor getPenRandomColor() const;
+    [[nodiscard]] eng::RgbColor getNextSmoothPenColor();
     [[nodiscard]] int getSmoothColorIndex() const { return m_smoothIndex; }
     [[nodiscard]] int getSmoothColorStep() const { return m_smoothCounter; }
 
@@ -90,8 +90,8 @@ public:
     [[nodiscard]] bool isPenAutoRotate() const { return m_autoRotate; }
 
     // Blending -----------------------------------------------------------------------------------
-    void setPenBlendMode(const eng::BlendFunc& blend);
-    [[nodiscard]] eng::BlendFunc getPenBlendMode() const;
+    void setPenBlendMode(const eng::BlendFactors& blend);
+    [[nodiscard]] eng::BlendFactors getPenBlendMode() const;
     /// On: stamps erase what is beneath (zero, one minus source alpha); off: they paint over it.
     void setPenEraserMode(bool eraser);
     void setAntiAliasTexParameters();
@@ -125,7 +125,7 @@ protected:
     void stampBezier(const eng::Vec2& p0, const eng::Vec2& c1, const eng::Vec2& c2, const eng::Vec2& p3);
     /// One stamp at `point`; `turn` orients it along from → point when auto rotation is on.
     void visitStamp(const eng::Vec2& point, const eng::Vec2& from, bool turn);
-    [[nodiscard]] eng::Color3B smoothColorAt(int index, int counter) const;
+    [[nodiscard]] eng::RgbColor smoothColorAt(int index, int counter) const;
 
 public:
     /// Gives `other` this pen's size, size range, colour, opacity, rotation, blending and step.
@@ -148,12 +148,12 @@ private:
     float m_maxSize = 1.f;
 
     bool m_randomColorEveryPoint = false;
-    std::vector<eng::Color3B> m_colors;
+    std::vector<eng::RgbColor> m_colors;
     bool m_smoothColorEveryPoint = false;
     int m_smoothSteps = 1;
     int m_smoothIndex = 0;
     int m_smoothCounter = 0;
-    eng::Color3B m_backupColor = eng::Color3B::white();
+    eng::RgbColor m_backupColor = eng::RgbColor::white();
     int m_backupIndex = 0;
     int m_backupCounter = 0;
 

@@ -2,7 +2,7 @@
 
 #include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "framework/paint/ZyCanvas.h"
 
 #include <memory>
@@ -22,7 +22,7 @@ ZyPenSprite* ZyPenSprite::create(const std::string& file) {
     return sprite;
 }
 
-ZyPenSprite* ZyPenSprite::createWithTexture(eng::Texture2D* texture) {
+ZyPenSprite* ZyPenSprite::createWithTexture(eng::Texture* texture) {
     auto* sprite = new ZyPenSprite();
     if (!sprite->initWithTexture(texture)) {
         delete sprite;
@@ -38,7 +38,7 @@ bool ZyPenSprite::initWithFile(const std::string& file) {
     return true;
 }
 
-bool ZyPenSprite::initWithTexture(eng::Texture2D* texture) {
+bool ZyPenSprite::initWithTexture(eng::Texture* texture) {
     if (!Sprite::initWithTexture(texture)) return false;
     setAnchorPoint({0.5f, 0.5f});
     return true;
@@ -69,7 +69,7 @@ void ZyPenSprite::drawImmediately(eng::Renderer& renderer, const eng::AffineTran
     };
     auto texture = hold(m_texture);
     auto shader = hold(program);
-    const eng::BlendFunc blend = m_blendFunc;
+    const eng::BlendFactors blend = m_blendFunc;
     renderer.addCustom(m_globalZOrder, [strip, texture, shader, blend] {
         eng::Renderer& r = eng::Renderer::getInstance();
         r.drawVertices(*shader, r.getProjection(), texture.get(), blend, strip.v, 4, kTriangleStrip);

@@ -15,10 +15,10 @@ public:
     /// Null (logged by the texture cache) when the picture cannot be loaded.
     [[nodiscard]] static ZyPenSprite* create(const std::string& file);
     /// `texture` may be null: an empty stamp that draws nothing.
-    [[nodiscard]] static ZyPenSprite* createWithTexture(eng::Texture2D* texture);
+    [[nodiscard]] static ZyPenSprite* createWithTexture(eng::Texture* texture);
 
     bool initWithFile(const std::string& file) override;
-    bool initWithTexture(eng::Texture2D* texture) override;
+    bool initWithTexture(eng::Texture* texture) override;
 
     void draw(eng::Renderer& renderer, const eng::AffineTransform& transform, uint32_t flags) override;
 

@@ -6,7 +6,7 @@ ZySpriteBlendEquation* ZySpriteBlendEquation::create(const std::string& file) {
     return zyshaders::createFromFile<ZySpriteBlendEquation>(file);
 }
 
-ZySpriteBlendEquation* ZySpriteBlendEquation::createWithTexture(eng::Texture2D* texture) {
+ZySpriteBlendEquation* ZySpriteBlendEquation::createWithTexture(eng::Texture* texture) {
     return zyshaders::createFromTexture<ZySpriteBlendEquation>(texture);
 }
 

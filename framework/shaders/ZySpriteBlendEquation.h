@@ -14,7 +14,7 @@ class ZySpriteBlendEquation : public ZySprite {
 public:
     /// Null (logged by the texture cache) when the picture cannot be loaded.
     [[nodiscard]] static ZySpriteBlendEquation* create(const std::string& file);
-    [[nodiscard]] static ZySpriteBlendEquation* createWithTexture(eng::Texture2D* texture);
+    [[nodiscard]] static ZySpriteBlendEquation* createWithTexture(eng::Texture* texture);
 
     void setBlendGlFuncAdd() { m_blendEquation = eng::BlendEquation::Add; }
     void setBlendGlFuncSubtract() { m_blendEquation = eng::BlendEquation::Subtract; }
@@ -41,7 +41,7 @@ template <typename T> T* createFromFile(const std::string& file) {
 }
 
 /// Null when `texture` is null.
-template <typename T> T* createFromTexture(eng::Texture2D* texture) {
+template <typename T> T* createFromTexture(eng::Texture* texture) {
     if (!texture) return nullptr;
     auto* sprite = new T();
     if (!sprite->initWithTexture(texture)) {

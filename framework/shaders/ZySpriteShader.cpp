@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 
 #include <memory>
 
@@ -37,7 +37,7 @@ ZySpriteShader::~ZySpriteShader() {
     eng::releaseAndClear(m_shaderProgram);
 }
 
-bool ZySpriteShader::initWithTexture(eng::Texture2D* texture, const eng::Rect& rect, bool rotated) {
+bool ZySpriteShader::initWithTexture(eng::Texture* texture, const eng::Rect& rect, bool rotated) {
     if (!ZySprite::initWithTexture(texture, rect, rotated)) return false;
     // Loading a picture later (lazy sprites, pressed looks) initialises the sprite again; the
     // program and the parameters set since must survive that.
@@ -54,7 +54,7 @@ bool ZySpriteShader::initWithTexture(eng::Texture2D* texture, const eng::Rect& r
     return true;
 }
 
-void ZySpriteShader::setMaskTexture(eng::Texture2D* texture) {
+void ZySpriteShader::setMaskTexture(eng::Texture* texture) {
     eng::assignRetained(m_maskTexture, texture);
 }
 

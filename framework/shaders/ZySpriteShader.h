@@ -42,11 +42,11 @@ public:
     using ZySprite::initWithTexture;
     /// Initialises as a sprite, then (once per sprite: later picture changes keep the program and
     /// the parameters) fetches the program and runs `onInitShaderEnded` and `onInit`.
-    bool initWithTexture(eng::Texture2D* texture, const eng::Rect& rect, bool rotated) override;
+    bool initWithTexture(eng::Texture* texture, const eng::Rect& rect, bool rotated) override;
 
     /// Retained; null removes the mask.
-    void setMaskTexture(eng::Texture2D* texture);
-    [[nodiscard]] eng::Texture2D* getMaskTexture() const { return m_maskTexture; }
+    void setMaskTexture(eng::Texture* texture);
+    [[nodiscard]] eng::Texture* getMaskTexture() const { return m_maskTexture; }
     /// -1 when the program has no "u_mask" (or did not compile).
     [[nodiscard]] int getMaskLocation() const { return m_maskLocation; }
     /// The program this sprite compiled or fetched for itself (null when it failed).
@@ -72,7 +72,7 @@ private:
     /// The work of the custom command: binds mask and parameters into this sprite's state.
     void onDraw();
 
-    eng::Texture2D* m_maskTexture = nullptr; // retained
+    eng::Texture* m_maskTexture = nullptr;   // retained
     eng::Program* m_shaderProgram = nullptr; // retained
     int m_maskLocation = -1;
     bool m_shaderReady = false;

@@ -6,7 +6,7 @@ ZySpriteShaderHue* ZySpriteShaderHue::create(const std::string& file) {
     return zyshaders::createFromFile<ZySpriteShaderHue>(file);
 }
 
-ZySpriteShaderHue* ZySpriteShaderHue::createWithTexture(eng::Texture2D* texture) {
+ZySpriteShaderHue* ZySpriteShaderHue::createWithTexture(eng::Texture* texture) {
     return zyshaders::createFromTexture<ZySpriteShaderHue>(texture);
 }
 
@@ -18,7 +18,7 @@ ZySpriteShaderSaturation* ZySpriteShaderSaturation::create(const std::string& fi
     return zyshaders::createFromFile<ZySpriteShaderSaturation>(file);
 }
 
-ZySpriteShaderSaturation* ZySpriteShaderSaturation::createWithTexture(eng::Texture2D* texture) {
+ZySpriteShaderSaturation* ZySpriteShaderSaturation::createWithTexture(eng::Texture* texture) {
     return zyshaders::createFromTexture<ZySpriteShaderSaturation>(texture);
 }
 
@@ -30,7 +30,7 @@ ZySpriteShaderColor* ZySpriteShaderColor::create(const std::string& file) {
     return zyshaders::createFromFile<ZySpriteShaderColor>(file);
 }
 
-ZySpriteShaderColor* ZySpriteShaderColor::createWithTexture(eng::Texture2D* texture) {
+ZySpriteShaderColor* ZySpriteShaderColor::createWithTexture(eng::Texture* texture) {
     return zyshaders::createFromTexture<ZySpriteShaderColor>(texture);
 }
 
@@ -42,7 +42,7 @@ ZySpriteShaderLuminosity* ZySpriteShaderLuminosity::create(const std::string& fi
     return zyshaders::createFromFile<ZySpriteShaderLuminosity>(file);
 }
 
-ZySpriteShaderLuminosity* ZySpriteShaderLuminosity::createWithTexture(eng::Texture2D* texture) {
+ZySpriteShaderLuminosity* ZySpriteShaderLuminosity::createWithTexture(eng::Texture* texture) {
     return zyshaders::createFromTexture<ZySpriteShaderLuminosity>(texture);
 }
 
@@ -54,7 +54,7 @@ ZySpriteShaderScreen* ZySpriteShaderScreen::create(const std::string& file) {
     return zyshaders::createFromFile<ZySpriteShaderScreen>(file);
 }
 
-ZySpriteShaderScreen* ZySpriteShaderScreen::createWithTexture(eng::Texture2D* texture) {
+ZySpriteShaderScreen* ZySpriteShaderScreen::createWithTexture(eng::Texture* texture) {
     return zyshaders::createFromTexture<ZySpriteShaderScreen>(texture);
 }
 
@@ -66,7 +66,7 @@ ZySpriteShaderMultiply* ZySpriteShaderMultiply::create(const std::string& file) 
     return zyshaders::createFromFile<ZySpriteShaderMultiply>(file);
 }
 
-ZySpriteShaderMultiply* ZySpriteShaderMultiply::createWithTexture(eng::Texture2D* texture) {
+ZySpriteShaderMultiply* ZySpriteShaderMultiply::createWithTexture(eng::Texture* texture) {
     return zyshaders::createFromTexture<ZySpriteShaderMultiply>(texture);
 }
 
@@ -78,7 +78,7 @@ ZySpriteShaderOverlay* ZySpriteShaderOverlay::create(const std::string& file) {
     return zyshaders::createFromFile<ZySpriteShaderOverlay>(file);
 }
 
-ZySpriteShaderOverlay* ZySpriteShaderOverlay::createWithTexture(eng::Texture2D* texture) {
+ZySpriteShaderOverlay* ZySpriteShaderOverlay::createWithTexture(eng::Texture* texture) {
     return zyshaders::createFromTexture<ZySpriteShaderOverlay>(texture);
 }
 

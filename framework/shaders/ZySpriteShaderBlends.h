@@ -13,7 +13,7 @@ class ZySpriteShaderHue final : public ZySpriteShader {
 public:
     static constexpr const char* kShaderName = "hue";
     [[nodiscard]] static ZySpriteShaderHue* create(const std::string& file);
-    [[nodiscard]] static ZySpriteShaderHue* createWithTexture(eng::Texture2D* texture);
+    [[nodiscard]] static ZySpriteShaderHue* createWithTexture(eng::Texture* texture);
 
 protected:
     [[nodiscard]] std::string getShaderFrag() const override;
@@ -25,7 +25,7 @@ class ZySpriteShaderSaturation final : public ZySpriteShader {
 public:
     static constexpr const char* kShaderName = "saturation";
     [[nodiscard]] static ZySpriteShaderSaturation* create(const std::string& file);
-    [[nodiscard]] static ZySpriteShaderSaturation* createWithTexture(eng::Texture2D* texture);
+    [[nodiscard]] static ZySpriteShaderSaturation* createWithTexture(eng::Texture* texture);
 
 protected:
     [[nodiscard]] std::string getShaderFrag() const override;
@@ -37,7 +37,7 @@ class ZySpriteShaderColor final : public ZySpriteShader {
 public:
     static constexpr const char* kShaderName = "color";
     [[nodiscard]] static ZySpriteShaderColor* create(const std::string& file);
-    [[nodiscard]] static ZySpriteShaderColor* createWithTexture(eng::Texture2D* texture);
+    [[nodiscard]] static ZySpriteShaderColor* createWithTexture(eng::Texture* texture);
 
 protected:
     [[nodiscard]] std::string getShaderFrag() const override;
@@ -49,7 +49,7 @@ class ZySpriteShaderLuminosity final : public ZySpriteShader {
 public:
     static constexpr const char* kShaderName = "luminosity";
     [[nodiscard]] static ZySpriteShaderLuminosity* create(const std::string& file);
-    [[nodiscard]] static ZySpriteShaderLuminosity* createWithTexture(eng::Texture2D* texture);
+    [[nodiscard]] static ZySpriteShaderLuminosity* createWithTexture(eng::Texture* texture);
 
 protected:
     [[nodiscard]] std::string getShaderFrag() const override;
@@ -61,7 +61,7 @@ class ZySpriteShaderScreen final : public ZySpriteShader {
 public:
     static constexpr const char* kShaderName = "screen";
     [[nodiscard]] static ZySpriteShaderScreen* create(const std::string& file);
-    [[nodiscard]] static ZySpriteShaderScreen* createWithTexture(eng::Texture2D* texture);
+    [[nodiscard]] static ZySpriteShaderScreen* createWithTexture(eng::Texture* texture);
 
 protected:
     [[nodiscard]] std::string getShaderFrag() const override;
@@ -74,7 +74,7 @@ class ZySpriteShaderMultiply final : public ZySpriteShader {
 public:
     static constexpr const char* kShaderName = "multiply";
     [[nodiscard]] static ZySpriteShaderMultiply* create(const std::string& file);
-    [[nodiscard]] static ZySpriteShaderMultiply* createWithTexture(eng::Texture2D* texture);
+    [[nodiscard]] static ZySpriteShaderMultiply* createWithTexture(eng::Texture* texture);
 
 protected:
     [[nodiscard]] std::string getShaderFrag() const override;
@@ -87,7 +87,7 @@ class ZySpriteShaderOverlay final : public ZySpriteShader {
 public:
     static constexpr const char* kShaderName = "overlay";
     [[nodiscard]] static ZySpriteShaderOverlay* create(const std::string& file);
-    [[nodiscard]] static ZySpriteShaderOverlay* createWithTexture(eng::Texture2D* texture);
+    [[nodiscard]] static ZySpriteShaderOverlay* createWithTexture(eng::Texture* texture);
 
 protected:
     [[nodiscard]] std::string getShaderFrag() const override;

@@ -1,7 +1,7 @@
 #include "framework/shaders/ZySpriteShaderBlur.h"
 
 #include "engine/render/Program.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "framework/shaders/ZyShaderPrograms.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@ static_assert(2 * ZySpriteShaderBlur::kMaxSampleNum - 1 <= zyshaders::kBlurMaxSt
 
 namespace {
 /// One over the picture's size in pixels: a texel in texture coordinates.
-void bindResolution(eng::ProgramState& state, const eng::Texture2D* texture) {
+void bindResolution(eng::ProgramState& state, const eng::Texture* texture) {
     if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return;
     state.setUniformVec2("resolution", 1.f / float(texture->getPixelsWide()),
                          1.f / float(texture->getPixelsHigh()));
@@ -24,7 +24,7 @@ ZySpriteShaderBlur* ZySpriteShaderBlur::create(const std::string& file) {
     return zyshaders::createFromFile<ZySpriteShaderBlur>(file);
 }
 
-ZySpriteShaderBlur* ZySpriteShaderBlur::createWithTexture(eng::Texture2D* texture) {
+ZySpriteShaderBlur* ZySpriteShaderBlur::createWithTexture(eng::Texture* texture) {
     return zyshaders::createFromTexture<ZySpriteShaderBlur>(texture);
 }
 
@@ -65,7 +65,7 @@ ZySpriteShaderBlurQuick* ZySpriteShaderBlurQuick::create(const std::string& file
     return zyshaders::createFromFile<ZySpriteShaderBlurQuick>(file);
 }
 
-ZySpriteShaderBlurQuick* ZySpriteShaderBlurQuick::createWithTexture(eng::Texture2D* texture) {
+ZySpriteShaderBlurQuick* ZySpriteShaderBlurQuick::createWithTexture(eng::Texture* texture) {
     return zyshaders::createFromTexture<ZySpriteShaderBlurQuick>(texture);
 }
 

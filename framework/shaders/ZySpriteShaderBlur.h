@@ -20,7 +20,7 @@ public:
     static constexpr int kMaxSampleNum = 64;
 
     [[nodiscard]] static ZySpriteShaderBlur* create(const std::string& file);
-    [[nodiscard]] static ZySpriteShaderBlur* createWithTexture(eng::Texture2D* texture);
+    [[nodiscard]] static ZySpriteShaderBlur* createWithTexture(eng::Texture* texture);
     /// The shared blur program (compiled on first use); null when it does not compile.
     [[nodiscard]] static eng::Program* getShader();
 
@@ -49,7 +49,7 @@ public:
     static constexpr const char* kShaderName = "blurQuick";
 
     [[nodiscard]] static ZySpriteShaderBlurQuick* create(const std::string& file);
-    [[nodiscard]] static ZySpriteShaderBlurQuick* createWithTexture(eng::Texture2D* texture);
+    [[nodiscard]] static ZySpriteShaderBlurQuick* createWithTexture(eng::Texture* texture);
     /// The shared quick-blur program (compiled on first use); null when it does not compile.
     [[nodiscard]] static eng::Program* getShader();
 

@@ -9,7 +9,7 @@ ZySpriteShaderColorHSL* ZySpriteShaderColorHSL::create(const std::string& file) 
     return zyshaders::createFromFile<ZySpriteShaderColorHSL>(file);
 }
 
-ZySpriteShaderColorHSL* ZySpriteShaderColorHSL::createWithTexture(eng::Texture2D* texture) {
+ZySpriteShaderColorHSL* ZySpriteShaderColorHSL::createWithTexture(eng::Texture* texture) {
     return zyshaders::createFromTexture<ZySpriteShaderColorHSL>(texture);
 }
 
@@ -17,13 +17,13 @@ std::string ZySpriteShaderColorHSL::getShaderFrag() const {
     return std::string(zyshaders::kFragmentHeader) + zyshaders::kHslFunctions + zyshaders::kColorHslBody;
 }
 
-void ZySpriteShaderColorHSL::setMaskColor(const eng::Color3B& rgb) {
+void ZySpriteShaderColorHSL::setMaskColor(const eng::RgbColor& rgb) {
     m_maskColor[0] = float(rgb.r);
     m_maskColor[1] = float(rgb.g);
     m_maskColor[2] = float(rgb.b);
 }
 
-eng::Color3B ZySpriteShaderColorHSL::getMaskColor() const {
+eng::RgbColor ZySpriteShaderColorHSL::getMaskColor() const {
     return {uint8_t(m_maskColor[0]), uint8_t(m_maskColor[1]), uint8_t(m_maskColor[2])};
 }
 

@@ -13,15 +13,15 @@ public:
     static constexpr const char* kShaderName = "colorhsl";
 
     [[nodiscard]] static ZySpriteShaderColorHSL* create(const std::string& file);
-    [[nodiscard]] static ZySpriteShaderColorHSL* createWithTexture(eng::Texture2D* texture);
+    [[nodiscard]] static ZySpriteShaderColorHSL* createWithTexture(eng::Texture* texture);
 
     void setSaturationScale(float scale) { m_saturationScale = scale; }
     [[nodiscard]] float getSaturationScale() const { return m_saturationScale; }
     void setLuminosityScale(float scale) { m_luminosityScale = scale; }
     [[nodiscard]] float getLuminosityScale() const { return m_luminosityScale; }
     /// Kept as the bytes are (0 to 255 each).
-    void setMaskColor(const eng::Color3B& rgb);
-    [[nodiscard]] eng::Color3B getMaskColor() const;
+    void setMaskColor(const eng::RgbColor& rgb);
+    [[nodiscard]] eng::RgbColor getMaskColor() const;
 
 protected:
     [[nodiscard]] std::string getShaderFrag() const override;

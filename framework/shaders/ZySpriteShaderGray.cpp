@@ -6,7 +6,7 @@ ZySpriteShaderGray* ZySpriteShaderGray::create(const std::string& file) {
     return zyshaders::createFromFile<ZySpriteShaderGray>(file);
 }
 
-ZySpriteShaderGray* ZySpriteShaderGray::createWithTexture(eng::Texture2D* texture) {
+ZySpriteShaderGray* ZySpriteShaderGray::createWithTexture(eng::Texture* texture) {
     return zyshaders::createFromTexture<ZySpriteShaderGray>(texture);
 }
 

@@ -16,7 +16,7 @@ public:
     static constexpr const char* kShaderName = "gray";
 
     [[nodiscard]] static ZySpriteShaderGray* create(const std::string& file);
-    [[nodiscard]] static ZySpriteShaderGray* createWithTexture(eng::Texture2D* texture);
+    [[nodiscard]] static ZySpriteShaderGray* createWithTexture(eng::Texture* texture);
     /// The shared grey program (compiled on first use); null when it does not compile.
     [[nodiscard]] static eng::Program* getShader();
 

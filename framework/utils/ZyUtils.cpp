@@ -2,7 +2,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "framework/utils/ZyUtilsTimer.h"
 
 #include <cerrno>
@@ -236,7 +236,7 @@ std::string ZyUtils::getFileName(const std::string& path) {
 }
 
 void ZyUtils::copyFile(const std::string& from, const std::string& to) {
-    eng::FileUtils& files = eng::FileUtils::getInstance();
+    eng::Files& files = eng::Files::getInstance();
     std::optional<std::vector<uint8_t>> data = files.getDataFromFile(from);
     if (!data) {
         // The target is being replaced: an old picture left there would pass for the new one.

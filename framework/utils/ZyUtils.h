@@ -15,7 +15,7 @@ class Image;
 class Node;
 class ParticleSystem;
 class RenderTexture;
-class Texture2D;
+class Texture;
 } // namespace eng
 
 /// How `design2RuntimeX/Y` apply the view-port origin: not at all, twice, or once (any other
@@ -84,13 +84,15 @@ public:
 
     // File names and files -------------------------------------------------------------------
     /// prefix + n zero-padded to `width` + extension (".png" when null).
-    [[nodiscard]] static std::string createFileName(const char* prefix, int n, int width, const char* extension = nullptr);
+    [[nodiscard]] static std::string createFileName(const char* prefix, int n, int width,
+                                                    const char* extension = nullptr);
     /// Cuts the last occurrence of `suffix` up to the last "." (see the .cpp for the exact rule).
     [[nodiscard]] static std::string removeFileSuffix(const std::string& name, const std::string& suffix);
     /// `removeFileSuffix`, then suffix + extra before the last "."; never doubles the suffix.
     [[nodiscard]] static std::string addFileSuffix(const std::string& name, const std::string& suffix,
                                                    const std::string& extra);
-    [[nodiscard]] static std::string addFileSuffix(const std::string& name, const std::string& suffix, int extra);
+    [[nodiscard]] static std::string addFileSuffix(const std::string& name, const std::string& suffix,
+                                                   int extra);
     /// Up to and including the last "/", or "".
     [[nodiscard]] static std::string getFilePath(const std::string& path);
     /// After the last "/", or the whole path.
@@ -120,9 +122,9 @@ public:
     [[nodiscard]] static eng::Vec2 getNodeToWorldRotationXY(eng::Node* node);
     /// A particle effect from a .plist file added to `parent` (named after the file). Null with a
     /// log line when the file cannot be read or `parent` is null.
-    static eng::ParticleSystem* playParticle(const std::string& file, eng::Node* parent, int zOrder, bool autoRemove,
-                                             bool atCentre, const eng::Vec2& position = {}, float scale = 1.f,
-                                             float rotation = 0.f);
+    static eng::ParticleSystem* playParticle(const std::string& file, eng::Node* parent, int zOrder,
+                                             bool autoRemove, bool atCentre, const eng::Vec2& position = {},
+                                             float scale = 1.f, float rotation = 0.f);
     /// Frees every point and empties the list; the release form also frees the list.
     static void clearCcpArray(std::vector<eng::Vec2*>* list);
     static void releaseCcpArray(std::vector<eng::Vec2*>* list);
@@ -252,7 +254,8 @@ public:
     static void callaction_void(int action, const char* text);
     static void callaction_void(int action, const std::string& text);
     /// Replaces the pending callback (also with an empty one) and remembers `action` as its type.
-    static void callaction_void_callback(int action, int requestId, const char* text, ActionCallback callback);
+    static void callaction_void_callback(int action, int requestId, const char* text,
+                                         ActionCallback callback);
     static void callaction_void_callback(int action, int requestId, const std::string& text,
                                          ActionCallback callback);
     [[nodiscard]] static std::string callaction_retstr(int action, const char* text);
@@ -282,7 +285,8 @@ public:
     static void sendEmail(const std::string& recipient, const std::string& subject, const std::string& body,
                           const std::string& attachmentPath);
     static void sharePhoto(const std::string& path, const std::string& text, const std::string& title);
-    static void facebookUploadPhoto(const std::string& path, const std::string& text, const std::string& title);
+    static void facebookUploadPhoto(const std::string& path, const std::string& text,
+                                    const std::string& title);
     static void showMessageYesNo(const std::string& text, int requestId, ActionCallback callback);
     static void showMessageYesNo(const std::string& title, const std::string& message, int requestId,
                                  ActionCallback callback);
@@ -294,7 +298,8 @@ public:
     static void hideMoreGameButton();
     static void updateMoreGameData(const std::string& data, bool flag, const std::string& appId);
     /// `a` may be null (sent as "").
-    static void checkRatingOnStartup(const char* a, const std::string& b, const std::string& storeLink, bool flag);
+    static void checkRatingOnStartup(const char* a, const std::string& b, const std::string& storeLink,
+                                     bool flag);
     static void promptForRating(const char* a, const std::string& b, const std::string& storeLink, bool flag);
     static void showMoreGameDialog(const std::string& appId, const std::string& link);
     /// Action 43: the event, then ",arg" for each argument.
@@ -337,12 +342,12 @@ public:
     /// last screenshot. `rect` in design units selects the part; an empty one means the visible
     /// area. At frame size the picture has one pixel per frame-buffer pixel, else one per design
     /// unit. Returns the picture's texture (cached under "_K_ZY_SC"), null on failure.
-    static eng::Texture2D* captureScreen(eng::Node* node, const eng::Rect& rect, bool atFrameSize);
-    static eng::Texture2D* captureScreen(eng::Node* node, bool atFrameSize);
-    static eng::Texture2D* captureScreenFromRender(eng::RenderTexture* renderTexture);
+    static eng::Texture* captureScreen(eng::Node* node, const eng::Rect& rect, bool atFrameSize);
+    static eng::Texture* captureScreen(eng::Node* node, bool atFrameSize);
+    static eng::Texture* captureScreenFromRender(eng::RenderTexture* renderTexture);
     /// Remembers `path` as the last screenshot even when it cannot be loaded (null then).
-    static eng::Texture2D* captureScreenFromFile(const std::string& path);
-    [[nodiscard]] static eng::Texture2D* getLastScreenShotTexture();
+    static eng::Texture* captureScreenFromFile(const std::string& path);
+    [[nodiscard]] static eng::Texture* getLastScreenShotTexture();
     [[nodiscard]] static eng::Image* getLastScreenShotImage();
     /// The file the last screenshot came from, or "".
     [[nodiscard]] static const std::string& getLastScreenShotPath();

@@ -4,14 +4,14 @@
 #include "framework/utils/ZyUtils.h"
 
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Stage.h"
 
 #include <cmath>
 
@@ -38,7 +38,7 @@ void holdImage(eng::Image* image) {
     last().image = image;
 }
 
-eng::Texture2D* cacheHeldImage() {
+eng::Texture* cacheHeldImage() {
     return eng::TextureCache::getInstance().addImage(*last().image, ZyUtils::kLastScreenShotKey);
 }
 
@@ -47,7 +47,7 @@ void ensureTrailingSlash(std::string& folder) {
 }
 
 bool copyBytes(const std::string& from, const std::string& to) {
-    eng::FileUtils& files = eng::FileUtils::getInstance();
+    eng::Files& files = eng::Files::getInstance();
     auto data = files.getDataFromFile(from);
     if (!data) {
         ENG_LOG_DEBUG(kTag, "%s: cannot read \"%s\"", "saveLastScreenShot", from.c_str());
@@ -66,7 +66,7 @@ std::string ZyUtils::getTemporaryFolderPath() {
     std::string folder = callaction_retstr(kActionTemporaryFolder, "");
     if (folder.empty()) {
         // Without a platform side, files still need a folder we may write to.
-        folder = eng::FileUtils::getInstance().getWritablePath();
+        folder = eng::Files::getInstance().getWritablePath();
         ENG_LOG_DEBUG(kTag, "%s: no folder from the platform side, using \"%s\"", "getTemporaryFolderPath",
                       folder.c_str());
     }
@@ -76,16 +76,16 @@ std::string ZyUtils::getTemporaryFolderPath() {
 
 // Capture ---------------------------------------------------------------------------------------
 
-eng::Texture2D* ZyUtils::captureScreen(eng::Node* node, bool atFrameSize) {
+eng::Texture* ZyUtils::captureScreen(eng::Node* node, bool atFrameSize) {
     return captureScreen(node, eng::Rect(), atFrameSize);
 }
 
-eng::Texture2D* ZyUtils::captureScreen(eng::Node* node, const eng::Rect& rect, bool atFrameSize) {
+eng::Texture* ZyUtils::captureScreen(eng::Node* node, const eng::Rect& rect, bool atFrameSize) {
     if (!node) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "captureScreen", "no node");
         return nullptr;
     }
-    const eng::Director& director = eng::Director::getInstance();
+    const eng::Stage& director = eng::Stage::getInstance();
     eng::Rect area = rect;
     if (area.size.width == 0.f) area = eng::Rect(director.getVisibleOrigin(), director.getVisibleSize());
 
@@ -147,7 +147,7 @@ eng::Texture2D* ZyUtils::captureScreen(eng::Node* node, const eng::Rect& rect, b
     return cacheHeldImage();
 }
 
-eng::Texture2D* ZyUtils::captureScreenFromRender(eng::RenderTexture* renderTexture) {
+eng::Texture* ZyUtils::captureScreenFromRender(eng::RenderTexture* renderTexture) {
     releaseLastScreenShot();
     if (!renderTexture) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "captureScreenFromRender", "no render texture");
@@ -162,7 +162,7 @@ eng::Texture2D* ZyUtils::captureScreenFromRender(eng::RenderTexture* renderTextu
     return cacheHeldImage();
 }
 
-eng::Texture2D* ZyUtils::captureScreenFromFile(const std::string& path) {
+eng::Texture* ZyUtils::captureScreenFromFile(const std::string& path) {
     releaseLastScreenShot();
     last().path = path;
     return eng::TextureCache::getInstance().addImage(path);
@@ -170,15 +170,15 @@ eng::Texture2D* ZyUtils::captureScreenFromFile(const std::string& path) {
 
 // The last screenshot ---------------------------------------------------------------------------
 
-eng::Texture2D* ZyUtils::getLastScreenShotTexture() {
+eng::Texture* ZyUtils::getLastScreenShotTexture() {
     eng::TextureCache& cache = eng::TextureCache::getInstance();
     if (last().image) {
         // A memory warning may have dropped it from the cache while we still hold the picture.
-        eng::Texture2D* texture = cache.getTextureForKey(kLastScreenShotKey);
+        eng::Texture* texture = cache.getTextureForKey(kLastScreenShotKey);
         return texture ? texture : cacheHeldImage();
     }
     if (!last().path.empty()) {
-        eng::Texture2D* texture = cache.getTextureForKey(last().path);
+        eng::Texture* texture = cache.getTextureForKey(last().path);
         return texture ? texture : cache.addImage(last().path);
     }
     return nullptr;
@@ -220,7 +220,7 @@ bool ZyUtils::saveLastScreenShot(const std::string& path, bool asJpeg, bool unbl
     }
     if (!s.path.empty()) {
         if (asJpeg && endWith(s.path, ".png")) {
-            auto data = eng::FileUtils::getInstance().getDataFromFile(s.path);
+            auto data = eng::Files::getInstance().getDataFromFile(s.path);
             eng::Image* image = eng::Image::create();
             // The file's own straight colours, so the picture without alpha looks as the file does.
             if (!data || !image->initWithImageData(*data, s.path, false)) {

@@ -2,8 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Stage.h"
 #include "framework/nodes/ZyBase.h"
 
 namespace {
@@ -112,7 +112,7 @@ void ZyUtils::releaseCcpArray(std::vector<eng::Vec2*>* list) {
 // Design units and screen pixels ----------------------------------------------------------------
 
 float ZyUtils::design2RuntimeX(float v, int alignment) {
-    const eng::Director& director = eng::Director::getInstance();
+    const eng::Stage& director = eng::Stage::getInstance();
     const float originX = director.getViewportRect().origin.x;
     const float scaled = director.getScaleX() * v;
     if (alignment == kZyAlignmentNoOrigin) return scaled;
@@ -121,7 +121,7 @@ float ZyUtils::design2RuntimeX(float v, int alignment) {
 }
 
 float ZyUtils::design2RuntimeY(float v, int alignment) {
-    const eng::Director& director = eng::Director::getInstance();
+    const eng::Stage& director = eng::Stage::getInstance();
     const float originY = director.getViewportRect().origin.y;
     const float scaled = director.getScaleY() * v;
     if (alignment == kZyAlignmentNoOrigin) return scaled;
@@ -130,14 +130,14 @@ float ZyUtils::design2RuntimeY(float v, int alignment) {
 }
 
 float ZyUtils::design2RuntimeW(float v) {
-    return v * eng::Director::getInstance().getScaleX();
+    return v * eng::Stage::getInstance().getScaleX();
 }
 float ZyUtils::design2RuntimeH(float v) {
-    return v * eng::Director::getInstance().getScaleY();
+    return v * eng::Stage::getInstance().getScaleY();
 }
 float ZyUtils::runtime2DesignW(float v) {
-    return v / eng::Director::getInstance().getScaleX();
+    return v / eng::Stage::getInstance().getScaleX();
 }
 float ZyUtils::runtime2DesignH(float v) {
-    return v / eng::Director::getInstance().getScaleY();
+    return v / eng::Stage::getInstance().getScaleY();
 }

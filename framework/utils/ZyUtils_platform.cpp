@@ -7,10 +7,10 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/io/UserDefault.h"
+#include "engine/io/SettingsStore.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Stage.h"
 #include "framework/utils/ZyUtilsTimer.h"
 #include "platform/NativeEntry.h"
 #include "platform/PlatformSide.h"
@@ -451,7 +451,7 @@ void ZyUtils::showChartboostOnAppResume(bool force, bool force2, int every) {
 bool ZyUtils::showChartboostOnPlayButton(bool /*force*/, bool force2, bool force3, int every) {
     if (!canClick("playClick", 3000)) return false;
     BridgeState& s = state();
-    eng::UserDefault& settings = eng::UserDefault::getInstance();
+    eng::SettingsStore& settings = eng::SettingsStore::getInstance();
     if (!settings.getBoolForKey(kFirstPlayKey, true) && !s.playInterstitialShown) {
         showChartboost(every, force2, force3, 1);
         s.playInterstitialShown = true;

@@ -3,8 +3,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/events/Scheduler.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/UserDefault.h"
+#include "engine/io/Files.h"
+#include "engine/io/SettingsStore.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -43,13 +43,13 @@ SoundState& sound() {
 char s_fadeTarget = 0;
 
 int readSwitch(int& cached, const char* key) {
-    if (cached < 0) cached = eng::UserDefault::getInstance().getIntegerForKey(key, 0) == 1 ? 1 : 0;
+    if (cached < 0) cached = eng::SettingsStore::getInstance().getIntegerForKey(key, 0) == 1 ? 1 : 0;
     return cached;
 }
 
 void writeSwitch(int& cached, const char* key, bool on) {
     cached = on ? 1 : 0;
-    auto& store = eng::UserDefault::getInstance();
+    auto& store = eng::SettingsStore::getInstance();
     store.setIntegerForKey(key, cached);
     if (!store.flush()) ENG_LOG_DEBUG(kTag, "%s: could not save \"%s\"", "setMute", key);
 }
@@ -59,7 +59,7 @@ void writeSwitch(int& cached, const char* key, bool on) {
 // Effect registry -----------------------------------------------------------------------------
 
 void ZyUtils::addEffect(const std::string& key, const std::string& path) {
-    if (path.empty() || !eng::FileUtils::getInstance().isFileExist(path)) {
+    if (path.empty() || !eng::Files::getInstance().isFileExist(path)) {
         ENG_LOG_DEBUG(kTag, "WARNING addEffect: Not found sound file: %s", path.c_str());
         return;
     }

@@ -3,15 +3,15 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Stage.h"
 #include "framework/utils/ZyUtils.h"
 #include "framework/widgets/NxToolbar.h"
 
 namespace {
 
 eng::Rect windowRect() {
-    const eng::Size win = eng::Director::getInstance().getWinSize();
+    const eng::Size win = eng::Stage::getInstance().getWinSize();
     return {0.f, 0.f, win.width, win.height};
 }
 
@@ -42,7 +42,7 @@ bool NxModalDialog::init(ZyBase* content, bool removeOnClose) {
     setTouchSwallowsTouches(true);
     setCustomizeTouchRect(windowRect(), false);
 
-    m_mask = eng::LayerColor::create(eng::Color4B(0, 0, 0, 255));
+    m_mask = eng::ColorLayer::create(eng::RgbaColor(0, 0, 0, 255));
     m_mask->setOpacity(0);
     addChild(m_mask, kMaskZOrder);
 
@@ -92,7 +92,7 @@ void NxModalDialog::doShowAnimation(int type) {
     m_contentNode->stopAllActions();
     const float scale = m_content->getSavedScale();
     m_contentNode->setScale(scale * 0.5f);
-    auto shown = eng::CallFunc::create([this]() { onDialogShown(); });
+    auto shown = eng::Call::create([this]() { onDialogShown(); });
     if (type == NxModalDialogAnimationPop) {
         m_content->runActionFadeInSavedOpacity(0.3f, 0.f, true, 0, false);
         m_contentNode->runAction(eng::Sequence::create(
@@ -135,11 +135,11 @@ void NxModalDialog::doEventClosed() {
 
 void NxModalDialog::doCloseHide() {
     if (m_removeOnClose) {
-        runAction(eng::Sequence::create(eng::DelayTime::create(kHideDelay), eng::Hide::create(),
-                                        eng::DelayTime::create(kRemoveDelay - kHideDelay),
-                                        eng::RemoveSelf::create()));
+        runAction(eng::Sequence::create(eng::Delay::create(kHideDelay), eng::Hide::create(),
+                                        eng::Delay::create(kRemoveDelay - kHideDelay),
+                                        eng::Remove::create()));
     } else {
-        runAction(eng::Sequence::create(eng::DelayTime::create(kHideDelay), eng::Hide::create()));
+        runAction(eng::Sequence::create(eng::Delay::create(kHideDelay), eng::Hide::create()));
     }
 }
 
@@ -154,8 +154,8 @@ void NxModalDialog::doCloseAnimation(int type) {
     } else if (type == NxModalDialogAnimationGrow) {
         m_content->runActionFadeOut(0.2f, 0.3f, false, 0, false);
         m_contentNode->runAction(eng::Sequence::create(
-            eng::Spawn::create(eng::FadeOut::create(0.5f),
-                               eng::EaseBackIn::create(eng::ScaleTo::create(0.5f, 0.5f))),
+            eng::Together::create(eng::FadeOut::create(0.5f),
+                                  eng::EaseBackIn::create(eng::ScaleTo::create(0.5f, 0.5f))),
             eng::Hide::create()));
     }
 }

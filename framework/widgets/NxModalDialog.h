@@ -6,7 +6,7 @@
 #include <functional>
 
 namespace eng {
-class LayerColor;
+class ColorLayer;
 }
 class NxToolbar;
 
@@ -62,7 +62,7 @@ public:
     [[nodiscard]] bool isShown() const { return isVisible() && m_shown; }
     [[nodiscard]] eng::Node* getContentNode() const { return m_contentNode; }
     [[nodiscard]] ZyBase* getContent() const { return m_content; }
-    [[nodiscard]] eng::LayerColor* getMaskLayer() const { return m_mask; }
+    [[nodiscard]] eng::ColorLayer* getMaskLayer() const { return m_mask; }
     [[nodiscard]] int getShowAnimationType() const { return m_showType; }
     [[nodiscard]] bool isRemoveOnClose() const { return m_removeOnClose; }
 
@@ -83,7 +83,7 @@ protected:
 private:
     ZyBase* m_content = nullptr;
     eng::Node* m_contentNode = nullptr; // a child
-    eng::LayerColor* m_mask = nullptr;  // a child
+    eng::ColorLayer* m_mask = nullptr;  // a child
     NxToolbar* m_backKey = nullptr;     // a child while escape closing is on
     uint8_t m_maskOpacity = 150;
     float m_maskDuration = 0.5f;

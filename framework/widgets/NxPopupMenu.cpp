@@ -1,7 +1,7 @@
 #include "framework/widgets/NxPopupMenu.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/Stage.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/utils/ZyUtils.h"
 
@@ -18,7 +18,7 @@ bool NxPopupMenu::init(ZyTouchCallback clickCallback) {
     setClickAble(true);
     noClickMoveEffect();
     setTouchSwallowsTouches(false);
-    const eng::Size win = eng::Director::getInstance().getWinSize();
+    const eng::Size win = eng::Stage::getInstance().getWinSize();
     setCustomizeTouchRect(eng::Rect(0.f, 0.f, win.width, win.height), false);
     return true;
 }
@@ -85,7 +85,7 @@ eng::Vec2 NxPopupMenu::getHorizontalStep() const {
     const float step = float(m_buttonSpace) + m_mainSize.width;
     if (!main) return {step, 0.f};
     const eng::Vec2 world = convertToWorldSpace(main->getPosition());
-    const eng::Size win = eng::Director::getInstance().getWinSize();
+    const eng::Size win = eng::Stage::getInstance().getWinSize();
     return {world.x > win.width * 0.5f ? -step : step, 0.f};
 }
 
@@ -94,7 +94,7 @@ eng::Vec2 NxPopupMenu::getVerticalStep() const {
     const float step = float(m_buttonSpace) + m_mainSize.height;
     if (!main) return {0.f, step};
     const eng::Vec2 world = convertToWorldSpace(main->getPosition());
-    const eng::Size win = eng::Director::getInstance().getWinSize();
+    const eng::Size win = eng::Stage::getInstance().getWinSize();
     return {0.f, world.y > win.height * 0.5f ? -step : step};
 }
 
@@ -194,8 +194,8 @@ void NxPopupMenu::removeItem(int tag) {
     if (ZyButton* button = getButtonByTag(tag)) {
         if (m_opened) {
             closeMenu(true, false);
-            button->runAction(eng::Sequence::create(eng::DelayTime::create(kRemoveDelaySeconds),
-                                                    eng::RemoveSelf::create()));
+            button->runAction(
+                eng::Sequence::create(eng::Delay::create(kRemoveDelaySeconds), eng::Remove::create()));
         } else {
             button->removeFromParent();
         }

@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/Stage.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/utils/ZyUtils.h"
 
@@ -24,7 +24,7 @@ NxToolbar* NxToolbar::createBackKey(std::function<void()> backKeyCallback) {
 NxToolbar::NxToolbar() = default;
 
 NxToolbar::~NxToolbar() {
-    if (m_keyListener) eng::Director::getInstance().getEventDispatcher().removeEventListener(m_keyListener);
+    if (m_keyListener) eng::Stage::getInstance().getEventDispatcher().removeEventListener(m_keyListener);
 }
 
 bool NxToolbar::init(ZyTouchCallback clickCallback) {
@@ -103,7 +103,7 @@ void NxToolbar::onEnter() {
     ZyLayer::onEnter();
     musicButtonStatus();
     if (!m_keyListener) {
-        m_keyListener = eng::EventListenerKeyboard::create();
+        m_keyListener = eng::KeyListener::create();
         m_keyListener->onKeyReleased = [this](eng::KeyCode key, eng::Event*) {
             if (!ZyUtils::isVisibleInParent(this)) return;
             if (key == eng::KeyCode::Back)
@@ -111,14 +111,14 @@ void NxToolbar::onEnter() {
             else if (key == eng::KeyCode::Menu)
                 onKeyMenu();
         };
-        eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(
-            m_keyListener, this);
+        eng::Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(m_keyListener,
+                                                                                              this);
     }
 }
 
 void NxToolbar::onExit() {
     if (m_keyListener) {
-        eng::Director::getInstance().getEventDispatcher().removeEventListener(m_keyListener);
+        eng::Stage::getInstance().getEventDispatcher().removeEventListener(m_keyListener);
         m_keyListener = nullptr;
     }
     ZyLayer::onExit();

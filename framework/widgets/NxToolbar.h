@@ -7,7 +7,7 @@
 #include <string>
 
 namespace eng {
-class EventListenerKeyboard;
+class KeyListener;
 }
 class ZyButton;
 
@@ -89,5 +89,5 @@ private:
     std::string m_musicOffFile;
     std::function<void()> m_onBackKey;
     bool m_invisibleBackKey = false;
-    eng::EventListenerKeyboard* m_keyListener = nullptr; // owned by the dispatcher
+    eng::KeyListener* m_keyListener = nullptr; // owned by the dispatcher
 };

@@ -86,7 +86,7 @@ void ZyScrollLayer::applyAxis() {
 
 bool ZyScrollLayer::initWithItems(const std::vector<ZyScrollItem*>& items, const eng::Rect& scrollRect,
                                   const eng::Rect* touchRect, bool lazyLoad, uint8_t effectOpacity,
-                                  const eng::Color3B& effectColor, bool clickable, bool cellTouchRects,
+                                  const eng::RgbColor& effectColor, bool clickable, bool cellTouchRects,
                                   bool clip, float space, float firstSpace) {
     m_scrollRect = scrollRect;
     m_touchRect = touchRect ? *touchRect : scrollRect;
@@ -127,7 +127,7 @@ bool ZyScrollLayer::initWithItems(const std::vector<ZyScrollItem*>& items, const
         ZyBase* base = item->getContentBase();
         item->getContentNode()->setTag(static_cast<int>(index));
         adoptItem(item, clickable);
-        if (effectOpacity == 255 && effectColor == eng::Color3B{255, 255, 255}) {
+        if (effectOpacity == 255 && effectColor == eng::RgbColor{255, 255, 255}) {
             base->noClickMoveEffect();
         } else {
             base->setEffectOpacity(effectOpacity);
@@ -473,9 +473,9 @@ void ZyScrollLayer::handleItemClick(eng::Node* node, ZyTouchEvent* event) {
 
 // Scrolling ------------------------------------------------------------------------------------------
 
-void ZyScrollLayer::runScrollMove(eng::FiniteTimeAction* move) {
+void ZyScrollLayer::runScrollMove(eng::FiniteAction* move) {
     stopActionByTag(kScrollActionTag);
-    auto* stopped = eng::CallFunc::create([this]() { doEventScrollStoped(this); });
+    auto* stopped = eng::Call::create([this]() { doEventScrollStoped(this); });
     eng::Action* sequence = move ? static_cast<eng::Action*>(eng::Sequence::create(move, stopped))
                                  : static_cast<eng::Action*>(eng::Sequence::create(stopped));
     sequence->setTag(kScrollActionTag);
@@ -500,7 +500,7 @@ void ZyScrollLayer::updateScrollPosition(float distance, int64_t durationMs) {
     const float low = getMinPosition();
     const float high = getMaxPosition();
     const float view = viewLength();
-    eng::FiniteTimeAction* move = nullptr;
+    eng::FiniteAction* move = nullptr;
     float finalPosition = position;
     auto moveTo = [this](float seconds, float target) {
         return eng::MoveTo::create(seconds, withAxis(getPosition(), target));
@@ -786,7 +786,7 @@ void ZyScrollLayer::removeItem(int index, float duration, bool removeNode, BarCa
         if (duration > 0.f) {
             node->runAction(
                 eng::Sequence::create(eng::MoveBy::create(duration, shift),
-                                      eng::CallFunc::create([base]() { base->saveCurrentPosition(); })));
+                                      eng::Call::create([base]() { base->saveCurrentPosition(); })));
         } else {
             node->setPosition(node->getPosition() + shift);
             base->saveCurrentPosition();
@@ -845,10 +845,9 @@ void ZyScrollLayer::insertItem(int index, ZyScrollItem* item, float duration, Ba
         other->setTag(other->getTag() + 1);
         ZyBase* base = m_items[i]->getContentBase();
         if (duration > 0.f || delay > 0.f) {
-            other->runAction(
-                eng::Sequence::create(eng::DelayTime::create(std::max(0.f, delay)),
-                                      eng::MoveBy::create(std::max(0.f, duration), shift),
-                                      eng::CallFunc::create([base]() { base->saveCurrentPosition(); })));
+            other->runAction(eng::Sequence::create(
+                eng::Delay::create(std::max(0.f, delay)), eng::MoveBy::create(std::max(0.f, duration), shift),
+                eng::Call::create([base]() { base->saveCurrentPosition(); })));
         } else {
             other->setPosition(other->getPosition() + shift);
             base->saveCurrentPosition();
@@ -883,7 +882,7 @@ ZyHScrollLayer* ZyHScrollLayer::create() {
 ZyHScrollLayer* ZyHScrollLayer::create(const std::vector<ZyScrollItem*>& items, const eng::Rect& scrollRect,
                                        bool clickable, float space, bool clip) {
     ZyHScrollLayer* bar = create();
-    if (bar && !bar->initWithItems(items, scrollRect, nullptr, false, 255, eng::Color3B{255, 255, 255},
+    if (bar && !bar->initWithItems(items, scrollRect, nullptr, false, 255, eng::RgbColor{255, 255, 255},
                                    clickable, false, clip, space, 0.f))
         return nullptr;
     return bar;
@@ -902,7 +901,7 @@ ZyVScrollLayer* ZyVScrollLayer::create() {
 ZyVScrollLayer* ZyVScrollLayer::create(const std::vector<ZyScrollItem*>& items, const eng::Rect& scrollRect,
                                        bool clickable, float space, bool clip) {
     ZyVScrollLayer* bar = create();
-    if (bar && !bar->initWithItems(items, scrollRect, nullptr, false, 255, eng::Color3B{255, 255, 255},
+    if (bar && !bar->initWithItems(items, scrollRect, nullptr, false, 255, eng::RgbColor{255, 255, 255},
                                    clickable, false, clip, space, 0.f))
         return nullptr;
     return bar;

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace eng {
-class FiniteTimeAction;
+class FiniteAction;
 }
 
 class ZyTrackBar;
@@ -75,7 +75,7 @@ public:
     /// An effect opacity of 255 with a white colour gives items no pressed look.
     bool initWithItems(const std::vector<ZyScrollItem*>& items, const eng::Rect& scrollRect,
                        const eng::Rect* touchRect, bool lazyLoad, uint8_t effectOpacity,
-                       const eng::Color3B& effectColor, bool clickable, bool cellTouchRects, bool clip,
+                       const eng::RgbColor& effectColor, bool clickable, bool cellTouchRects, bool clip,
                        float space, float firstSpace);
     /// Builds from the bar's interactive children (the layout loader's way).
     bool initWithSubNodes(bool clip);
@@ -198,7 +198,7 @@ private:
     void handleItemClick(eng::Node* node, ZyTouchEvent* event);
     void lazyLoadPage(int page, bool async);
     /// Runs `move` (may be null) then the scroll-stopped handling as the bar's tagged move.
-    void runScrollMove(eng::FiniteTimeAction* move);
+    void runScrollMove(eng::FiniteAction* move);
     [[nodiscard]] eng::Vec2 pagePosition(int page) const;
     /// Places the items from the start; returns where each cell starts along the bar (bar space).
     std::vector<float> layoutItems(float firstSpace);

@@ -8,9 +8,9 @@
 #include "engine/scene/BitmapFont.h"
 #include "engine/scene/TextRasterizer.h"
 #include "engine/skeleton/Atlas.h"
-#include "engine/skeleton/AttachmentLoader.h"
+#include "engine/skeleton/AttachmentFactory.h"
 #include "engine/skeleton/SkeletonData.h"
-#include "engine/skeleton/SkeletonJson.h"
+#include "engine/skeleton/SkeletonReader.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -80,20 +80,23 @@ const SoundKey kSoundKeys[] = {
     {"Spa:spa_010", "sound/spa_006.mp3"},
     {"Spa:spa_011", "sound/spa_011.mp3"},
     {"Spa:spa_012", "sound/spa001.mp3:sound/spa002.mp3"},
-    {"Spa:spa_013", "sound/choose005.mp3:sound/choose006.mp3:sound/choose007.mp3:sound/choose008.mp3:sound/choose009.mp3"},
+    {"Spa:spa_013",
+     "sound/choose005.mp3:sound/choose006.mp3:sound/choose007.mp3:sound/choose008.mp3:sound/choose009.mp3"},
     {"Spa:spa_014", "sound/choose_002_1.mp3"},
     {"MakeUp:001", "sound/makeup001.mp3:sound/makeup002.mp3"},
     {"MakeUp:002", "sound/choose_001.mp3"},
     {"MakeUp:003", "sound/Show_033.mp3"},
     {"MakeUp:004", "sound/MakeUp_004.mp3"},
     {"MakeUp:005", "sound/MakeUp_005.mp3"},
-    {"MakeUp:006", "sound/choose010.mp3:sound/choose011.mp3:sound/choose012.mp3:sound/choose013.mp3:sound/choose014.mp3:sound/choose015.mp3:sound/choose016.mp3:sound/choose017.mp3"},
+    {"MakeUp:006", "sound/choose010.mp3:sound/choose011.mp3:sound/choose012.mp3:sound/choose013.mp3:sound/"
+                   "choose014.mp3:sound/choose015.mp3:sound/choose016.mp3:sound/choose017.mp3"},
     {"MakeUp:007", "sound/spa_006.mp3"},
     {"DressUp:001", "sound/dressup001.mp3:sound/dressup002.mp3"},
     {"DressUp:002", "sound/spa_011.mp3"},
     {"DressUp:003", ""},
     {"DressUp:004", ""},
-    {"DressUp:005", "sound/choose010.mp3:sound/choose011.mp3:sound/choose012.mp3:sound/choose013.mp3:sound/choose014.mp3:sound/choose015.mp3:sound/choose016.mp3:sound/choose017.mp3"},
+    {"DressUp:005", "sound/choose010.mp3:sound/choose011.mp3:sound/choose012.mp3:sound/choose013.mp3:sound/"
+                    "choose014.mp3:sound/choose015.mp3:sound/choose016.mp3:sound/choose017.mp3"},
     {"DressUp:006", "sound/Ellie002.mp3:sound/Ellie001.mp3"},
     {"Show:001", "sound/Mira001.mp3:sound/Mira002.mp3"},
     {"Show:002", "sound/Show_002.mp3"},
@@ -167,9 +170,9 @@ const SoundKey kSoundKeys[] = {
     {"Common:revert", "sound/revert.mp3"},
 };
 
-const char* const kLoopingKeys[] = {"BGM:homePage", "BGM:map", "BGM:story", "BGM:spa", "BGM:makeUp", "BGM:dressUp",
-                                    "BGM:show001", "BGM:show002", "BGM:show003", "BGM:album", "Spa:spa_003",
-                                    "Spa:spa_005", "Show:036"};
+const char* const kLoopingKeys[] = {"BGM:homePage", "BGM:map",     "BGM:story",   "BGM:spa",     "BGM:makeUp",
+                                    "BGM:dressUp",  "BGM:show001", "BGM:show002", "BGM:show003", "BGM:album",
+                                    "Spa:spa_003",  "Spa:spa_005", "Show:036"};
 
 std::vector<std::string> splitFiles(const std::string& files) {
     std::vector<std::string> out;
@@ -213,7 +216,8 @@ protected:
         d.ok = true;
         const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
         const size_t count = chunk->alen / sizeof(int16_t);
-        for (size_t i = 0; i < count; ++i) d.peak = std::max(d.peak, std::abs(static_cast<int>(samples[i])));
+        for (size_t i = 0; i < count; ++i)
+            d.peak = std::max(d.peak, std::abs(static_cast<int>(samples[i])));
         d.seconds = static_cast<double>(count) / (s_rate * s_channels);
         Mix_FreeChunk(chunk);
         return d;
@@ -224,7 +228,9 @@ protected:
     static inline int s_channels = 0;
 };
 
-bool exists(const std::string& rel) { return fs::is_regular_file(resourcesDir() / rel); }
+bool exists(const std::string& rel) {
+    return fs::is_regular_file(resourcesDir() / rel);
+}
 
 } // namespace
 
@@ -254,7 +260,8 @@ TEST_F(Audio, EverySoundKeyFileExistsAndSounds) {
 
 TEST_F(Audio, LoopingKeysHaveLoopsLongEnoughAndMusicStreams) {
     std::map<std::string, std::string> files;
-    for (const SoundKey& k : kSoundKeys) files[k.key] = k.files;
+    for (const SoundKey& k : kSoundKeys)
+        files[k.key] = k.files;
     for (const char* key : kLoopingKeys) {
         SCOPED_TRACE(key);
         ASSERT_EQ(files.count(key), 1u);
@@ -275,7 +282,8 @@ TEST_F(Audio, LoopingKeysHaveLoopsLongEnoughAndMusicStreams) {
 TEST_F(Audio, EveryCookedMp3Decodes) {
     const auto files = filesWithExtension(".mp3");
     ASSERT_FALSE(files.empty());
-    for (const std::string& f : files) EXPECT_TRUE(decode(resourcesDir() / f).ok) << f << ": " << Mix_GetError();
+    for (const std::string& f : files)
+        EXPECT_TRUE(decode(resourcesDir() / f).ok) << f << ": " << Mix_GetError();
 }
 
 TEST(Resources, NamedPicturesExistAndDecode) {
@@ -284,13 +292,27 @@ TEST(Resources, NamedPicturesExistAndDecode) {
         unsigned minSide; // smallest acceptable width and height
     };
     const Case cases[] = {
-        {"appIcon.png", 96},           {"splash.png", 700},           {"button/menu.png", 64},
-        {"button/menu_opened.png", 64}, {"button/home.png", 64},       {"button/music_on.png", 64},
-        {"button/music_off.png", 64},  {"button/music_def_on.png", 64}, {"button/music_def_off.png", 64},
-        {"button/reset.png", 64},      {"button/camera.png", 64},     {"button/rate.png", 64},
-        {"button/moregame.png", 64},   {"button/map.png", 64},        {"button/uiButton014.png", 64},
-        {"button/uiButton015.png", 64}, {"button/uiButton016.png", 64}, {"game/11_ui/welcome/forParents.png", 64},
-        {"dotGray.png", 12},           {"dotWhite.png", 12},          {"pen/solid_32.png", 32},
+        {"appIcon.png", 96},
+        {"splash.png", 700},
+        {"button/menu.png", 64},
+        {"button/menu_opened.png", 64},
+        {"button/home.png", 64},
+        {"button/music_on.png", 64},
+        {"button/music_off.png", 64},
+        {"button/music_def_on.png", 64},
+        {"button/music_def_off.png", 64},
+        {"button/reset.png", 64},
+        {"button/camera.png", 64},
+        {"button/rate.png", 64},
+        {"button/moregame.png", 64},
+        {"button/map.png", 64},
+        {"button/uiButton014.png", 64},
+        {"button/uiButton015.png", 64},
+        {"button/uiButton016.png", 64},
+        {"game/11_ui/welcome/forParents.png", 64},
+        {"dotGray.png", 12},
+        {"dotWhite.png", 12},
+        {"pen/solid_32.png", 32},
         {"pen/solid_brush.png", 16},
     };
     for (const Case& c : cases) {
@@ -344,7 +366,8 @@ TEST(Resources, LayoutsNameOnlyLoadableFilesAndTheirOwnNodes) {
         }
         const std::set<long long> tags(info.nodeActionTags.begin(), info.nodeActionTags.end());
         EXPECT_EQ(tags.size(), info.nodeActionTags.size()) << "two nodes share an action tag";
-        for (long long t : info.timelineTags) EXPECT_EQ(tags.count(t), 1u) << "a timeline animates no node: " << t;
+        for (long long t : info.timelineTags)
+            EXPECT_EQ(tags.count(t), 1u) << "a timeline animates no node: " << t;
         if (!info.animationNames.empty()) {
             EXPECT_GE(info.duration, 1);
             EXPECT_LE(info.lastAnimationFrame, info.duration);
@@ -381,18 +404,37 @@ TEST(Resources, LayoutsHoldTheNodesAndAnimationsTheGameLooksUp) {
          {{"play", sprite}, {"frame", sprite}, {"ani_title", "NxSpineObjectData"}},
          {"play"}},
         {"game/json/snapshot_portrait.json",
-         {{"pic", layer}, {"mainLayer", layer}, {"close", sprite}, {"bg", sprite}, {"button1", sprite},
-          {"button2", sprite}, {"button3", sprite}, {"text1", text}, {"text2", text}, {"text3", text}},
+         {{"pic", layer},
+          {"mainLayer", layer},
+          {"close", sprite},
+          {"bg", sprite},
+          {"button1", sprite},
+          {"button2", sprite},
+          {"button3", sprite},
+          {"text1", text},
+          {"text2", text},
+          {"text3", text}},
          {"aniFlash", "aniShow", "aniClose"}},
         {"game/json/infoDialog.json", {{"like_us", sprite}, {"contact_us", sprite}, {"rate_us", sprite}}, {}},
         {"game/json/05_ui001.json",
-         {{"frame001", sprite}, {"frame002", sprite}, {"frame003", sprite}, {"girl", sprite}, {"boy", sprite},
-          {"grade", text}, {"heart", sprite}},
+         {{"frame001", sprite},
+          {"frame002", sprite},
+          {"frame003", sprite},
+          {"girl", sprite},
+          {"boy", sprite},
+          {"grade", text},
+          {"heart", sprite}},
          {}},
         {"game/json/04_map003.json", {{"kiss", sprite}, {"star", sprite}, {"levelUp", sprite}}, {"light"}},
         {"game/json/07_story001.json",
-         {{"inbetweening001", sprite}, {"inbetweening002", sprite}, {"inbetweening003", sprite}, {"girl", sprite},
-          {"girl002", sprite}, {"bg_002", sprite}, {"bg002", sprite}, {"ani_boy", "NxSpineObjectData"},
+         {{"inbetweening001", sprite},
+          {"inbetweening002", sprite},
+          {"inbetweening003", sprite},
+          {"girl", sprite},
+          {"girl002", sprite},
+          {"bg_002", sprite},
+          {"bg002", sprite},
+          {"ani_boy", "NxSpineObjectData"},
           {"skip", sprite}},
          {"boyWalk"}},
         {"game/json/07_story002.json", {{"dialogue", sprite}, {"kevin", sprite}, {"mira", sprite}}, {}},
@@ -410,7 +452,8 @@ TEST(Resources, LayoutsHoldTheNodesAndAnimationsTheGameLooksUp) {
             EXPECT_EQ(info.nodeKinds[static_cast<size_t>(it - info.nodeNames.begin())], kind) << name;
         }
         for (const std::string& a : c.animations)
-            EXPECT_NE(std::find(info.animationNames.begin(), info.animationNames.end(), a), info.animationNames.end())
+            EXPECT_NE(std::find(info.animationNames.begin(), info.animationNames.end(), a),
+                      info.animationNames.end())
                 << "no animation " << a;
     }
 }
@@ -420,7 +463,8 @@ TEST(Resources, LevelUpPicturesSitBesideTheKissPicture) {
         const PngInfo png = decodePng(resourcesDir() / "game/11_ui/level" / name);
         EXPECT_TRUE(png.ok) << name << ": " << png.error;
     }
-    for (const char* name : {"game/11_ui/map/heart001.png", "game/11_ui/map/levelTips.png", "game/11_ui/level/number.png"})
+    for (const char* name :
+         {"game/11_ui/map/heart001.png", "game/11_ui/map/levelTips.png", "game/11_ui/level/number.png"})
         EXPECT_TRUE(decodePng(resourcesDir() / name).ok) << name;
     const PngInfo digits = decodePng(resourcesDir() / "game/11_ui/level/number.png");
     EXPECT_EQ(digits.width, 600u) << "ten cells of 60";
@@ -429,18 +473,20 @@ TEST(Resources, LevelUpPicturesSitBesideTheKissPicture) {
 
 // The story swaps the line picture by number inside the dialogue picture's folder.
 TEST(Resources, StoryLinePicturesAndTheBoySkeleton) {
-    for (const char* line : {"001", "001_001", "002", "003", "004", "005", "006", "007", "008", "009", "010"}) {
+    for (const char* line :
+         {"001", "001_001", "002", "003", "004", "005", "006", "007", "008", "009", "010"}) {
         const PngInfo png = decodePng(resourcesDir() / "game/11_ui/story" / (std::string(line) + ".png"));
         EXPECT_TRUE(png.ok) << line << ": " << png.error;
     }
     const fs::path boy = resourcesDir() / "game/spine/boy/boy";
     auto atlas = eng::skel::Atlas::createFromFile(boy.string() + ".atlas", nullptr);
     ASSERT_NE(atlas, nullptr);
-    eng::skel::AtlasAttachmentLoader loader(*atlas);
-    eng::skel::SkeletonJson reader(loader);
+    eng::skel::AtlasAttachmentFactory loader(*atlas);
+    eng::skel::SkeletonReader reader(loader);
     auto data = reader.readSkeletonDataFile(boy.string() + ".json");
     ASSERT_NE(data, nullptr) << reader.getError();
-    for (const char* name : {"aniWalk", "aniIdle"}) EXPECT_NE(data->findAnimation(name), nullptr) << name;
+    for (const char* name : {"aniWalk", "aniIdle"})
+        EXPECT_NE(data->findAnimation(name), nullptr) << name;
 }
 
 TEST(Resources, LoadingLayoutLoopsItsAnimation) {
@@ -476,7 +522,8 @@ TEST(Resources, PropertyListsParseAndParticlesHaveTextures) {
         dict = dict->FirstChildElement("dict");
         ASSERT_NE(dict, nullptr);
         std::map<std::string, std::string> values;
-        for (const tinyxml2::XMLElement* k = dict->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
+        for (const tinyxml2::XMLElement* k = dict->FirstChildElement("key"); k;
+             k = k->NextSiblingElement("key")) {
             const tinyxml2::XMLElement* v = k->NextSiblingElement();
             if (v && k->GetText()) values[k->GetText()] = v->GetText() ? v->GetText() : "";
         }
@@ -500,14 +547,17 @@ TEST(Resources, MessageTablesHoldTheGameMessages) {
         const tinyxml2::XMLElement* root = doc.FirstChildElement("XML_TABLE");
         ASSERT_NE(root, nullptr);
         std::map<std::string, std::string> texts;
-        for (const tinyxml2::XMLElement* row = root->FirstChildElement(); row; row = row->NextSiblingElement()) {
+        for (const tinyxml2::XMLElement* row = root->FirstChildElement(); row;
+             row = row->NextSiblingElement()) {
             const tinyxml2::XMLAttribute* first = row->FirstAttribute();
             ASSERT_NE(first, nullptr);
             EXPECT_STREQ(first->Name(), "Key");
-            EXPECT_TRUE(texts.emplace(first->Value(), row->Attribute("Text") ? row->Attribute("Text") : "").second)
+            EXPECT_TRUE(
+                texts.emplace(first->Value(), row->Attribute("Text") ? row->Attribute("Text") : "").second)
                 << "key twice: " << first->Value();
         }
-        for (const char* key : {"msg:gohome", "msg:reset", "snapshot:share", "snapshot:email", "snapshot:photos"}) {
+        for (const char* key :
+             {"msg:gohome", "msg:reset", "snapshot:share", "snapshot:email", "snapshot:photos"}) {
             ASSERT_EQ(texts.count(key), 1u) << key;
             EXPECT_FALSE(texts[key].empty()) << key;
         }
@@ -540,11 +590,12 @@ TEST(Resources, ParticleFilesReadWithTheGameReader) {
 // Every particle effect the phases play by name.
 TEST(Resources, NamedParticleEffectsExist) {
     const char* const names[] = {
-        "dressup_001", "dressup_002", "dressup_003", "makeup_004", "makeup_star01", "makeup_star02",
-        "makeup_star03", "makeup_star04", "map_001", "map_002", "map_003", "map_004", "map_005", "show_001",
-        "show_002", "show_004", "show_005", "show_006", "show_007", "show_008_01", "show_008_02", "show_010",
-        "show_012", "show_013", "show_014", "spa_001", "spa_002", "spa_003", "spa_004", "spa_005",
-        "spa_shower", "spa_water_001", "welcome_play"};
+        "dressup_001",   "dressup_002",   "dressup_003", "makeup_004", "makeup_star01", "makeup_star02",
+        "makeup_star03", "makeup_star04", "map_001",     "map_002",    "map_003",       "map_004",
+        "map_005",       "show_001",      "show_002",    "show_004",   "show_005",      "show_006",
+        "show_007",      "show_008_01",   "show_008_02", "show_010",   "show_012",      "show_013",
+        "show_014",      "spa_001",       "spa_002",     "spa_003",    "spa_004",       "spa_005",
+        "spa_shower",    "spa_water_001", "welcome_play"};
     for (const char* name : names)
         EXPECT_TRUE(exists(std::string("particles/") + name + ".plist")) << name;
 }
@@ -561,8 +612,8 @@ TEST(Resources, SkeletonsReadWithTheGameRuntime) {
         auto atlas = eng::skel::Atlas::createFromFile(atlasPath.string(), nullptr);
         ASSERT_NE(atlas, nullptr);
         EXPECT_FALSE(atlas->getRegions().empty());
-        eng::skel::AtlasAttachmentLoader loader(*atlas);
-        eng::skel::SkeletonJson reader(loader);
+        eng::skel::AtlasAttachmentFactory loader(*atlas);
+        eng::skel::SkeletonReader reader(loader);
         auto data = reader.readSkeletonDataFile(jsonPath.string());
         ASSERT_NE(data, nullptr) << reader.getError();
         ASSERT_NE(data->defaultSkin, nullptr);
@@ -577,11 +628,12 @@ TEST(Resources, SkeletonsReadWithTheGameRuntime) {
     const fs::path title = resourcesDir() / "game/spine/title/title";
     auto atlas = eng::skel::Atlas::createFromFile(title.string() + ".atlas", nullptr);
     ASSERT_NE(atlas, nullptr);
-    eng::skel::AtlasAttachmentLoader loader(*atlas);
-    eng::skel::SkeletonJson reader(loader);
+    eng::skel::AtlasAttachmentFactory loader(*atlas);
+    eng::skel::SkeletonReader reader(loader);
     auto data = reader.readSkeletonDataFile(title.string() + ".json");
     ASSERT_NE(data, nullptr) << reader.getError();
-    for (const char* name : {"aniIn", "aniIdle"}) EXPECT_NE(data->findAnimation(name), nullptr) << name;
+    for (const char* name : {"aniIn", "aniIdle"})
+        EXPECT_NE(data->findAnimation(name), nullptr) << name;
 }
 
 TEST(Resources, FontsDrawTextWithTheGameRasterizer) {
@@ -598,7 +650,8 @@ TEST(Resources, FontsDrawTextWithTheGameRasterizer) {
         ASSERT_FALSE(text.empty());
         EXPECT_GT(text.width, 100);
         size_t inked = 0;
-        for (size_t i = 3; i < text.pixels.size(); i += 4) inked += text.pixels[i] > 128;
+        for (size_t i = 3; i < text.pixels.size(); i += 4)
+            inked += text.pixels[i] > 128;
         EXPECT_GT(inked, 200u);
     }
 }

@@ -6,8 +6,8 @@
 #include "config/MessageTemplate.h"
 #include "config/SoundTemplate.h"
 #include "config/XmlTable.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/UserDefault.h"
+#include "engine/io/Files.h"
+#include "engine/io/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +20,21 @@ namespace {
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& files = eng::FileUtils::getInstance();
+        auto& files = eng::Files::getInstance();
         m_savedRoot = files.getResourceRoot();
         m_savedPaths = files.getSearchPaths();
         files.setResourceRoot(resources.path());
         files.setSearchPaths({});
-        m_savedSettings = eng::UserDefault::getInstance().getFilePath();
-        eng::UserDefault::getInstance().setFilePath(settings / "settings.xml");
+        m_savedSettings = eng::SettingsStore::getInstance().getFilePath();
+        eng::SettingsStore::getInstance().setFilePath(settings / "settings.xml");
         resetTables();
     }
     void TearDown() override {
         resetTables();
-        auto& files = eng::FileUtils::getInstance();
+        auto& files = eng::Files::getInstance();
         files.setResourceRoot(m_savedRoot);
         files.setSearchPaths(m_savedPaths);
-        eng::UserDefault::getInstance().setFilePath(m_savedSettings);
+        eng::SettingsStore::getInstance().setFilePath(m_savedSettings);
     }
     static void resetTables() {
         ConfigLanguageSetting::release();
@@ -78,18 +78,23 @@ TEST_F(ConfigTest, FirstRowOfAKeyAndFirstAttributeOfANameWin) {
 
 TEST_F(ConfigTest, AttributeConversions) {
     XmlTableAttributes row;
-    for (auto [name, value] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"num", "12abc"}, {"word", "abc"}, {"upper", "TRUE"}, {"lower", "true"}, {"two", "2"},
-             {"empty", ""}, {"real", "2.5e1x"}, {"neg", "-7"}})
+    for (auto [name, value] : std::initializer_list<std::pair<const char*, const char*>>{{"num", "12abc"},
+                                                                                         {"word", "abc"},
+                                                                                         {"upper", "TRUE"},
+                                                                                         {"lower", "true"},
+                                                                                         {"two", "2"},
+                                                                                         {"empty", ""},
+                                                                                         {"real", "2.5e1x"},
+                                                                                         {"neg", "-7"}})
         row.set(name, value);
     struct Case {
         const char* name;
         int asInt;
         float asFloat;
         bool asBool;
-    } cases[] = {{"num", 12, 12.f, true},     {"word", 0, 0.f, false},    {"upper", 0, 0.f, false},
-                 {"lower", 0, 0.f, true},     {"two", 2, 2.f, true},      {"empty", 0, 0.f, false},
-                 {"real", 2, 25.f, true},     {"neg", -7, -7.f, true},    {"missing", 0, 0.f, false}};
+    } cases[] = {{"num", 12, 12.f, true}, {"word", 0, 0.f, false}, {"upper", 0, 0.f, false},
+                 {"lower", 0, 0.f, true}, {"two", 2, 2.f, true},   {"empty", 0, 0.f, false},
+                 {"real", 2, 25.f, true}, {"neg", -7, -7.f, true}, {"missing", 0, 0.f, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(row.convertToInt(c.name), c.asInt) << c.name;
         EXPECT_FLOAT_EQ(row.convertToFloat(c.name), c.asFloat) << c.name;
@@ -125,7 +130,7 @@ TEST_F(ConfigTest, LanguageComesFromTheSettingAndNamesItsTable) {
                  {12, "Arabic", "configXml/MessageTemplate.xml"},
                  {99, "Default", "configXml/MessageTemplate.xml"}};
     for (const Case& c : cases) {
-        eng::UserDefault::getInstance().setIntegerForKey("LanguageType", c.stored);
+        eng::SettingsStore::getInstance().setIntegerForKey("LanguageType", c.stored);
         ConfigLanguageSetting::release();
         EXPECT_EQ(ConfigLanguageSetting::instance()->getCurLanguage(), c.stored);
         EXPECT_EQ(ConfigLanguageSetting::instance()->getCurLanguageName(), c.name);
@@ -158,7 +163,8 @@ TEST_F(ConfigTest, SoundKeyTableRowsAndGroups) {
     const auto& common = SoundTemplate::Lis("Common");
     EXPECT_EQ(common.size(), 19u);
     std::set<std::string> first;
-    for (const SoundTemplate* s : common) first.insert(s->key);
+    for (const SoundTemplate* s : common)
+        first.insert(s->key);
     const auto& again = SoundTemplate::Lis("Common:");
     EXPECT_EQ(again.size(), 19u);
     EXPECT_EQ(&common, &again) << "one shared list";
@@ -200,7 +206,8 @@ TEST_F(ConfigTest, SoundKeyTableRowsAndGroups) {
 TEST_F(ConfigTest, CommonTableHoldsTheSevenStoreRows) {
     const auto& rows = CommonTemplate::all();
     EXPECT_EQ(rows.size(), 7u);
-    for (const auto& [key, row] : rows) EXPECT_EQ(key.rfind("Google:", 0), 0u) << key;
+    for (const auto& [key, row] : rows)
+        EXPECT_EQ(key.rfind("Google:", 0), 0u) << key;
     std::string feedback = CommonTemplate::Tem("Google:EMAIL_FEEDBACK")->Value;
     EXPECT_NE(feedback.find('|'), std::string::npos);
     EXPECT_EQ(feedback.substr(feedback.size() - 2), " V");

@@ -104,13 +104,13 @@ eng::Image* shot(const sdtest::TempFolder& folder, const std::string& name) {
 }
 
 bool corner(eng::Image* image, Rgb expected) {
-    const eng::Color4B c = image->getPixel(image->getWidth() - 4, image->getHeight() - 4);
+    const eng::RgbaColor c = image->getPixel(image->getWidth() - 4, image->getHeight() - 4);
     return std::abs(c.r - expected.r) <= 3 && std::abs(c.g - expected.g) <= 3 &&
            std::abs(c.b - expected.b) <= 3;
 }
 
 std::string describe(eng::Image* image) {
-    const eng::Color4B c = image->getPixel(image->getWidth() - 4, image->getHeight() - 4);
+    const eng::RgbaColor c = image->getPixel(image->getWidth() - 4, image->getHeight() - 4);
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
@@ -119,7 +119,7 @@ size_t colours(eng::Image* image) {
     std::vector<uint32_t> seen;
     for (int y = 0; y < image->getHeight(); y += 9) {
         for (int x = 0; x < image->getWidth(); x += 9) {
-            const eng::Color4B c = image->getPixel(x, y);
+            const eng::RgbaColor c = image->getPixel(x, y);
             const uint32_t key = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
             if (std::find(seen.begin(), seen.end(), key) == seen.end()) seen.push_back(key);
         }

@@ -99,7 +99,7 @@ TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
         EXPECT_EQ(image->getWidth(), 384);
         EXPECT_EQ(image->getHeight(), 682);
         // Something was drawn: the picture is not one flat colour.
-        const eng::Color4B first = image->getPixel(0, 0);
+        const eng::RgbaColor first = image->getPixel(0, 0);
         bool varied = false;
         for (int y = 0; y < image->getHeight() && !varied; y += 7) {
             for (int x = 0; x < image->getWidth() && !varied; x += 7)

@@ -5,11 +5,11 @@
 #include "TestHarness.h"
 #include "TestMedia.h"
 
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "framework/nodes/ZyLayer.h"
 #include "framework/nodes/ZySprite.h"
@@ -23,14 +23,15 @@
 
 namespace {
 
-using eng::Color4B;
+using eng::RgbaColor;
 using eng::Vec2;
 using eng::test::pixelAt;
 using eng::test::str;
 
 /// A distinct opaque colour per digit so a read-back pixel tells which digit is drawn there.
-Color4B digitColor(int d) {
-    return Color4B{static_cast<uint8_t>(20 + d * 23), static_cast<uint8_t>(230 - d * 21), static_cast<uint8_t>(d % 2 ? 40 : 200), 255};
+RgbaColor digitColor(int d) {
+    return RgbaColor{static_cast<uint8_t>(20 + d * 23), static_cast<uint8_t>(230 - d * 21),
+                     static_cast<uint8_t>(d % 2 ? 40 : 200), 255};
 }
 
 /// The real frame loop on a virtual clock, headless GL, and digit pictures written to a temporary
@@ -51,7 +52,8 @@ protected:
             int w = side, h = side;
             for (const auto& s : sizes)
                 if (s[0] == d) w = s[1], h = s[2];
-            ASSERT_TRUE(sdtest::writeSolidPng(m_folder / ("digits/num" + std::to_string(d) + ".png"), w, h, digitColor(d)));
+            ASSERT_TRUE(sdtest::writeSolidPng(m_folder / ("digits/num" + std::to_string(d) + ".png"), w, h,
+                                              digitColor(d)));
         }
     }
 
@@ -86,7 +88,7 @@ TEST_F(MLabelTest, PictureColumnShowsExactlyTheCurrentDigit) {
     root->addChild(column);
     column->setPosition({32.f, 24.f});
     // Drawn after the column: the clip must be over by then.
-    eng::LayerColor* after = eng::LayerColor::create(Color4B{255, 0, 255, 255}, 6.f, 64.f);
+    eng::ColorLayer* after = eng::ColorLayer::create(RgbaColor{255, 0, 255, 255}, 6.f, 64.f);
     after->setPosition({58.f, 0.f});
     root->addChild(after, 5);
     // Digits 0, 1 and 2 of the strip would land at y 24, 44 and 64 without the clip.
@@ -96,12 +98,13 @@ TEST_F(MLabelTest, PictureColumnShowsExactlyTheCurrentDigit) {
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(eng::test::near(pixelAt(*frame, 32, 24), digitColor(digit)))
             << "digit " << digit << " centre: " << str(pixelAt(*frame, 32, 24));
-        EXPECT_TRUE(eng::test::near(pixelAt(*frame, 23, 16), digitColor(digit))) << "digit " << digit << " corner";
+        EXPECT_TRUE(eng::test::near(pixelAt(*frame, 23, 16), digitColor(digit)))
+            << "digit " << digit << " corner";
         for (Vec2 p : {Vec2{32, 40}, Vec2{32, 50}, Vec2{32, 8}, Vec2{45, 24}, Vec2{18, 24}})
             EXPECT_EQ(pixelAt(*frame, static_cast<int>(p.x), static_cast<int>(p.y)).a, 0)
                 << "digit " << digit << " leaks at " << p.x << "," << p.y << ": "
                 << str(pixelAt(*frame, static_cast<int>(p.x), static_cast<int>(p.y)));
-        EXPECT_TRUE(eng::test::near(pixelAt(*frame, 61, 60), Color4B{255, 0, 255, 255}))
+        EXPECT_TRUE(eng::test::near(pixelAt(*frame, 61, 60), RgbaColor{255, 0, 255, 255}))
             << "a later sibling is clipped: " << str(pixelAt(*frame, 61, 60));
         if (digit == 3) eng::test::dumpImage(*frame, "mlabel_column_3");
     }
@@ -120,17 +123,18 @@ TEST_F(MLabelTest, ClipNestsInsideAnOuterClipAndEndsAfterTheColumn) {
     column->setPosition({32.f, 32.f});
     outer->addChild(column);
     // Drawn after the column, outside every clip: must cover the whole right edge strip.
-    eng::LayerColor* after = eng::LayerColor::create(Color4B{255, 0, 255, 255}, 8.f, 64.f);
+    eng::ColorLayer* after = eng::ColorLayer::create(RgbaColor{255, 0, 255, 255}, 8.f, 64.f);
     after->setPosition({56.f, 0.f});
     root->addChild(after, 5);
 
     eng::Image* frame = eng::test::renderNode(*root, 64, 64);
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(eng::test::near(pixelAt(*frame, 26, 32), digitColor(0))) << str(pixelAt(*frame, 26, 32));
-    EXPECT_EQ(pixelAt(*frame, 38, 32).a, 0) << "right half is outside the outer clip: " << str(pixelAt(*frame, 38, 32));
+    EXPECT_EQ(pixelAt(*frame, 38, 32).a, 0)
+        << "right half is outside the outer clip: " << str(pixelAt(*frame, 38, 32));
     EXPECT_EQ(pixelAt(*frame, 26, 50).a, 0) << "digit 1 leaks above the cell";
     for (int y : {2, 32, 62})
-        EXPECT_TRUE(eng::test::near(pixelAt(*frame, 60, y), Color4B{255, 0, 255, 255}))
+        EXPECT_TRUE(eng::test::near(pixelAt(*frame, 60, y), RgbaColor{255, 0, 255, 255}))
             << "a later sibling is still clipped at y " << y << ": " << str(pixelAt(*frame, 60, y));
 }
 
@@ -156,8 +160,8 @@ TEST_F(MLabelTest, TextColumnDrawsOnlyInsideItsCell) {
         if (digit == 8) eng::test::dumpImage(*frame, "mlabel_text_8");
     }
     // Without the clip the neighbouring digits would show: the strip really holds them.
-    column->setFontColor(eng::Color3B{255, 0, 0});
-    EXPECT_EQ(column->getDigitNode(4)->getColor(), (eng::Color3B{255, 0, 0}));
+    column->setFontColor(eng::RgbColor{255, 0, 0});
+    EXPECT_EQ(column->getDigitNode(4)->getColor(), (eng::RgbColor{255, 0, 0}));
 }
 
 TEST_F(MLabelTest, PictureCellIsTheLargestDigitSide) {
@@ -182,8 +186,13 @@ TEST_F(MLabelTest, UpdateNumberSetsEachColumnFromAFreshCounter) {
         int number;
         std::array<int, 3> digits;
     };
-    for (const Case& c : std::vector<Case>{{0, {0, 0, 0}}, {7, {0, 0, 7}}, {42, {0, 4, 2}}, {305, {3, 0, 5}},
-                                           {999, {9, 9, 9}}, {1000, {0, 0, 0}}, {-4, {0, 0, 0}}}) {
+    for (const Case& c : std::vector<Case>{{0, {0, 0, 0}},
+                                           {7, {0, 0, 7}},
+                                           {42, {0, 4, 2}},
+                                           {305, {3, 0, 5}},
+                                           {999, {9, 9, 9}},
+                                           {1000, {0, 0, 0}},
+                                           {-4, {0, 0, 0}}}) {
         MLabel* counter = MLabel::create(30.f);
         ASSERT_NE(counter, nullptr);
         ASSERT_EQ(counter->getColumnCount(), 3);
@@ -191,7 +200,8 @@ TEST_F(MLabelTest, UpdateNumberSetsEachColumnFromAFreshCounter) {
         for (int i = 0; i < 3; ++i) {
             MLabelSingle* column = counter->getColumn(i);
             EXPECT_EQ(column->getCurrentIndex(), c.digits[i]) << c.number << " column " << i;
-            EXPECT_FLOAT_EQ(column->getStrip()->getPosition().y, -30.f * c.digits[i]) << c.number << " column " << i;
+            EXPECT_FLOAT_EQ(column->getStrip()->getPosition().y, -30.f * c.digits[i])
+                << c.number << " column " << i;
         }
     }
     MLabel* counter = MLabel::create(30.f);
@@ -276,7 +286,8 @@ TEST_F(MLabelTest, SameDigitDoesNotMoveAndARestartedRollStillLands) {
 
 TEST_F(MLabelTest, PictureCounterPlacesFramesAndColumns) {
     writeDigits(40);
-    ASSERT_TRUE(sdtest::writeSolidPng(m_folder / "digits/numFrame01.png", 50, 60, Color4B{10, 10, 10, 255}));
+    ASSERT_TRUE(
+        sdtest::writeSolidPng(m_folder / "digits/numFrame01.png", 50, 60, RgbaColor{10, 10, 10, 255}));
     MLabel* counter = MLabel::create(std::string("digits/num"));
     ASSERT_NE(counter, nullptr);
     std::vector<Vec2> frames, columns;
@@ -297,7 +308,7 @@ TEST_F(MLabelTest, PictureCounterPlacesFramesAndColumns) {
     // Without a frame picture the counter still works, only without frames.
     std::filesystem::remove(m_folder / "digits/numFrame01.png");
     eng::TextureCache::getInstance().removeAllTextures();
-    eng::FileUtils::getInstance().purgeCachedEntries();
+    eng::Files::getInstance().purgeCachedEntries();
     MLabel* bare = MLabel::create(std::string("digits/num"));
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->getChildrenCount(), 3u);

@@ -6,14 +6,14 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/events/Touch.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/ClippingNode.h"
+#include "engine/scene/ClipNode.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/ProgressBar.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "framework/layout/ZyLayerJson.h"
@@ -342,7 +342,7 @@ TEST_F(MUtilsHelpersTest, UnreadablePictureHitsNothing) {
     eng::Sprite* sprite = addSprite(path, {0.f, 0.f});
     ASSERT_NE(sprite, nullptr);
     m_folder.write("gone.png", "not a picture any more");
-    eng::FileUtils::getInstance().purgeCachedEntries();
+    eng::Files::getInstance().purgeCachedEntries();
     sdtest::LogCapture log;
     EXPECT_FALSE(touchHits(sprite, {5.f, 5.f}));
     EXPECT_FALSE(MUtils::isSpriteInSpriteByPixel({5.f, 5.f}, sprite, 1.f));
@@ -410,14 +410,14 @@ TEST_F(MUtilsHelpersTest, ClippingAreaShowsOnlyOverThePicture) {
     ASSERT_NE(sprite, nullptr);
     sprite->setAnchorPoint({0.f, 0.f});
     EXPECT_EQ(MUtils::createClippingArea(sprite), sprite);
-    auto* clipping = dynamic_cast<eng::ClippingNode*>(sprite->getChildByName("Clipping"));
+    auto* clipping = dynamic_cast<eng::ClipNode*>(sprite->getChildByName("Clipping"));
     ASSERT_NE(clipping, nullptr);
     EXPECT_EQ(clipping->getLocalZOrder(), 10);
     EXPECT_FLOAT_EQ(clipping->getAlphaThreshold(), 0.95f);
     EXPECT_EQ(clipping->getContentSize(), sprite->getContentSize());
 
     // The area's own space is the sprite's: a fill from its origin covers the whole picture.
-    eng::LayerColor* fill = eng::LayerColor::create(eng::Color4B{0, 255, 0, 255}, 16.f, 16.f);
+    eng::ColorLayer* fill = eng::ColorLayer::create(eng::RgbaColor{0, 255, 0, 255}, 16.f, 16.f);
     clipping->addChild(fill);
 
     eng::Node* root = eng::Node::create();
@@ -426,7 +426,7 @@ TEST_F(MUtilsHelpersTest, ClippingAreaShowsOnlyOverThePicture) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(eng::test::pixelAt(*frame, 3, 8).a, 0)
         << "clear half: " << eng::test::str(eng::test::pixelAt(*frame, 3, 8));
-    EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 12, 8), eng::Color4B{0, 255, 0, 255}))
+    EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 12, 8), eng::RgbaColor{0, 255, 0, 255}))
         << "opaque half: " << eng::test::str(eng::test::pixelAt(*frame, 12, 8));
 
     // A sprite scaled before its area is made: the area still covers exactly the picture, not
@@ -437,7 +437,7 @@ TEST_F(MUtilsHelpersTest, ClippingAreaShowsOnlyOverThePicture) {
     scaled->setAnchorPoint({0.f, 0.f});
     scaled->setScale(2.f);
     MUtils::createClippingArea(scaled);
-    eng::LayerColor* wide = eng::LayerColor::create(eng::Color4B{0, 255, 0, 255}, 64.f, 64.f);
+    eng::ColorLayer* wide = eng::ColorLayer::create(eng::RgbaColor{0, 255, 0, 255}, 64.f, 64.f);
     wide->setPosition({-16.f, -16.f});
     scaled->getChildByName("Clipping")->addChild(wide);
     eng::Node* scaledRoot = eng::Node::create();
@@ -450,8 +450,8 @@ TEST_F(MUtilsHelpersTest, ClippingAreaShowsOnlyOverThePicture) {
     };
     for (const Probe p : {Probe{24, 16, true}, Probe{17, 1, true}, Probe{31, 31, true}, Probe{8, 16, false},
                           Probe{40, 16, false}, Probe{24, 40, false}}) {
-        const eng::Color4B seen = eng::test::pixelAt(*frame, p.x, p.y);
-        EXPECT_EQ(eng::test::near(seen, eng::Color4B{0, 255, 0, 255}), p.green)
+        const eng::RgbaColor seen = eng::test::pixelAt(*frame, p.x, p.y);
+        EXPECT_EQ(eng::test::near(seen, eng::RgbaColor{0, 255, 0, 255}), p.green)
             << p.x << "," << p.y << ": " << eng::test::str(seen);
     }
     EXPECT_EQ(MUtils::createClippingArea(nullptr), nullptr);
@@ -464,7 +464,7 @@ TEST_F(MUtilsHelpersTest, OutlineCopiesTheLabelBehindIt) {
     label->setAnchorPoint({0.5f, 0.f});
     label->setPosition({50.f, 60.f});
     parent->addChild(label, 2);
-    MUtils::createOutline(label, eng::Color3B{10, 20, 30}, 1.f);
+    MUtils::createOutline(label, eng::RgbColor{10, 20, 30}, 1.f);
     ASSERT_EQ(parent->getChildrenCount(), 5u);
     std::set<std::pair<float, float>> positions;
     for (eng::Node* node : parent->getChildren()) {
@@ -476,14 +476,14 @@ TEST_F(MUtilsHelpersTest, OutlineCopiesTheLabelBehindIt) {
         EXPECT_EQ(copy->getSystemFontName(), "sans");
         EXPECT_EQ(copy->getSystemFontSize(), 30.f);
         EXPECT_EQ(copy->getAnchorPoint(), (Vec2{0.5f, 0.f}));
-        EXPECT_EQ(copy->getColor(), (eng::Color3B{10, 20, 30}));
+        EXPECT_EQ(copy->getColor(), (eng::RgbColor{10, 20, 30}));
         positions.insert({copy->getPosition().x, copy->getPosition().y});
     }
     EXPECT_EQ(positions,
               (std::set<std::pair<float, float>>{{51.f, 61.f}, {51.f, 59.f}, {49.f, 61.f}, {49.f, 59.f}}));
 
     eng::Label* loose = eng::Label::createWithSystemFont("x", "sans", 10.f);
-    MUtils::createOutline(loose, eng::Color3B{}, 1.f); // no parent: nothing to add to
+    MUtils::createOutline(loose, eng::RgbColor{}, 1.f); // no parent: nothing to add to
     EXPECT_EQ(loose->getParent(), nullptr);
 }
 
@@ -529,7 +529,7 @@ TEST_F(MUtilsLayoutTest, ProgressBarTakesTheLayoutSpritesPlace) {
                           {"tb", "xx", {0.5f, 1.f}, {0.f, 1.f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        eng::ProgressTimer* bar = MUtils::createProgressBar(layout, c.name, c.direction);
+        eng::ProgressBar* bar = MUtils::createProgressBar(layout, c.name, c.direction);
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(layout->getSubNode(c.name), bar);
         EXPECT_EQ(bar->getMidpoint(), c.midpoint);
@@ -537,7 +537,7 @@ TEST_F(MUtilsLayoutTest, ProgressBarTakesTheLayoutSpritesPlace) {
         EXPECT_EQ(bar->getParent(), parent);
         EXPECT_EQ(bar->getName(), c.name);
     }
-    auto* lr = dynamic_cast<eng::ProgressTimer*>(layout->getSubNode("lr"));
+    auto* lr = dynamic_cast<eng::ProgressBar*>(layout->getSubNode("lr"));
     EXPECT_EQ(lr->getPosition(), (Vec2{100.f, 50.f}));
     EXPECT_EQ(lr->getAnchorPoint(), (Vec2{0.f, 0.5f}));
     EXPECT_EQ(lr->getTag(), 4);

@@ -3,7 +3,7 @@
 #include "TempFolder.h"
 
 #include "engine/base/Clock.h"
-#include "engine/io/UserDefault.h"
+#include "engine/io/SettingsStore.h"
 #include "engine/render/RenderTexture.h"
 #include "framework/utils/ZyUtils.h"
 #include "game/MUtils.h"
@@ -23,8 +23,8 @@ constexpr int kActionTemporaryFolder = 40;
 class MUtilsStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedSettings = eng::UserDefault::getInstance().getFilePath();
-        eng::UserDefault::getInstance().setFilePath(settingsFile());
+        m_savedSettings = eng::SettingsStore::getInstance().getFilePath();
+        eng::SettingsStore::getInstance().setFilePath(settingsFile());
         plat::PlatformSide::install(&m_platform);
         ZyUtils::resetPlatformState();
         m_platform.setAnswer(kActionTemporaryFolder, m_temp.path());
@@ -34,23 +34,23 @@ protected:
         MUtils::resetForNewProcess();
         ZyUtils::resetPlatformState();
         plat::PlatformSide::install(nullptr);
-        eng::UserDefault::getInstance().setFilePath(m_savedSettings);
+        eng::SettingsStore::getInstance().setFilePath(m_savedSettings);
     }
 
     std::string settingsFile() const { return m_settings / "settings.xml"; }
 
     /// What a later run would read: a second store over the same file.
     std::string storedString(const std::string& key) const {
-        eng::UserDefault reread(settingsFile());
+        eng::SettingsStore reread(settingsFile());
         return reread.getStringForKey(key, "<absent>");
     }
     bool storedBool(const std::string& key) const {
-        eng::UserDefault reread(settingsFile());
+        eng::SettingsStore reread(settingsFile());
         return reread.getBoolForKey(key, false);
     }
     void store(const std::string& key, const std::string& value) {
-        eng::UserDefault::getInstance().setStringForKey(key, value);
-        ASSERT_TRUE(eng::UserDefault::getInstance().flush());
+        eng::SettingsStore::getInstance().setStringForKey(key, value);
+        ASSERT_TRUE(eng::SettingsStore::getInstance().flush());
     }
     /// Adds a photo and writes a file where the caller would put its picture.
     std::string takePhoto() {
@@ -179,7 +179,7 @@ TEST_F(MUtilsStateTest, StoredGiftListsReadAsFarAsTheyMakeSense) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         store("giftGrade", c.stored);
-        eng::UserDefault::getInstance().setBoolForKey("newGift", true);
+        eng::SettingsStore::getInstance().setBoolForKey("newGift", true);
         sdtest::LogCapture log;
         MUtils::initGiftInfo();
         EXPECT_TRUE(MUtils::haveNewGift);
@@ -312,7 +312,7 @@ TEST_F(MUtilsStateTest, StoredAlbumLongerThanEightKeepsTheNewest) {
 
 TEST_F(MUtilsStateTest, EmptyStoredAlbumLeavesTheListAlone) {
     const std::string name = takePhoto();
-    eng::UserDefault::getInstance().deleteValueForKey("localPhotos");
+    eng::SettingsStore::getInstance().deleteValueForKey("localPhotos");
     MUtils::initLocalPhotos();
     EXPECT_EQ(MUtils::getLocalPhotos(), std::vector<std::string>{name});
 }
@@ -322,7 +322,7 @@ TEST_F(MUtilsStateTest, TruncatedSettingsFileStartsEmptyAndKeepsTheOldFile) {
         "broken.xml",
         "<?xml version=\"1.0\"?>\n<settings version=\"1\">\n<string key=\"localPhotos\">2026122");
     const std::string original = sdtest::TempFolder::read(broken);
-    eng::UserDefault::getInstance().setFilePath(broken);
+    eng::SettingsStore::getInstance().setFilePath(broken);
     MUtils::initGiftInfo();
     MUtils::initLocalPhotos();
     EXPECT_FALSE(MUtils::haveNewGift);
@@ -330,10 +330,10 @@ TEST_F(MUtilsStateTest, TruncatedSettingsFileStartsEmptyAndKeepsTheOldFile) {
 
     MUtils::addGradeGift(1);
     takePhoto();
-    const std::string setAside = eng::UserDefault::getInstance().getSetAsidePath();
+    const std::string setAside = eng::SettingsStore::getInstance().getSetAsidePath();
     ASSERT_FALSE(setAside.empty());
     EXPECT_EQ(sdtest::TempFolder::read(setAside), original) << "the damaged file is kept for recovery";
-    eng::UserDefault reread(broken);
+    eng::SettingsStore reread(broken);
     EXPECT_EQ(reread.getStringForKey("giftGrade"), "1");
     EXPECT_EQ(reread.getStringForKey("localPhotos"), MUtils::getLocalPhotoFile(0));
 }

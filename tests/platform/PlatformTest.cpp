@@ -2,8 +2,8 @@
 #include "platform/NativeEntry.h"
 #include "platform/RecordingPlatform.h"
 
-#include "engine/io/FileUtils.h"
-#include "engine/io/UserDefault.h"
+#include "engine/io/Files.h"
+#include "engine/io/SettingsStore.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -135,10 +135,10 @@ class DesktopPlatformTest : public EntryPointTest {
 protected:
     void SetUp() override {
         EntryPointTest::SetUp();
-        eng::UserDefault::getInstance().setFilePath(m_data / "settings.xml");
+        eng::SettingsStore::getInstance().setFilePath(m_data / "settings.xml");
     }
     void TearDown() override {
-        eng::UserDefault::getInstance().setFilePath("");
+        eng::SettingsStore::getInstance().setFilePath("");
         EntryPointTest::TearDown();
     }
     DesktopPlatform::Options options() const {
@@ -156,13 +156,13 @@ TEST_F(DesktopPlatformTest, FoldersLiveUnderTheDataFolder) {
     DesktopPlatform side(options());
     const std::string temp = side.cpp_action_retstring(40, "");
     EXPECT_EQ(temp, m_data / "tmp/");
-    EXPECT_TRUE(eng::FileUtils::getInstance().isDirectoryExist(temp));
+    EXPECT_TRUE(eng::Files::getInstance().isDirectoryExist(temp));
 
     // The album name is the game's text: it never steers the folder.
     for (const char* album : {"SweetDays", "../../escape", "/etc"}) {
         EXPECT_EQ(side.cpp_action_retstring(5, album), m_data / "album/") << album;
     }
-    EXPECT_TRUE(eng::FileUtils::getInstance().isDirectoryExist(m_data / "album"));
+    EXPECT_TRUE(eng::Files::getInstance().isDirectoryExist(m_data / "album"));
 }
 
 TEST_F(DesktopPlatformTest, DeviceFactsComeFromSettingsWithDefaults) {
@@ -182,7 +182,7 @@ TEST_F(DesktopPlatformTest, DeviceFactsComeFromSettingsWithDefaults) {
         {57, "desktop.adsVisible", "N", "Y"},
         {102, "desktop.adsSize", "0,0", "640,100"},
     };
-    auto& settings = eng::UserDefault::getInstance();
+    auto& settings = eng::SettingsStore::getInstance();
     for (const auto& c : cases) {
         EXPECT_EQ(side.cpp_action_retstring(c.action, c.action == 102 ? "5" : ""), c.byDefault) << c.action;
         settings.setStringForKey(c.key, c.set);
@@ -327,7 +327,7 @@ TEST_F(DesktopOpenerTest, AddressesReachTheOpenerAsOneArgumentWithoutAShell) {
     const auto seen = calls(1);
     side.update();
     EXPECT_EQ(seen, std::vector<std::string>{"1:" + sneaky});
-    EXPECT_FALSE(eng::FileUtils::getInstance().isFileExist(marker));
+    EXPECT_FALSE(eng::Files::getInstance().isFileExist(marker));
     EXPECT_NE(platformLog().find("refused: not an http or https address"), std::string::npos);
 }
 

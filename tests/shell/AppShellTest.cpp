@@ -6,11 +6,11 @@
 #include "config/BuildSettings.h"
 #include "config/ConfigLanguageSetting.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/UserDefault.h"
-#include "engine/scene/Director.h"
+#include "engine/io/Files.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/scene/FadeTransition.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/TransitionFade.h"
+#include "engine/scene/Stage.h"
 #include "framework/nodes/ZyLayer.h"
 #include "framework/utils/Common.h"
 #include "framework/utils/ZyUtils.h"
@@ -68,10 +68,10 @@ protected:
         ZyUtils::resetPlatformState();
         NxToolbar::resetKeyState();
         Loading::s_isLoading = false;
-        auto& settings = eng::UserDefault::getInstance();
+        auto& settings = eng::SettingsStore::getInstance();
         m_oldSettings = settings.getFilePath();
         settings.setFilePath(m_dir / "settings.xml");
-        m_oldSearchPaths = eng::FileUtils::getInstance().getSearchPaths();
+        m_oldSearchPaths = eng::Files::getInstance().getSearchPaths();
         ConfigLanguageSetting::release();
         g_welcome = {};
         g_movie = {};
@@ -83,18 +83,18 @@ protected:
         g_welcome.clock = nullptr; // the harness goes with the test
         g_welcome.buildSeconds = 0.0;
         ConfigLanguageSetting::release();
-        eng::FileUtils::getInstance().setSearchPaths(m_oldSearchPaths);
+        eng::Files::getInstance().setSearchPaths(m_oldSearchPaths);
         NxToolbar::resetKeyState();
         Loading::s_isLoading = false;
         ZyUtils::resetPlatformState();
         plat::PlatformSide::install(nullptr);
-        eng::UserDefault::getInstance().setFilePath(m_oldSettings);
+        eng::SettingsStore::getInstance().setFilePath(m_oldSettings);
     }
 
     AppShell& launch(std::optional<int> startPhase = {}) {
         m_shell = std::make_unique<AppShell>();
         m_shell->setStartPhase(startPhase);
-        EXPECT_TRUE(m_shell->applicationDidFinishLaunching());
+        EXPECT_TRUE(m_shell->onLaunched());
         return *m_shell;
     }
 
@@ -108,8 +108,8 @@ protected:
     }
 
     static eng::Node* shownRoot() {
-        eng::Scene* scene = eng::Director::getInstance().getRunningScene();
-        if (!scene || dynamic_cast<eng::TransitionFade*>(scene) || scene->getChildren().empty())
+        eng::Scene* scene = eng::Stage::getInstance().getRunningScene();
+        if (!scene || dynamic_cast<eng::FadeTransition*>(scene) || scene->getChildren().empty())
             return nullptr;
         return scene->getChildren().front();
     }
@@ -125,7 +125,7 @@ protected:
 TEST_F(AppShellTest, LaunchSetsUpTheViewAndAsksThePlatformInOrder) {
     sdtest::LogCapture log;
     launch();
-    eng::Director& director = eng::Director::getInstance();
+    eng::Stage& director = eng::Stage::getInstance();
     EXPECT_EQ(director.getDesignResolutionSize(), eng::Size(768.f, 1363.f));
     EXPECT_EQ(director.getResolutionPolicy(), eng::ResolutionPolicy::NoBorder);
     EXPECT_FLOAT_EQ(TO_SCALE_WIDTH, director.getVisibleSize().width / 768.f);
@@ -184,20 +184,20 @@ TEST_F(AppShellTest, LanguageFoldersAndChineseBecomingEnglish) {
         EXPECT_EQ(AppShell::languageSearchPath(c.language), c.prefix) << c.language;
 
     // Dutch: its folder goes in front of the search paths.
-    eng::UserDefault::getInstance().setIntegerForKey("LanguageType", 6);
+    eng::SettingsStore::getInstance().setIntegerForKey("LanguageType", 6);
     launch();
-    ASSERT_FALSE(eng::FileUtils::getInstance().getSearchPaths().empty());
-    EXPECT_NE(eng::FileUtils::getInstance().getSearchPaths().front().find("nl-nl/"), std::string::npos);
+    ASSERT_FALSE(eng::Files::getInstance().getSearchPaths().empty());
+    EXPECT_NE(eng::Files::getInstance().getSearchPaths().front().find("nl-nl/"), std::string::npos);
     m_shell.reset();
 
     // Chinese: English from now on, stored, and no folder added.
-    eng::FileUtils::getInstance().setSearchPaths(m_oldSearchPaths);
+    eng::Files::getInstance().setSearchPaths(m_oldSearchPaths);
     ConfigLanguageSetting::release();
-    eng::UserDefault::getInstance().setIntegerForKey("LanguageType", 1);
+    eng::SettingsStore::getInstance().setIntegerForKey("LanguageType", 1);
     launch();
     EXPECT_EQ(ConfigLanguageSetting::instance()->getCurLanguage(), 0);
-    EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey("LanguageType", -1), 0);
-    EXPECT_EQ(eng::FileUtils::getInstance().getSearchPaths(), m_oldSearchPaths);
+    EXPECT_EQ(eng::SettingsStore::getInstance().getIntegerForKey("LanguageType", -1), 0);
+    EXPECT_EQ(eng::Files::getInstance().getSearchPaths(), m_oldSearchPaths);
 }
 
 TEST_F(AppShellTest, ReturningAfterSixtySecondsStartsANewSession) {
@@ -211,9 +211,9 @@ TEST_F(AppShellTest, ReturningAfterSixtySecondsStartsANewSession) {
     for (const Case c : {Case{59.999, false}, Case{60.0, true}, Case{1.0, false}, Case{600.0, true}}) {
         sdtest::LogCapture log;
         m_platform.clearCalls();
-        m_shell->applicationDidEnterBackground();
+        m_shell->onEnterBackground();
         m_harness.clock().advance(c.away); // the frame loop is stopped while away
-        m_shell->applicationWillEnterForeground();
+        m_shell->onEnterForeground();
         EXPECT_EQ(m_platform.countCalls(kActionInterstitial), c.newSession ? 1 : 0) << c.away;
         if (c.newSession) {
             EXPECT_EQ(m_platform.lastCall(kActionInterstitial)->text, "2");
@@ -227,11 +227,11 @@ TEST_F(AppShellTest, ReturningAfterSixtySecondsStartsANewSession) {
 
 TEST_F(AppShellTest, GoingToTheBackgroundWritesTheSettings) {
     launch();
-    eng::UserDefault::getInstance().setIntegerForKey("loveGrade", 3);
+    eng::SettingsStore::getInstance().setIntegerForKey("loveGrade", 3);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "settings.xml"));
-    m_shell->applicationDidEnterBackground();
+    m_shell->onEnterBackground();
     EXPECT_NE(sdtest::TempFolder::read(m_dir / "settings.xml").find("loveGrade"), std::string::npos);
-    m_shell->applicationWillEnterForeground();
+    m_shell->onEnterForeground();
 }
 
 TEST_F(AppShellTest, SplashShowsTheWelcomePhaseAfterThreeSeconds) {
@@ -293,15 +293,14 @@ TEST_F(AppShellTest, MoreGameEventsPlayTheirSounds) {
          {Case{"show", "Common:popup"}, Case{"close", "Common:close"}, Case{"selected", "Common:button"}}) {
         Common::sound.stop(c.key);
         std::string text = c.text;
-        eng::Director::getInstance().getEventDispatcher().dispatchCustomEvent(AppShell::kMoreGameEvent,
-                                                                              &text);
+        eng::Stage::getInstance().getEventDispatcher().dispatchCustomEvent(AppShell::kMoreGameEvent, &text);
         EXPECT_TRUE(Common::sound.isPlaying(c.key)) << c.text;
         Common::sound.stop(c.key);
     }
     // Other texts and a missing text do nothing.
     std::string other = "hide";
-    eng::Director::getInstance().getEventDispatcher().dispatchCustomEvent(AppShell::kMoreGameEvent, &other);
-    eng::Director::getInstance().getEventDispatcher().dispatchCustomEvent(AppShell::kMoreGameEvent, nullptr);
+    eng::Stage::getInstance().getEventDispatcher().dispatchCustomEvent(AppShell::kMoreGameEvent, &other);
+    eng::Stage::getInstance().getEventDispatcher().dispatchCustomEvent(AppShell::kMoreGameEvent, nullptr);
     for (const char* key : {"Common:popup", "Common:close", "Common:button"})
         EXPECT_FALSE(Common::sound.isPlaying(key)) << key;
 }

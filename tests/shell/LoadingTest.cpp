@@ -5,10 +5,10 @@
 
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/io/UserDefault.h"
-#include "engine/scene/Director.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/scene/FadeTransition.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/TransitionFade.h"
+#include "engine/scene/Stage.h"
 #include "framework/layout/ZyLayerJson.h"
 #include "framework/layout/ZyLayerJsonPreload.h"
 #include "framework/nodes/ZyButton.h"
@@ -31,7 +31,7 @@ constexpr const char* kStart = "AsyncPreloadStartNotification";
 constexpr const char* kComplete = "AsyncPreloadCompleteNotification";
 
 void post(const char* name) {
-    eng::Director::getInstance().getEventDispatcher().dispatchCustomEvent(name);
+    eng::Stage::getInstance().getEventDispatcher().dispatchCustomEvent(name);
 }
 
 // What the test phases saw.
@@ -97,7 +97,7 @@ protected:
         ZyUtils::installPlatformEntryPoints();
         NxToolbar::resetKeyState();
         Loading::s_isLoading = false;
-        auto& settings = eng::UserDefault::getInstance();
+        auto& settings = eng::SettingsStore::getInstance();
         m_oldSettings = settings.getFilePath();
         settings.setFilePath(m_dir / "settings.xml");
         g_built = {};
@@ -106,12 +106,12 @@ protected:
     void TearDown() override {
         EXPECT_TRUE(pumpUntil([] { return ZyLayerJsonPreload::getInstance()->getTaskCount() == 0; }));
         if (m_completeListener)
-            eng::Director::getInstance().getEventDispatcher().removeEventListener(m_completeListener);
+            eng::Stage::getInstance().getEventDispatcher().removeEventListener(m_completeListener);
         NxToolbar::resetKeyState();
         Loading::s_isLoading = false;
         ZyUtils::resetPlatformState();
         plat::PlatformSide::install(nullptr);
-        eng::UserDefault::getInstance().setFilePath(m_oldSettings);
+        eng::SettingsStore::getInstance().setFilePath(m_oldSettings);
     }
 
     /// Steps frames until `done`; false after 20 s of real time. The preloader's workers run on
@@ -129,8 +129,8 @@ protected:
 
     /// Counts the preloader's completions from now on, and the clock time of the last one.
     void countCompletions() {
-        m_completeListener = eng::Director::getInstance().getEventDispatcher().addCustomEventListener(
-            kComplete, [this](eng::EventCustom*) {
+        m_completeListener = eng::Stage::getInstance().getEventDispatcher().addCustomEventListener(
+            kComplete, [this](eng::CustomEvent*) {
                 ++m_completions;
                 m_lastCompletion = m_harness.clock().monotonicSeconds();
             });
@@ -138,8 +138,8 @@ protected:
 
     /// The running scene's first child when no transition runs, else null.
     static eng::Node* shownRoot() {
-        eng::Scene* scene = eng::Director::getInstance().getRunningScene();
-        if (!scene || dynamic_cast<eng::TransitionFade*>(scene) || scene->getChildren().empty())
+        eng::Scene* scene = eng::Stage::getInstance().getRunningScene();
+        if (!scene || dynamic_cast<eng::FadeTransition*>(scene) || scene->getChildren().empty())
             return nullptr;
         return scene->getChildren().front();
     }
@@ -171,7 +171,7 @@ protected:
     sdtest::Harness m_harness;
     plat::RecordingPlatform m_platform;
     std::string m_oldSettings;
-    eng::EventListenerCustom* m_completeListener = nullptr;
+    eng::CustomEventListener* m_completeListener = nullptr;
     int m_completions = 0;
     double m_lastCompletion = 0.0;
 };
@@ -277,8 +277,8 @@ TEST_F(LoadingTest, TouchesAreSwallowedAndTheBackKeyIsDeadWhileLoading) {
 
     m_harness.tap({384.f, 680.f});
     m_harness.tap({100.f, 100.f});
-    eng::EventKeyboard back(eng::KeyCode::Back, false);
-    eng::Director::getInstance().getEventDispatcher().dispatchEvent(&back);
+    eng::KeyEvent back(eng::KeyCode::Back, false);
+    eng::Stage::getInstance().getEventDispatcher().dispatchEvent(&back);
     m_harness.stepFrames(2);
     EXPECT_EQ(clicks, 0);
     EXPECT_GE(secondsUntilShown(3.f), 0.f);
@@ -327,10 +327,10 @@ TEST_F(LoadingTest, LoadStepReleasesTheLastScreenshotAndShowsTheLoadingLayout) {
 
 TEST_F(LoadingTest, UnknownPhaseIsRefusedAndABrokenPhaseFallsBackHome) {
     sdtest::LogCapture log;
-    eng::Scene* before = eng::Director::getInstance().getRunningScene();
+    eng::Scene* before = eng::Stage::getInstance().getRunningScene();
     Loading::gotoScene(static_cast<GameNumber>(77), nullptr);
     m_harness.stepFrames(2);
-    EXPECT_EQ(eng::Director::getInstance().getRunningScene(), before);
+    EXPECT_EQ(eng::Stage::getInstance().getRunningScene(), before);
     EXPECT_FALSE(Loading::s_isLoading);
     EXPECT_TRUE(log.contains({"no phase registered under", "77"}, eng::LogLevel::Error));
     EXPECT_EQ(Loading::createNextSceneNode(static_cast<GameNumber>(77), nullptr), nullptr);

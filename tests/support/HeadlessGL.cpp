@@ -3,8 +3,8 @@
 #include "engine/app/EngineShutdown.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Image.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Stage.h"
 
 #include <cstdlib>
 #include <memory>
@@ -33,10 +33,10 @@ void releaseEngineForExit() {
     s_contextTried = false;
 }
 
-Image* renderNode(Node& root, int width, int height, const Color4F& clear) {
+Image* renderNode(Node& root, int width, int height, const FloatColor& clear) {
     HeadlessGLContext* context = headlessContext(width, height);
     if (!context) return nullptr;
-    Director& director = Director::getInstance();
+    Stage& director = Stage::getInstance();
     director.setFrameSize({float(width), float(height)});
     director.setDesignResolutionSize(float(width), float(height), ResolutionPolicy::ShowAll);
     FrameRenderer frame(*context);
@@ -45,19 +45,22 @@ Image* renderNode(Node& root, int width, int height, const Color4F& clear) {
     return frame.captureFrame();
 }
 
-Color4B pixelAt(const Image& image, int x, int yFromBottom) {
+RgbaColor pixelAt(const Image& image, int x, int yFromBottom) {
     return image.getPixel(x, image.getHeight() - 1 - yFromBottom);
 }
 
-bool near(Color4B a, Color4B b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-           std::abs(a.a - b.a) <= tolerance;
+bool near(RgbaColor a, RgbaColor b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 
-std::string str(Color4B c) {
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
+std::string str(RgbaColor c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a);
 }
 
-void dumpImage(const Image& image, const std::string& name) { (void)image.saveToFile("/tmp/" + name + ".png"); }
+void dumpImage(const Image& image, const std::string& name) {
+    (void)image.saveToFile("/tmp/" + name + ".png");
+}
 
 } // namespace eng::test

@@ -21,19 +21,19 @@ HeadlessGLContext* headlessContext(int width = 64, int height = 64);
 /// itself, so the process ends with nothing held. The test main calls it after the tests.
 void releaseEngineForExit();
 
-/// Sets the Director's frame and design size to width × height (one point per pixel), draws
+/// Sets the Stage's frame and design size to width × height (one point per pixel), draws
 /// `root` through the engine's frame renderer and returns the frame (rows top-down, autoreleased).
 /// `clear` is the colour under the scene.
-Image* renderNode(Node& root, int width, int height, const Color4F& clear = {0.f, 0.f, 0.f, 0.f});
+Image* renderNode(Node& root, int width, int height, const FloatColor& clear = {0.f, 0.f, 0.f, 0.f});
 
 /// The pixel at (x, y) counted from the bottom-left, as GL and the scene count.
-Color4B pixelAt(const Image& image, int x, int yFromBottom);
+RgbaColor pixelAt(const Image& image, int x, int yFromBottom);
 
 /// True when every channel is within `tolerance`.
-bool near(Color4B a, Color4B b, int tolerance = 2);
+bool near(RgbaColor a, RgbaColor b, int tolerance = 2);
 
 /// "r,g,b,a" for failure messages.
-std::string str(Color4B c);
+std::string str(RgbaColor c);
 
 /// Writes the image to /tmp/<name>.png for a look by eye (ignored when it fails).
 void dumpImage(const Image& image, const std::string& name);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 
 #include <string>
 #include <vector>
@@ -12,13 +12,13 @@ namespace sdtest {
 class ScopedSearchPath final {
 public:
     explicit ScopedSearchPath(const std::string& folder) {
-        eng::FileUtils& files = eng::FileUtils::getInstance();
+        eng::Files& files = eng::Files::getInstance();
         m_saved = files.getSearchPaths();
         files.addSearchPath(folder, true);
         files.purgeCachedEntries();
     }
     ~ScopedSearchPath() {
-        eng::FileUtils& files = eng::FileUtils::getInstance();
+        eng::Files& files = eng::Files::getInstance();
         files.setSearchPaths(m_saved);
         files.purgeCachedEntries();
     }

@@ -1,15 +1,15 @@
 #include "TestHarness.h"
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 #include <cmath>
 
 namespace sdtest {
 
 Harness::Harness(float framesPerSecond) : m_clockGuard(m_clock), m_dt(1.f / framesPerSecond) {
-    eng::Director& director = eng::Director::getInstance();
+    eng::Stage& director = eng::Stage::getInstance();
     director.reset();
     director.setFrameSize({768.f, 1363.f});
     director.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
@@ -19,14 +19,14 @@ Harness::Harness(float framesPerSecond) : m_clockGuard(m_clock), m_dt(1.f / fram
 
 Harness::~Harness() {
     m_touches.reset();
-    eng::Director::getInstance().reset();
+    eng::Stage::getInstance().reset();
     eng::AutoreleasePool::current().drain();
 }
 
 void Harness::stepFrames(int frames) {
     for (int i = 0; i < frames; ++i) {
         m_clock.advance(m_dt);
-        eng::Director::getInstance().step(m_dt);
+        eng::Stage::getInstance().step(m_dt);
     }
 }
 
@@ -37,7 +37,7 @@ void Harness::advance(float seconds) {
 
 eng::Scene* Harness::runScene(eng::Scene* scene) {
     if (!scene) scene = eng::Scene::create();
-    eng::Director::getInstance().runWithScene(scene);
+    eng::Stage::getInstance().runWithScene(scene);
     stepFrames(1);
     return scene;
 }

@@ -14,18 +14,21 @@
 namespace sdtest {
 
 /// A mono 16-bit PCM WAV file (as bytes) holding a sine tone of `hz` at `amplitude` (0..1).
-[[nodiscard]] inline std::string sineWav(double seconds, double amplitude = 0.8, int rate = 22050, double hz = 440.0);
+[[nodiscard]] inline std::string sineWav(double seconds, double amplitude = 0.8, int rate = 22050,
+                                         double hz = 440.0);
 
 /// Writes a `width` × `height` picture of one unpremultiplied colour as a PNG at `fullPath`,
 /// making its folders. Returns whether the file was written.
-[[nodiscard]] inline bool writeSolidPng(const std::string& fullPath, int width, int height, eng::Color4B color);
+[[nodiscard]] inline bool writeSolidPng(const std::string& fullPath, int width, int height,
+                                        eng::RgbaColor color);
 
 inline std::string sineWav(double seconds, double amplitude, int rate, double hz) {
     const auto frames = static_cast<uint32_t>(seconds * rate);
     const uint32_t dataBytes = frames * 2;
     std::string out;
     auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xff);
     };
     auto u16 = [&](uint16_t v) {
         out += static_cast<char>(v & 0xff);
@@ -50,7 +53,7 @@ inline std::string sineWav(double seconds, double amplitude, int rate, double hz
     return out;
 }
 
-inline bool writeSolidPng(const std::string& fullPath, int width, int height, eng::Color4B color) {
+inline bool writeSolidPng(const std::string& fullPath, int width, int height, eng::RgbaColor color) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(fullPath).parent_path(), ignored);
     eng::AutoreleasePool pool;

@@ -4,9 +4,9 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 #include <gtest/gtest.h>
 
@@ -44,16 +44,16 @@ protected:
     /// One frame with an arbitrary delta (a stall, a slow device).
     void longFrame(float dt) {
         ++m_frame;
-        eng::Director::getInstance().step(dt);
+        eng::Stage::getInstance().step(dt);
     }
 
     /// A call-function action that appends `label` to the log.
-    eng::CallFunc* note(const std::string& label) {
-        return eng::CallFunc::create([this, label] { m_log.push_back(label); });
+    eng::Call* note(const std::string& label) {
+        return eng::Call::create([this, label] { m_log.push_back(label); });
     }
     /// A call-function action that records the frame it ran on.
-    eng::CallFunc* stamp(int& frameOut) {
-        return eng::CallFunc::create([this, &frameOut] { frameOut = m_frame; });
+    eng::Call* stamp(int& frameOut) {
+        return eng::Call::create([this, &frameOut] { frameOut = m_frame; });
     }
 
     sdtest::Harness m_harness;

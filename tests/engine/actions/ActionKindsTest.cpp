@@ -107,16 +107,16 @@ TEST_F(ActionKindsTest, FadesAndTints) {
     m_node->runAction(TintTo::create(1.f, 255, 0, 55));
     frames(2); // t = 0.25
     EXPECT_EQ(m_node->getOpacity(), 175);
-    EXPECT_EQ(m_node->getColor(), (Color3B{64, 75, 205})); // rounded
+    EXPECT_EQ(m_node->getColor(), (RgbColor{64, 75, 205})); // rounded
     frames(3);
     EXPECT_EQ(m_node->getOpacity(), 100);
-    EXPECT_EQ(m_node->getColor(), (Color3B{255, 0, 55}));
+    EXPECT_EQ(m_node->getColor(), (RgbColor{255, 0, 55}));
 
     m_node->runAction(FadeIn::create(0.5f));
     m_node->runAction(TintBy::create(0.5f, -300, 10, 0));
     frames(3);
     EXPECT_EQ(m_node->getOpacity(), 255);
-    EXPECT_EQ(m_node->getColor(), (Color3B{0, 10, 55})); // clamped, not wrapped
+    EXPECT_EQ(m_node->getColor(), (RgbColor{0, 10, 55})); // clamped, not wrapped
     m_node->runAction(FadeOut::create(0.25f));
     frames(2);
     EXPECT_EQ(m_node->getOpacity(), 0);
@@ -134,14 +134,13 @@ TEST_F(ActionKindsTest, OvershootingEaseClampsColoursInsteadOfWrapping) {
 
 TEST_F(ActionKindsTest, VisibilityPlaceAndCallWithNode) {
     Node* seen = nullptr;
-    m_node->runAction(Sequence::create(Hide::create(), Place::create({3.f, 4.f}),
-                                       CallFunc::create([&](Node* n) { seen = n; })));
+    m_node->runAction(Sequence::create(Hide::create(), PlaceAt::create({3.f, 4.f}),
+                                       Call::create([&](Node* n) { seen = n; })));
     frame();
     EXPECT_FALSE(m_node->isVisible());
     EXPECT_EQ(m_node->getPosition(), (Vec2{3.f, 4.f}));
     EXPECT_EQ(seen, m_node);
-    m_node->runAction(
-        Sequence::create(Show::create(), ToggleVisibility::create(), ToggleVisibility::create()));
+    m_node->runAction(Sequence::create(Show::create(), ToggleVisible::create(), ToggleVisible::create()));
     frame();
     EXPECT_TRUE(m_node->isVisible());
 }
@@ -187,9 +186,9 @@ TEST_F(ActionKindsTest, ReversedActionsRetraceTheirPath) {
     m_node->setPosition(100.f, 100.f);
     m_node->setRotation(10.f);
     auto* there = Sequence::create(
-        Spawn::create(MoveBy::create(0.5f, {40.f, 0.f}), RotateBy::create(0.25f, 90.f)),
+        Together::create(MoveBy::create(0.5f, {40.f, 0.f}), RotateBy::create(0.25f, 90.f)),
         EaseSineIn::create(JumpBy::create(0.5f, {0.f, 30.f}, 10.f, 1)),
-        Repeat::create(ScaleBy::create(0.25f, 2.f), 2), DelayTime::create(0.25f), Hide::create());
+        Repeat::create(ScaleBy::create(0.25f, 2.f), 2), Delay::create(0.25f), Hide::create());
     ASSERT_NE(there->reverse(), nullptr);
     m_node->runAction(Sequence::create(there, there->reverse()));
     float maxX = 0.f;
@@ -211,21 +210,21 @@ TEST_F(ActionKindsTest, AbsoluteActionsHaveNoReverse) {
                             FadeTo::create(1.f, 3),
                             TintTo::create(1.f, {}),
                             JumpTo::create(1.f, {}, 1.f, 1),
-                            Place::create({}),
+                            PlaceAt::create({}),
                             ProgressTo::create(1.f, 5.f),
-                            RemoveSelf::create(),
+                            Remove::create(),
                             ScaleBy::create(1.f, 0.f),
                             Sequence::create(MoveBy::create(1.f, {}), MoveTo::create(1.f, {})),
                             EaseBounceOut::create(MoveTo::create(1.f, {}))};
     for (const Action* action : none)
         EXPECT_EQ(action->reverse(), nullptr);
     EXPECT_NE(FadeIn::create(1.f)->reverse(), nullptr);
-    EXPECT_NE(CallFunc::create([] {})->reverse(), nullptr);
+    EXPECT_NE(Call::create([] {})->reverse(), nullptr);
 }
 
 TEST_F(ActionKindsTest, ClonesRunIndependentlyOfTheOriginal) {
     int calls = 0;
-    auto* recipe = Sequence::create(MoveBy::create(0.5f, {10.f, 0.f}), CallFunc::create([&] { ++calls; }));
+    auto* recipe = Sequence::create(MoveBy::create(0.5f, {10.f, 0.f}), Call::create([&] { ++calls; }));
     recipe->setTag(5);
     Node* second = addNode();
     m_node->runAction(recipe);
@@ -238,34 +237,30 @@ TEST_F(ActionKindsTest, ClonesRunIndependentlyOfTheOriginal) {
 }
 
 struct EaseCase {
-    ActionInterval* (*make)(ActionInterval*);
+    TimedAction* (*make)(TimedAction*);
     EasingType type;
 };
 
 TEST_F(ActionKindsTest, EaseWrappersApplyTheirCurveAndReverseToTheMirror) {
     const EaseCase cases[] = {
-        {[](ActionInterval* a) -> ActionInterval* { return EaseSineIn::create(a); }, EasingType::SineIn},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseQuadOut::create(a); }, EasingType::QuadOut},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseCubicInOut::create(a); },
-         EasingType::CubicInOut},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseQuartIn::create(a); }, EasingType::QuartIn},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseQuintOut::create(a); }, EasingType::QuintOut},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseExponentialIn::create(a); },
+        {[](TimedAction* a) -> TimedAction* { return EaseSineIn::create(a); }, EasingType::SineIn},
+        {[](TimedAction* a) -> TimedAction* { return EaseQuadOut::create(a); }, EasingType::QuadOut},
+        {[](TimedAction* a) -> TimedAction* { return EaseCubicInOut::create(a); }, EasingType::CubicInOut},
+        {[](TimedAction* a) -> TimedAction* { return EaseQuartIn::create(a); }, EasingType::QuartIn},
+        {[](TimedAction* a) -> TimedAction* { return EaseQuintOut::create(a); }, EasingType::QuintOut},
+        {[](TimedAction* a) -> TimedAction* { return EaseExponentialIn::create(a); },
          EasingType::ExponentialIn},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseCircleOut::create(a); },
-         EasingType::CircleOut},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseElasticIn::create(a); },
-         EasingType::ElasticIn},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseBackOut::create(a); }, EasingType::BackOut},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseBounceInOut::create(a); },
-         EasingType::BounceInOut},
-        {[](ActionInterval* a) -> ActionInterval* { return EaseIn::create(a, 3.f); }, EasingType::RateIn},
+        {[](TimedAction* a) -> TimedAction* { return EaseCircleOut::create(a); }, EasingType::CircleOut},
+        {[](TimedAction* a) -> TimedAction* { return EaseElasticIn::create(a); }, EasingType::ElasticIn},
+        {[](TimedAction* a) -> TimedAction* { return EaseBackOut::create(a); }, EasingType::BackOut},
+        {[](TimedAction* a) -> TimedAction* { return EaseBounceInOut::create(a); }, EasingType::BounceInOut},
+        {[](TimedAction* a) -> TimedAction* { return EaseIn::create(a, 3.f); }, EasingType::RateIn},
     };
     for (const EaseCase& c : cases) {
         const float p = c.type == EasingType::RateIn ? 3.f : easing::defaultParameter(c.type);
         Node* node = addNode();
-        ActionInterval* eased = c.make(MoveBy::create(1.f, {100.f, 0.f}));
-        ActionInterval* back = eased->reverse();
+        TimedAction* eased = c.make(MoveBy::create(1.f, {100.f, 0.f}));
+        TimedAction* back = eased->reverse();
         ASSERT_NE(back, nullptr);
         back->retain(); // it waits out the forward run, across autorelease drains
         node->runAction(eased);

@@ -20,9 +20,9 @@ Action* tagged(Action* action, int tag) {
 TEST_F(ActionManagerTest, TagsFindCountAndStop) {
     Action* first = m_node->runAction(tagged(MoveBy::create(1.f, {10.f, 0.f}), 7));
     Action* second = m_node->runAction(tagged(FadeTo::create(1.f, 0), 7));
-    m_node->runAction(tagged(DelayTime::create(1.f), 9));
-    m_node->runAction(DelayTime::create(1.f));
-    ActionManager& manager = Director::getInstance().getActionManager();
+    m_node->runAction(tagged(Delay::create(1.f), 9));
+    m_node->runAction(Delay::create(1.f));
+    ActionManager& manager = Stage::getInstance().getActionManager();
 
     EXPECT_EQ(m_node->getActionByTag(7), first);
     EXPECT_EQ(m_node->getActionByTag(8), nullptr);
@@ -34,7 +34,7 @@ TEST_F(ActionManagerTest, TagsFindCountAndStop) {
     EXPECT_EQ(m_node->getNumberOfRunningActions(), 3u);
     EXPECT_EQ(first->getTarget(), nullptr) << "a removed action is stopped";
 
-    m_node->runAction(tagged(DelayTime::create(1.f), 7));
+    m_node->runAction(tagged(Delay::create(1.f), 7));
     m_node->stopAllActionsByTag(7);
     EXPECT_EQ(manager.getNumberOfRunningActionsByTag(m_node, 7), 0u);
     EXPECT_EQ(m_node->getNumberOfRunningActions(), 2u);
@@ -117,7 +117,7 @@ TEST_F(ActionManagerTest, RemovalsFromInsideACallbackTakeEffectAtOnce) {
         {"remove a later node", [](Node*, Node*, Node* after, Action*) { after->removeFromParent(); }, true,
          true, true, false},
         {"clear everything",
-         [](Node*, Node*, Node*, Action*) { Director::getInstance().getActionManager().removeAllActions(); },
+         [](Node*, Node*, Node*, Action*) { Stage::getInstance().getActionManager().removeAllActions(); },
          false, false, false, false},
     };
     for (const RemovalCase& c : cases) {
@@ -129,10 +129,10 @@ TEST_F(ActionManagerTest, RemovalsFromInsideACallbackTakeEffectAtOnce) {
             before->runAction(MoveBy::create(1.f, {100.f, 0.f}));
             self->runAction(MoveBy::create(1.f, {100.f, 0.f}));
             Action* seq = nullptr;
-            seq = Sequence::create(DelayTime::create(0.25f), CallFunc::create([&, self, before, after] {
-                                       c.call(self, before, after, seq);
-                                   }),
-                                   note("tail"), DelayTime::create(5.f));
+            seq =
+                Sequence::create(Delay::create(0.25f),
+                                 Call::create([&, self, before, after] { c.call(self, before, after, seq); }),
+                                 note("tail"), Delay::create(5.f));
             seq->setTag(42);
             self->runAction(seq);
             after->runAction(MoveBy::create(1.f, {100.f, 0.f}));
@@ -164,7 +164,7 @@ TEST_F(ActionManagerTest, RemoveSelfFreesTheNodeAtTheEndOfTheFrame) {
     Node* child = Node::create();
     node->addChild(child);
     child->runAction(RepeatForever::create(RotateBy::create(1.f, 90.f)));
-    node->runAction(Sequence::create(DelayTime::create(0.25f), RemoveSelf::create(), note("after")));
+    node->runAction(Sequence::create(Delay::create(0.25f), Remove::create(), note("after")));
     frames(2);
     EXPECT_EQ(m_scene->getChildrenCount(), 1u); // only the fixture's node
     EXPECT_TRUE(m_log.empty());
@@ -175,7 +175,7 @@ TEST_F(ActionManagerTest, ActionsStartedFromACallbackRunInTheSameFrame) {
     // The follow-up starts at the moment of the call, so it takes its time-0 step in that frame.
     Node* later = addNode();
     int followUpFrame = 0;
-    m_node->runAction(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] {
+    m_node->runAction(Sequence::create(Delay::create(0.25f), Call::create([&] {
                                            m_node->runAction(stamp(followUpFrame));
                                            later->runAction(MoveBy::create(0.5f, {10.f, 0.f}));
                                        })));
@@ -190,9 +190,9 @@ TEST_F(ActionManagerTest, ACallbackThatRestartsItselfForeverCannotHangTheFrame) 
     int calls = 0;
     std::function<void()> again = [&] {
         ++calls;
-        m_node->runAction(CallFunc::create(again));
+        m_node->runAction(Call::create(again));
     };
-    m_node->runAction(CallFunc::create(again));
+    m_node->runAction(Call::create(again));
     frame();
     EXPECT_GT(calls, 1);
     EXPECT_LT(calls, 100000);
@@ -221,9 +221,9 @@ TEST_F(ActionManagerTest, TargetsAreRetainedOnlyWhileTheyHaveActions) {
 
 TEST_F(ActionManagerTest, BadArgumentsAreLoggedAndIgnored) {
     sdtest::LogCapture log;
-    ActionManager& manager = Director::getInstance().getActionManager();
+    ActionManager& manager = Stage::getInstance().getActionManager();
     manager.addAction(nullptr, m_node, false);
-    manager.addAction(DelayTime::create(1.f), nullptr, false);
+    manager.addAction(Delay::create(1.f), nullptr, false);
     EXPECT_EQ(m_node->runAction(nullptr), nullptr);
     m_node->stopActionByTag(Action::kInvalidTag);
     manager.removeAction(nullptr);
@@ -241,9 +241,9 @@ TEST_F(ActionManagerTest, AManagerUpdatesTargetsInTheOrderTheyGotActions) {
     ActionManager manager;
     Node* a = Node::create();
     Node* b = Node::create();
-    manager.addAction(CallFunc::create([&] { m_log.push_back("b1"); }), b, false);
-    manager.addAction(CallFunc::create([&] { m_log.push_back("a1"); }), a, false);
-    manager.addAction(CallFunc::create([&] { m_log.push_back("b2"); }), b, false);
+    manager.addAction(Call::create([&] { m_log.push_back("b1"); }), b, false);
+    manager.addAction(Call::create([&] { m_log.push_back("a1"); }), a, false);
+    manager.addAction(Call::create([&] { m_log.push_back("b2"); }), b, false);
     manager.update(0.1f);
     EXPECT_EQ(m_log, (Strings{"b1", "b2", "a1"}));
     EXPECT_EQ(manager.getNumberOfRunningActionsInTarget(a), 0u);

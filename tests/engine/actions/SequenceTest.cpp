@@ -11,7 +11,7 @@ class SequenceTest : public ActionTest {};
 TEST_F(SequenceTest, InstantAtTheEndRunsOnTheFrameTheSequenceEnds) {
     float xAtCall = -1.f;
     int callFrame = 0, endFrame = 0;
-    m_node->runAction(Sequence::create(MoveBy::create(1.f, {100.f, 0.f}), CallFunc::create([&] {
+    m_node->runAction(Sequence::create(MoveBy::create(1.f, {100.f, 0.f}), Call::create([&] {
                                            xAtCall = m_node->getPositionX();
                                            callFrame = m_frame;
                                        })));
@@ -34,7 +34,7 @@ TEST_F(SequenceTest, SixtyFramesMakeOneSecondAtSixtyFramesPerSecond) {
     scene->addChild(node);
     int framesRun = 0;
     bool called = false;
-    node->runAction(Sequence::create(DelayTime::create(1.f), CallFunc::create([&] { called = true; })));
+    node->runAction(Sequence::create(Delay::create(1.f), Call::create([&] { called = true; })));
     while (!called && framesRun < 100) {
         harness.stepFrames(1);
         ++framesRun;
@@ -43,7 +43,7 @@ TEST_F(SequenceTest, SixtyFramesMakeOneSecondAtSixtyFramesPerSecond) {
 }
 
 TEST_F(SequenceTest, InstantsRunOnceAndInOrderWhenOneFrameCoversEverything) {
-    m_node->runAction(Sequence::create(note("a"), DelayTime::create(0.5f), note("b"),
+    m_node->runAction(Sequence::create(note("a"), Delay::create(0.5f), note("b"),
                                        MoveBy::create(0.5f, {10.f, 0.f}), note("c"), note("d")));
     frame();
     EXPECT_EQ(m_log, Strings{"a"});
@@ -57,8 +57,8 @@ TEST_F(SequenceTest, InstantsRunOnceAndInOrderWhenOneFrameCoversEverything) {
 
 TEST_F(SequenceTest, NestedSequencesHandOverOnTheRightFrames) {
     int f1 = 0, f2 = 0, f3 = 0, f4 = 0;
-    m_node->runAction(Sequence::create(Sequence::create(stamp(f1), DelayTime::create(0.25f), stamp(f2)),
-                                       Sequence::create(DelayTime::create(0.25f), stamp(f3)), stamp(f4)));
+    m_node->runAction(Sequence::create(Sequence::create(stamp(f1), Delay::create(0.25f), stamp(f2)),
+                                       Sequence::create(Delay::create(0.25f), stamp(f3)), stamp(f4)));
     frames(5);
     EXPECT_EQ(f1, 1);
     EXPECT_EQ(f2, 2);
@@ -80,7 +80,7 @@ TEST_F(SequenceTest, NextChildStartsWhereThePreviousLeftTheNode) {
 }
 
 TEST_F(SequenceTest, EmptyAndZeroLengthActionsCompleteOnTheFirstStep) {
-    m_node->runAction(Sequence::create(std::vector<FiniteTimeAction*>{}));
+    m_node->runAction(Sequence::create(std::vector<FiniteAction*>{}));
     m_node->runAction(MoveBy::create(0.f, {5.f, 6.f}));
     m_node->runAction(Sequence::create(note("x"), note("y")));
     frame();
@@ -100,12 +100,12 @@ TEST_F(SequenceTest, NullChildrenAreSkippedWithALogLine) {
 
 TEST_F(SequenceTest, ChildThatLengthensItselfWhenStartedDelaysTheRest) {
     // A delay whose length is drawn when it starts (as the game's random delay does).
-    class GrowingDelay final : public ActionInterval {
+    class GrowingDelay final : public TimedAction {
     public:
         bool init() { return initWithDuration(0.25f); }
         GrowingDelay* clone() const override { return createAutoreleased<GrowingDelay>(); }
         void startWithTarget(Node* target) override {
-            ActionInterval::startWithTarget(target);
+            TimedAction::startWithTarget(target);
             m_duration = 1.f;
         }
     };
@@ -129,7 +129,7 @@ TEST_F(SequenceTest, RepeatRunsTheInnerActionTheGivenNumberOfTimes) {
     for (const Case& c : cases) {
         Node* node = addNode();
         int count = 0;
-        auto* inner = Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++count; }));
+        auto* inner = Sequence::create(Delay::create(0.25f), Call::create([&] { ++count; }));
         node->runAction(Repeat::create(inner, c.times));
         for (int i = 0; i < 40 && node->getNumberOfRunningActions() > 0; ++i) {
             if (c.frameTime > 0.f)
@@ -145,7 +145,7 @@ TEST_F(SequenceTest, RepeatRunsTheInnerActionTheGivenNumberOfTimes) {
 
 TEST_F(SequenceTest, RepeatedInstantsFireOncePerRepetitionAndMovesAddUp) {
     int calls = 0;
-    m_node->runAction(Repeat::create(CallFunc::create([&] { ++calls; }), 4));
+    m_node->runAction(Repeat::create(Call::create([&] { ++calls; }), 4));
     m_node->runAction(Repeat::create(MoveBy::create(0.25f, {10.f, 0.f}), 4));
     frame();
     EXPECT_EQ(calls, 4);
@@ -155,8 +155,8 @@ TEST_F(SequenceTest, RepeatedInstantsFireOncePerRepetitionAndMovesAddUp) {
 
 TEST_F(SequenceTest, RepeatForeverCarriesLeftoverTimeIntoTheNextCycle) {
     int calls = 0;
-    m_node->runAction(RepeatForever::create(
-        Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++calls; }))));
+    m_node->runAction(
+        RepeatForever::create(Sequence::create(Delay::create(0.25f), Call::create([&] { ++calls; }))));
     frame(); // start
     EXPECT_EQ(calls, 0);
     longFrame(1.f);
@@ -168,7 +168,7 @@ TEST_F(SequenceTest, RepeatForeverCarriesLeftoverTimeIntoTheNextCycle) {
 
 TEST_F(SequenceTest, RepeatForeverOfAZeroLengthActionRunsOncePerFrame) {
     int calls = 0;
-    m_node->runAction(RepeatForever::create(Sequence::create(CallFunc::create([&] { ++calls; }))));
+    m_node->runAction(RepeatForever::create(Sequence::create(Call::create([&] { ++calls; }))));
     frames(3);
     EXPECT_EQ(calls, 3);
     longFrame(50.f);
@@ -176,7 +176,8 @@ TEST_F(SequenceTest, RepeatForeverOfAZeroLengthActionRunsOncePerFrame) {
 }
 
 TEST_F(SequenceTest, SpawnRunsTogetherAndLastsAsLongAsTheLongest) {
-    m_node->runAction(Spawn::create(MoveBy::create(1.f, {100.f, 0.f}), FadeTo::create(0.5f, 0), note("now")));
+    m_node->runAction(
+        Together::create(MoveBy::create(1.f, {100.f, 0.f}), FadeTo::create(0.5f, 0), note("now")));
     frame();
     EXPECT_EQ(m_log, Strings{"now"});
     frames(2); // 0.5 s

@@ -183,7 +183,7 @@ TEST_F(TimelineActionTest, ValueFramesAndEventsApplyWhenEntered) {
     action->gotoFrameAndPlay(0, false);
     frames(1);
     EXPECT_EQ(node->getOpacity(), 155); // halfway from 255 to 55
-    EXPECT_EQ(node->getColor(), (eng::Color3B{255, 128, 128}));
+    EXPECT_EQ(node->getColor(), (eng::RgbColor{255, 128, 128}));
     EXPECT_EQ(node->getLocalZOrder(), 50);
     EXPECT_TRUE(node->isVisible());
     frames(2);

@@ -8,10 +8,10 @@
 #include "engine/events/Scheduler.h"
 #include "engine/events/Touch.h"
 #include "engine/render/Image.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -27,28 +27,28 @@ namespace {
 
 struct TouchSeen {
     int64_t frame;
-    EventTouch::Phase phase;
+    TouchEvent::Phase phase;
     int finger;
     Vec2 point;
     bool operator==(const TouchSeen&) const = default;
 };
 
 // A small game: red on the left half, blue on the right, and a log of what reached it.
-class TestGame final : public AppDelegate {
+class TestGame final : public AppListener {
 public:
-    bool applicationDidFinishLaunching() override {
+    bool onLaunched() override {
         calls.push_back("launch");
-        Director& director = Director::getInstance();
+        Stage& director = Stage::getInstance();
         Scene* scene = Scene::create();
-        left = LayerColor::create(Color4B{255, 0, 0, 255}, 384.f, 1363.f);
+        left = ColorLayer::create(RgbaColor{255, 0, 0, 255}, 384.f, 1363.f);
         scene->addChild(left);
-        LayerColor* right = LayerColor::create(Color4B{0, 0, 255, 255}, 384.f, 1363.f);
+        ColorLayer* right = ColorLayer::create(RgbaColor{0, 0, 255, 255}, 384.f, 1363.f);
         right->setPosition(384.f, 0.f);
         scene->addChild(right);
         director.runWithScene(scene);
 
-        auto* touches = EventListenerTouchAllAtOnce::create();
-        auto keep = [this](EventTouch::Phase phase) {
+        auto* touches = MultiTouchListener::create();
+        auto keep = [this](TouchEvent::Phase phase) {
             return [this, phase](const std::vector<Touch*>& list, Event*) {
                 for (Touch* t : list) {
                     seen.push_back(
@@ -56,13 +56,13 @@ public:
                 }
             };
         };
-        touches->onTouchesBegan = keep(EventTouch::Phase::Began);
-        touches->onTouchesMoved = keep(EventTouch::Phase::Moved);
-        touches->onTouchesEnded = keep(EventTouch::Phase::Ended);
-        touches->onTouchesCancelled = keep(EventTouch::Phase::Cancelled);
+        touches->onTouchesBegan = keep(TouchEvent::Phase::Began);
+        touches->onTouchesMoved = keep(TouchEvent::Phase::Moved);
+        touches->onTouchesEnded = keep(TouchEvent::Phase::Ended);
+        touches->onTouchesCancelled = keep(TouchEvent::Phase::Cancelled);
         director.getEventDispatcher().addEventListenerWithFixedPriority(touches, 1);
 
-        auto* keys = EventListenerKeyboard::create();
+        auto* keys = KeyListener::create();
         keys->onKeyPressed = [this](KeyCode k, Event*) {
             calls.push_back(k == KeyCode::Back ? "back" : "menu");
         };
@@ -74,17 +74,17 @@ public:
         });
         return launchResult;
     }
-    void applicationDidEnterBackground() override {
+    void onEnterBackground() override {
         calls.push_back("background");
         Application::getInstance()->stopAnimation();
     }
-    void applicationWillEnterForeground() override {
+    void onEnterForeground() override {
         calls.push_back("foreground");
         Application::getInstance()->startAnimation();
     }
 
     bool launchResult = true;
-    LayerColor* left = nullptr; // owned by the scene
+    ColorLayer* left = nullptr; // owned by the scene
     std::vector<std::string> calls;
     std::vector<TouchSeen> seen;
     int updates = 0;
@@ -93,9 +93,9 @@ public:
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override { Director::getInstance().reset(); }
+    void SetUp() override { Stage::getInstance().reset(); }
     void TearDown() override {
-        Director::getInstance().reset();
+        Stage::getInstance().reset();
         AutoreleasePool::current().drain();
     }
 
@@ -119,9 +119,9 @@ TEST_F(ApplicationTest, HeadlessScriptTouchesKeysAndScreenshot) {
     ASSERT_EQ(app.run(), 0);
 
     const std::vector<TouchSeen> expected = {
-        {2, EventTouch::Phase::Began, 0, {100, 200}},
-        {3, EventTouch::Phase::Moved, 0, {150, 250}},
-        {4, EventTouch::Phase::Ended, 0, {150, 250}},
+        {2, TouchEvent::Phase::Began, 0, {100, 200}},
+        {3, TouchEvent::Phase::Moved, 0, {150, 250}},
+        {4, TouchEvent::Phase::Ended, 0, {150, 250}},
     };
     EXPECT_EQ(game.seen, expected);
     EXPECT_EQ(game.calls, (std::vector<std::string>{"launch", "back", "menu"}));
@@ -136,7 +136,7 @@ TEST_F(ApplicationTest, HeadlessScriptTouchesKeysAndScreenshot) {
     // Half the design size by default headless.
     EXPECT_EQ(image->getWidth(), 384);
     EXPECT_EQ(image->getHeight(), 682);
-    Color4B left = image->getPixel(100, 341), right = image->getPixel(300, 341);
+    RgbaColor left = image->getPixel(100, 341), right = image->getPixel(300, 341);
     EXPECT_EQ(left.r, 255);
     EXPECT_EQ(left.b, 0);
     EXPECT_EQ(right.r, 0);
@@ -148,7 +148,7 @@ TEST_F(ApplicationTest, AScreenshotShowsItsOwnFrame) {
     TestGame game;
     Application app(game, headless("4 screenshot before\n5 screenshot after\n"));
     game.onUpdate = [&](int64_t frame) {
-        if (frame == 5) game.left->setColor(Color3B{0, 255, 0});
+        if (frame == 5) game.left->setColor(RgbColor{0, 255, 0});
     };
     ASSERT_EQ(app.run(), 0);
     for (auto [name, green] : {std::pair{"before", 0}, std::pair{"after", 255}}) {
@@ -194,7 +194,7 @@ TEST_F(ApplicationTest, BackgroundStopsTheLoopAndCancelsTouches) {
     EXPECT_EQ(app.getFrameIndex(), 71);
     EXPECT_EQ(game.updates, 71 - 60);
     ASSERT_EQ(game.seen.size(), 2u);
-    EXPECT_EQ(game.seen[1].phase, EventTouch::Phase::Cancelled);
+    EXPECT_EQ(game.seen[1].phase, TouchEvent::Phase::Cancelled);
     EXPECT_EQ(game.seen[1].frame, 5);
 }
 
@@ -294,7 +294,7 @@ TEST_F(ApplicationTest, FpsOverlayShowsFrameTimeAndDrawCalls) {
     std::string shown;
     game.onUpdate = [&](int64_t frame) {
         if (frame != 39) return;
-        if (auto* label = dynamic_cast<Label*>(Director::getInstance().getOverlayNode()))
+        if (auto* label = dynamic_cast<Label*>(Stage::getInstance().getOverlayNode()))
             shown = label->getString();
     };
     Application app(game, options);
@@ -302,7 +302,7 @@ TEST_F(ApplicationTest, FpsOverlayShowsFrameTimeAndDrawCalls) {
     // The two colour layers batch into one draw call; the overlay's own text is the second.
     EXPECT_NE(shown.find("fps"), std::string::npos) << shown;
     EXPECT_NE(shown.find(" 2 draws"), std::string::npos) << shown;
-    EXPECT_EQ(Director::getInstance().getOverlayNode(), nullptr) << "the overlay goes with the application";
+    EXPECT_EQ(Stage::getInstance().getOverlayNode(), nullptr) << "the overlay goes with the application";
 }
 
 TEST_F(ApplicationTest, GameSwitchesTheOverlayUnlessTheCommandLineAsked) {
@@ -328,7 +328,7 @@ TEST_F(ApplicationTest, GameSwitchesTheOverlayUnlessTheCommandLineAsked) {
         game.onUpdate = [&](int64_t frame) {
             if (frame == 0 && c.gameTurnsOnAtStart) app.setDisplayStats(true);
             if (frame == 20 && c.gameTurnsOffAt20) app.setDisplayStats(false);
-            if (frame == 39) shown = Director::getInstance().getOverlayNode() != nullptr;
+            if (frame == 39) shown = Stage::getInstance().getOverlayNode() != nullptr;
         };
         ASSERT_EQ(app.run(), 0);
         EXPECT_EQ(shown, c.shownAtFrame39) << c.fpsOption << c.gameTurnsOnAtStart << c.gameTurnsOffAt20;
@@ -363,7 +363,7 @@ TEST_F(ApplicationTest, WindowResizeMinimiseAndMouse) {
         SDL_Event e{};
         if (frame == 1) {
             EXPECT_NE(app.getSDLWindow(), nullptr);
-            EXPECT_EQ(Director::getInstance().getFrameSize(), (Size{384.f, 682.f}));
+            EXPECT_EQ(Stage::getInstance().getFrameSize(), (Size{384.f, 682.f}));
             e.type = SDL_MOUSEBUTTONDOWN;
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = 192;
@@ -374,7 +374,7 @@ TEST_F(ApplicationTest, WindowResizeMinimiseAndMouse) {
         }
         if (frame == 3) SDL_SetWindowSize(app.getSDLWindow(), 400, 400);
         if (frame == 5) {
-            frameAfterResize = Director::getInstance().getFrameSize();
+            frameAfterResize = Stage::getInstance().getFrameSize();
             e.type = SDL_WINDOWEVENT;
             e.window.event = SDL_WINDOWEVENT_MINIMIZED;
             SDL_PushEvent(&e);
@@ -459,9 +459,9 @@ TEST_F(ApplicationTest, WindowSystemKeysFingersAndTheMirrorModifier) {
     EXPECT_EQ(game.calls,
               (std::vector<std::string>{"launch", "back", "back", "back", "menu", "menu", "menu"}));
     const std::vector<TouchSeen> expected = {
-        {1, EventTouch::Phase::Began, 0, {100, 1300}},   {1, EventTouch::Phase::Began, 1, {668, 63}},
-        {1, EventTouch::Phase::Ended, 1, {668, 63}},     {1, EventTouch::Phase::Ended, 0, {100, 1300}},
-        {1, EventTouch::Phase::Began, 0, {192, 681.5f}}, {1, EventTouch::Phase::Ended, 0, {192, 681.5f}},
+        {1, TouchEvent::Phase::Began, 0, {100, 1300}},   {1, TouchEvent::Phase::Began, 1, {668, 63}},
+        {1, TouchEvent::Phase::Ended, 1, {668, 63}},     {1, TouchEvent::Phase::Ended, 0, {100, 1300}},
+        {1, TouchEvent::Phase::Began, 0, {192, 681.5f}}, {1, TouchEvent::Phase::Ended, 0, {192, 681.5f}},
     };
     EXPECT_EQ(game.seen, expected);
 }
@@ -566,7 +566,7 @@ TEST_F(ApplicationTest, RecordedInputReplaysIdentically) {
         ASSERT_EQ(app.run(), 0);
     }
     ASSERT_EQ(first.seen.size(), 4u);
-    EXPECT_EQ(first.seen[0], (TouchSeen{5, EventTouch::Phase::Began, 0, {100, 1300}}));
+    EXPECT_EQ(first.seen[0], (TouchSeen{5, TouchEvent::Phase::Began, 0, {100, 1300}}));
     EXPECT_EQ(first.calls, (std::vector<std::string>{"launch", "back", "menu"}));
     std::string text = sdtest::TempFolder::read(recording);
     EXPECT_NE(text.find("down 0 100 1300"), std::string::npos) << text;

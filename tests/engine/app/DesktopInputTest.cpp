@@ -4,7 +4,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/Stage.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace eng {
 namespace {
 
 struct Seen {
-    EventTouch::Phase phase;
+    TouchEvent::Phase phase;
     int finger;
     Vec2 point;
 };
@@ -25,25 +25,25 @@ struct Seen {
 class DesktopInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director& director = Director::getInstance();
+        Stage& director = Stage::getInstance();
         director.setFrameSize({768.f, 1363.f});
         m_input.setPixelRatio(2.f, 2.f);
-        auto* listener = EventListenerTouchAllAtOnce::create();
-        auto keep = [this](EventTouch::Phase phase) {
+        auto* listener = MultiTouchListener::create();
+        auto keep = [this](TouchEvent::Phase phase) {
             return [this, phase](const std::vector<Touch*>& touches, Event*) {
                 for (Touch* t : touches)
                     m_seen.push_back({phase, t->getId(), t->getLocation()});
             };
         };
-        listener->onTouchesBegan = keep(EventTouch::Phase::Began);
-        listener->onTouchesMoved = keep(EventTouch::Phase::Moved);
-        listener->onTouchesEnded = keep(EventTouch::Phase::Ended);
-        listener->onTouchesCancelled = keep(EventTouch::Phase::Cancelled);
+        listener->onTouchesBegan = keep(TouchEvent::Phase::Began);
+        listener->onTouchesMoved = keep(TouchEvent::Phase::Moved);
+        listener->onTouchesEnded = keep(TouchEvent::Phase::Ended);
+        listener->onTouchesCancelled = keep(TouchEvent::Phase::Cancelled);
         director.getEventDispatcher().addEventListenerWithFixedPriority(listener, 1);
         m_input.setRecorder([this](const DesktopInput::Record& r) { m_recorded.push_back(r); });
     }
 
-    void expectSeen(size_t index, EventTouch::Phase phase, int finger, Vec2 point) {
+    void expectSeen(size_t index, TouchEvent::Phase phase, int finger, Vec2 point) {
         ASSERT_LT(index, m_seen.size());
         EXPECT_EQ(m_seen[index].phase, phase) << index;
         EXPECT_EQ(m_seen[index].finger, finger) << index;
@@ -52,12 +52,12 @@ protected:
     }
 
     sdtest::Harness m_harness;
-    DesktopInput m_input{m_harness.touches(), Director::getInstance().getEventDispatcher()};
+    DesktopInput m_input{m_harness.touches(), Stage::getInstance().getEventDispatcher()};
     std::vector<Seen> m_seen;
     std::vector<DesktopInput::Record> m_recorded;
 };
 
-using Phase = EventTouch::Phase;
+using Phase = TouchEvent::Phase;
 
 TEST_F(DesktopInputTest, MouseIsFingerZeroInDesignPoints) {
     m_input.mouseMove({10, 10}, false); // hovering is not a touch
@@ -132,10 +132,10 @@ TEST_F(DesktopInputTest, CancelAllEndsEveryHeldFingerAsCancelled) {
 
 TEST_F(DesktopInputTest, KeysReachKeyboardListeners) {
     std::vector<std::pair<KeyCode, bool>> keys;
-    auto* listener = EventListenerKeyboard::create();
+    auto* listener = KeyListener::create();
     listener->onKeyPressed = [&](KeyCode k, Event*) { keys.emplace_back(k, true); };
     listener->onKeyReleased = [&](KeyCode k, Event*) { keys.emplace_back(k, false); };
-    Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(listener, 1);
+    Stage::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(listener, 1);
     m_input.key(KeyCode::Back, true);
     m_input.key(KeyCode::Back, false);
     m_input.key(KeyCode::Menu, true);
@@ -149,7 +149,7 @@ TEST_F(DesktopInputTest, KeysReachKeyboardListeners) {
 
 TEST_F(DesktopInputTest, CroppedViewMapsThroughTheViewport) {
     // A square window crops the top and bottom of the portrait design.
-    Director::getInstance().setFrameSize({768.f, 768.f});
+    Stage::getInstance().setFrameSize({768.f, 768.f});
     m_input.setPixelRatio(1.f, 1.f);
     m_input.mouseDown({384, 384}, false);
     m_input.mouseUp({0, 0});

@@ -4,11 +4,11 @@
 #include "TempFolder.h"
 #include "engine/app/Application.h"
 #include "engine/render/Image.h"
-#include "engine/render/Texture2D.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 
 // The demo through the real application, headless, driven by a script.
 TEST(EngineDemoTest, TapsDragsPinchesAndKeysReachTheScene) {
-    Director::getInstance().reset();
+    Stage::getInstance().reset();
     sdtest::TempFolder folder;
     sdtest::LogCapture log;
     AppOptions options;
@@ -50,29 +50,29 @@ TEST(EngineDemoTest, TapsDragsPinchesAndKeysReachTheScene) {
     // After the menu key the background has turned from pink to blue.
     Image* image = Image::create();
     ASSERT_TRUE(image->initWithImageFile(folder / "shots/end.png"));
-    Color4B corner = image->getPixel(2, 300);
+    RgbaColor corner = image->getPixel(2, 300);
     EXPECT_GT(corner.b, corner.r);
 }
 
 // The heart drawn in code: solid in the middle, empty in the corners of its box (the point at the
 // bottom leaves the lower corners free).
 TEST(EngineDemoTest, TheHeartPictureIsAHeart) {
-    Director::getInstance().reset();
+    Stage::getInstance().reset();
     sdtest::TempFolder folder;
-    struct Probe final : AppDelegate {
-        bool applicationDidFinishLaunching() override {
+    struct Probe final : AppListener {
+        bool onLaunched() override {
             Scene* scene = Scene::create();
-            scene->addChild(LayerColor::create(Color4B{0, 0, 0, 255}, 768.f, 1363.f));
+            scene->addChild(ColorLayer::create(RgbaColor{0, 0, 0, 255}, 768.f, 1363.f));
             Sprite* heart = Sprite::createWithTexture(EngineDemo::makeHeartTexture(128));
             if (!heart) return false;
             heart->setPosition(384.f, 681.5f);
             heart->setScale(4.f); // 512 points: 256 pixels in the half-size headless frame
             scene->addChild(heart);
-            Director::getInstance().runWithScene(scene);
+            Stage::getInstance().runWithScene(scene);
             return true;
         }
-        void applicationDidEnterBackground() override {}
-        void applicationWillEnterForeground() override {}
+        void onEnterBackground() override {}
+        void onEnterForeground() override {}
     } probe;
     AppOptions options;
     options.headless = true;
@@ -89,7 +89,7 @@ TEST(EngineDemoTest, TheHeartPictureIsAHeart) {
     };
     for (auto spot : {Spot{0, 0, true}, Spot{-60, -40, true}, Spot{60, -40, true}, Spot{0, 90, true},
                       Spot{-120, 120, false}, Spot{120, 120, false}, Spot{0, -110, false}}) {
-        Color4B c = image->getPixel(192 + spot.dx, 341 + spot.dy);
+        RgbaColor c = image->getPixel(192 + spot.dx, 341 + spot.dy);
         EXPECT_EQ(c.r > 200, spot.inside) << spot.dx << "," << spot.dy << " r=" << int(c.r);
     }
 }

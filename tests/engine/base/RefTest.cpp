@@ -1,7 +1,7 @@
+#include "engine/base/Ref.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/base/Ref.h"
 #include "engine/math/AffineTransform.h"
 #include "engine/math/Color.h"
 
@@ -83,7 +83,8 @@ TEST(Ref, ObjectsReleasedDuringDrainMayAutoreleaseMore) {
 TEST(Clock, VirtualClockGivesWallMillisecondsWithoutDrift) {
     VirtualClock clock(1'000'000);
     ScopedClock guard(clock);
-    for (int i = 0; i < 60; ++i) clock.advance(1.0 / 60.0);
+    for (int i = 0; i < 60; ++i)
+        clock.advance(1.0 / 60.0);
     EXPECT_EQ(Clock::current().wallMilliseconds(), 1'001'000);
     clock.advance(0.0004);
     EXPECT_EQ(Clock::current().wallMilliseconds(), 1'001'000); // truncated, not rounded
@@ -117,9 +118,10 @@ TEST(Geometry, RectContainmentIncludesEdges) {
     struct Case {
         Vec2 p;
         bool inside;
-    } cases[] = {{{10, 20}, true}, {{40, 60}, true}, {{25, 40}, true}, {{9.99f, 30}, false},
-                 {{40.01f, 30}, false}, {{20, 60.01f}, false}};
-    for (const auto& c : cases) EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
+    } cases[] = {{{10, 20}, true},     {{40, 60}, true},      {{25, 40}, true},
+                 {{9.99f, 30}, false}, {{40.01f, 30}, false}, {{20, 60.01f}, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
 }
 
 TEST(Geometry, RectIntersectionAndUnion) {
@@ -148,8 +150,8 @@ TEST(Geometry, TransformConcatAppliesFirstThenSecond) {
 }
 
 TEST(Geometry, ColourConversionsRoundAndClamp) {
-    EXPECT_EQ(Color4B(Color4F(1.f, 0.5f, -1.f, 2.f)), Color4B(255, 128, 0, 255));
-    Color4F f(Color4B(255, 0, 51, 102));
+    EXPECT_EQ(RgbaColor(FloatColor(1.f, 0.5f, -1.f, 2.f)), RgbaColor(255, 128, 0, 255));
+    FloatColor f(RgbaColor(255, 0, 51, 102));
     EXPECT_FLOAT_EQ(f.b, 0.2f);
     EXPECT_FLOAT_EQ(f.a, 0.4f);
 }

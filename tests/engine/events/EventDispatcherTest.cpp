@@ -2,9 +2,9 @@
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@ protected:
     void SetUp() override { scene = harness.runScene(); }
 
     /// A touch listener on `node` that records "name:phase" and claims when `claim` says so.
-    EventListenerTouchOneByOne* listen(Node* node, const std::string& name, bool claim, bool swallow) {
-        auto* l = EventListenerTouchOneByOne::create();
+    TouchListener* listen(Node* node, const std::string& name, bool claim, bool swallow) {
+        auto* l = TouchListener::create();
         l->setSwallowTouches(swallow);
         l->onTouchBegan = [=, this](Touch*, Event*) {
             log.push_back(name + ":began");
@@ -44,7 +44,7 @@ protected:
     }
 
     sdtest::Harness harness;
-    EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
+    EventDispatcher& dispatcher = Stage::getInstance().getEventDispatcher();
     Scene* scene = nullptr;
     std::vector<std::string> log;
 };
@@ -77,7 +77,9 @@ TEST_F(DispatcherTest, ClaimerAloneGetsTheRestAndSwallowingHidesTheTouch) {
         std::vector<std::string> expected;
     } cases[] = {
         {true, true, {"front:began", "front:moved", "front:ended"}},
-        {true, false, {"front:began", "back:began", "front:moved", "back:moved", "front:ended", "back:ended"}},
+        {true,
+         false,
+         {"front:began", "back:began", "front:moved", "back:moved", "front:ended", "back:ended"}},
         {false, true, {"front:began", "back:began", "back:moved", "back:ended"}},
     };
     for (const Case& c : cases) {
@@ -115,7 +117,7 @@ TEST_F(DispatcherTest, ListenersPauseWithTheirNodeAndStopWhenOffStage) {
 TEST_F(DispatcherTest, RemovingListenersDuringDispatchIsSafe) {
     Node* a = addNode(scene, 2);
     Node* b = addNode(scene, 1);
-    auto* la = EventListenerTouchOneByOne::create();
+    auto* la = TouchListener::create();
     auto* lb = listen(b, "b", true, false);
     la->onTouchBegan = [&](Touch*, Event*) {
         log.push_back("a:began");
@@ -135,7 +137,7 @@ TEST_F(DispatcherTest, RemovingListenersDuringDispatchIsSafe) {
 TEST_F(DispatcherTest, FingersAreClaimedIndependently) {
     Node* node = addNode(scene, 0);
     int began = 0;
-    auto* l = EventListenerTouchOneByOne::create();
+    auto* l = TouchListener::create();
     l->onTouchBegan = [&](Touch* t, Event*) {
         ++began;
         return t->getId() == 1; // claims only the second finger
@@ -153,14 +155,15 @@ TEST_F(DispatcherTest, FingersAreClaimedIndependently) {
 
 TEST_F(DispatcherTest, AllAtOnceListenersGetWhatOneByOneDidNotSwallow) {
     Node* node = addNode(scene, 0);
-    auto* swallower = EventListenerTouchOneByOne::create();
+    auto* swallower = TouchListener::create();
     swallower->setSwallowTouches(true);
     swallower->onTouchBegan = [](Touch* t, Event*) { return t->getId() == 0; };
     dispatcher.addEventListenerWithSceneGraphPriority(swallower, node);
-    auto* all = EventListenerTouchAllAtOnce::create();
+    auto* all = MultiTouchListener::create();
     std::vector<int> seen;
     all->onTouchesBegan = [&](const std::vector<Touch*>& touches, Event*) {
-        for (Touch* t : touches) seen.push_back(t->getId());
+        for (Touch* t : touches)
+            seen.push_back(t->getId());
     };
     dispatcher.addEventListenerWithFixedPriority(all, 1);
     harness.touchDown(0, {1, 1});
@@ -170,14 +173,14 @@ TEST_F(DispatcherTest, AllAtOnceListenersGetWhatOneByOneDidNotSwallow) {
 
 TEST_F(DispatcherTest, KeyboardAndCustomEvents) {
     std::vector<std::string> got;
-    auto* keys = EventListenerKeyboard::create();
+    auto* keys = KeyListener::create();
     keys->onKeyReleased = [&](KeyCode k, Event*) { got.push_back(k == KeyCode::Back ? "back" : "other"); };
     dispatcher.addEventListenerWithSceneGraphPriority(keys, scene);
-    EventKeyboard back(KeyCode::Back, false);
+    KeyEvent back(KeyCode::Back, false);
     dispatcher.dispatchEvent(&back);
 
     int payload = 7;
-    dispatcher.addCustomEventListener("AsyncPreloadCompleteNotification", [&](EventCustom* e) {
+    dispatcher.addCustomEventListener("AsyncPreloadCompleteNotification", [&](CustomEvent* e) {
         got.push_back("custom:" + std::to_string(*static_cast<int*>(e->getUserData())));
     });
     dispatcher.dispatchCustomEvent("AsyncPreloadCompleteNotification", &payload);

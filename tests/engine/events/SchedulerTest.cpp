@@ -1,7 +1,7 @@
 #include "TestHarness.h"
 
 #include "engine/events/Scheduler.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/Stage.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 class SchedulerTest : public ::testing::Test {
 protected:
     sdtest::Harness harness;
-    Scheduler& scheduler = Director::getInstance().getScheduler();
+    Scheduler& scheduler = Stage::getInstance().getScheduler();
     int targetA = 0, targetB = 0; // addresses serve as targets
 };
 

@@ -7,7 +7,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ ParticleConfig steadyConfig() {
     c.endSize = 30.f;
     c.startColor = {1.f, 0.f, 0.f, 1.f};
     c.endColor = {0.f, 0.f, 1.f, 0.f};
-    c.blend = BlendFunc::alphaNonPremultiplied();
+    c.blend = BlendFactors::alphaNonPremultiplied();
     return c;
 }
 
@@ -44,7 +44,8 @@ ParticleSystem* systemFrom(const ParticleConfig& c) {
 }
 
 void run(ParticleSystem& s, float seconds, float dt = 1.f / 60.f) {
-    for (float t = 0.f; t < seconds - 1e-6f; t += dt) s.update(dt);
+    for (float t = 0.f; t < seconds - 1e-6f; t += dt)
+        s.update(dt);
 }
 
 class ParticleTest : public ::testing::Test {
@@ -58,7 +59,7 @@ struct RealFile {
     ParticleEmitterMode mode;
     int maxParticles;
     float duration;
-    BlendFunc blend;
+    BlendFactors blend;
     int textureHeight; // from the picture beside the file or the one embedded in it
 };
 
@@ -86,7 +87,8 @@ TEST_P(RealParticleFiles, LoadWithTheirPictureAndEmit) {
 
     s->setRandomSeed(3);
     s->setPosition(128.f, 128.f);
-    for (int i = 0; i < 6; ++i) s->update(1.f / 60.f);
+    for (int i = 0; i < 6; ++i)
+        s->update(1.f / 60.f);
     EXPECT_GT(s->getParticleCount(), 0) << f.file << " emits nothing";
     EXPECT_LE(s->getParticleCount(), c.maxParticles);
 
@@ -99,14 +101,14 @@ TEST_P(RealParticleFiles, LoadWithTheirPictureAndEmit) {
     int lit = 0;
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
-            const Color4B p = test::pixelAt(*frame, x, y);
+            const RgbaColor p = test::pixelAt(*frame, x, y);
             lit += (p.r + p.g + p.b > 30) ? 1 : 0;
         }
     EXPECT_GT(lit, 200) << f.file;
     // The see-through parts of the pictures add nothing: no square edges reach the corners
     // (a (one, one) glow over a straight-alpha picture would light whole quads).
     for (const auto& [x, y] : {std::pair{2, 2}, std::pair{253, 2}, std::pair{2, 253}, std::pair{253, 253}}) {
-        const Color4B p = test::pixelAt(*frame, x, y);
+        const RgbaColor p = test::pixelAt(*frame, x, y);
         EXPECT_LT(p.r + p.g + p.b, 30) << f.file << " at " << x << "," << y << ": " << test::str(p);
     }
 }
@@ -254,7 +256,8 @@ TEST_F(ParticleTest, SameSeedSameParticles) {
     run(*b, 0.5f);
     ASSERT_EQ(a->getParticleCount(), b->getParticleCount());
     ASSERT_GT(a->getParticleCount(), 0);
-    for (int i = 0; i < a->getParticleCount(); ++i) EXPECT_EQ(a->getParticles()[i].pos, b->getParticles()[i].pos);
+    for (int i = 0; i < a->getParticleCount(); ++i)
+        EXPECT_EQ(a->getParticles()[i].pos, b->getParticles()[i].pos);
 }
 
 TEST_F(ParticleTest, PositionTypesDecideWhoCarriesLiveParticles) {
@@ -303,17 +306,19 @@ TEST_F(ParticleTest, PositionTypesDecideWhoCarriesLiveParticles) {
 
 TEST_F(ParticleTest, PremultipliedPicturesTurnSourceAlphaIntoOne) {
     ParticleSystem* s = systemFrom(steadyConfig());
-    EXPECT_EQ(s->getEffectiveBlendFunc(), BlendFunc::alphaNonPremultiplied()) << "no picture: as configured";
+    EXPECT_EQ(s->getEffectiveBlendFunc(), BlendFactors::alphaNonPremultiplied())
+        << "no picture: as configured";
     Image* image = Image::create();
     ASSERT_TRUE(image->initWithColor(4, 4, {255, 255, 255, 255}, true));
-    Texture2D* texture = Texture2D::create();
+    Texture* texture = Texture::create();
     ASSERT_TRUE(texture->initWithImage(*image));
     s->setTexture(texture);
-    EXPECT_EQ(s->getEffectiveBlendFunc(), BlendFunc::premultiplied());
+    EXPECT_EQ(s->getEffectiveBlendFunc(), BlendFactors::premultiplied());
     s->setBlendFunc({blend::kSrcAlpha, blend::kOne});
-    EXPECT_EQ(s->getEffectiveBlendFunc(), (BlendFunc{blend::kOne, blend::kOne}));
+    EXPECT_EQ(s->getEffectiveBlendFunc(), (BlendFactors{blend::kOne, blend::kOne}));
     s->setBlendFunc({blend::kDstAlpha, blend::kOne});
-    EXPECT_EQ(s->getEffectiveBlendFunc(), (BlendFunc{blend::kDstAlpha, blend::kOne})) << "other factors kept";
+    EXPECT_EQ(s->getEffectiveBlendFunc(), (BlendFactors{blend::kDstAlpha, blend::kOne}))
+        << "other factors kept";
 
     // Half-transparent red drawn with the premultiplied pair over black gives half red, as the
     // straight-alpha pair would with a straight picture.
@@ -329,7 +334,8 @@ TEST_F(ParticleTest, PremultipliedPicturesTurnSourceAlphaIntoOne) {
     root->addChild(half);
     Image* frame = test::renderNode(*root, 16, 16, {0.f, 0.f, 0.f, 1.f});
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(test::near(test::pixelAt(*frame, 8, 8), {128, 0, 0, 255}, 3)) << test::str(test::pixelAt(*frame, 8, 8));
+    EXPECT_TRUE(test::near(test::pixelAt(*frame, 8, 8), {128, 0, 0, 255}, 3))
+        << test::str(test::pixelAt(*frame, 8, 8));
 }
 
 TEST_F(ParticleTest, SpinTurnsTheSquare) {
@@ -371,7 +377,7 @@ TEST_F(ParticleTest, ParticlesEmittingShowOnScreenInOneDrawCall) {
     long red = 0, blue = 0;
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) {
-            const Color4B p = test::pixelAt(*frame, x, y);
+            const RgbaColor p = test::pixelAt(*frame, x, y);
             if (p.a > 0 || p.r > 0) ++lit;
             red += p.r;
             blue += p.b;
@@ -398,7 +404,8 @@ TEST_F(ParticleTest, BadFilesGiveNullAndALogLine) {
         {"missing.plist", "", "not found"},
         {"broken.plist", head + "<dict><key>maxParticles</key>", "malformed"},
         {"array.plist", head + "<array/></plist>", "not a dictionary"},
-        {"huge.plist", head + "<dict><key>maxParticles</key><real>1e12</real></dict></plist>", "out of range"},
+        {"huge.plist", head + "<dict><key>maxParticles</key><real>1e12</real></dict></plist>",
+         "out of range"},
     };
     for (const auto& c : cases) {
         if (!c.text.empty()) dir.write(c.name, c.text);
@@ -407,15 +414,16 @@ TEST_F(ParticleTest, BadFilesGiveNullAndALogLine) {
         EXPECT_TRUE(log.contains({c.logPart})) << c.name;
     }
     // A picture that is not there is not fatal: the effect still runs with plain squares.
-    dir.write("nopicture.plist", head +
-                                     "<dict><key>maxParticles</key><integer>5</integer><key>particleLifespan</key>"
-                                     "<real>1</real><key>textureFileName</key><string>gone.png</string></dict></plist>");
+    dir.write("nopicture.plist",
+              head + "<dict><key>maxParticles</key><integer>5</integer><key>particleLifespan</key>"
+                     "<real>1</real><key>textureFileName</key><string>gone.png</string></dict></plist>");
     sdtest::LogCapture log;
     ParticleSystem* s = ParticleSystem::create(dir / "nopicture.plist");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getTexture(), nullptr);
     EXPECT_TRUE(log.contains({"nopicture.plist", "no usable picture"}));
-    EXPECT_EQ(s->getBlendFunc(), BlendFunc::alphaNonPremultiplied()) << "absent blend keys mean plain alpha";
+    EXPECT_EQ(s->getBlendFunc(), BlendFactors::alphaNonPremultiplied())
+        << "absent blend keys mean plain alpha";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
+#include "engine/render/Image.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
-#include "engine/render/Image.h"
+#include "engine/io/Files.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -70,29 +70,29 @@ TEST_F(ImageTest, PngRoundTripKeepsPixelsAndPremultipliesOnlyWhenAsked) {
     EXPECT_FALSE(straight->hasPremultipliedAlpha());
     EXPECT_EQ(straight->getWidth(), 3);
     EXPECT_EQ(straight->getHeight(), 2);
-    EXPECT_EQ(straight->getPixel(1, 0), Color4B(200, 100, 50, 128));
-    EXPECT_EQ(straight->getPixel(0, 1), Color4B(0, 255, 0, 255)) << "rows are top-down";
+    EXPECT_EQ(straight->getPixel(1, 0), RgbaColor(200, 100, 50, 128));
+    EXPECT_EQ(straight->getPixel(0, 1), RgbaColor(0, 255, 0, 255)) << "rows are top-down";
 
     Image::setPremultiplyOnLoad(true);
     Image* premultiplied = Image::create();
     ASSERT_TRUE(premultiplied->initWithImageFile(path.string()));
     EXPECT_TRUE(premultiplied->hasPremultipliedAlpha());
-    EXPECT_EQ(premultiplied->getPixel(1, 0), Color4B(100, 50, 25, 128));
-    EXPECT_EQ(premultiplied->getPixel(2, 1), Color4B(0, 0, 0, 0));
-    EXPECT_EQ(premultiplied->getPixel(0, 0), Color4B(10, 20, 30, 255));
+    EXPECT_EQ(premultiplied->getPixel(1, 0), RgbaColor(100, 50, 25, 128));
+    EXPECT_EQ(premultiplied->getPixel(2, 1), RgbaColor(0, 0, 0, 0));
+    EXPECT_EQ(premultiplied->getPixel(0, 0), RgbaColor(10, 20, 30, 255));
 }
 
 TEST_F(ImageTest, PremultiplyAndUnpremultiplyAreInverseWhereAlphaAllows) {
     Image* image = sample();
     image->premultiplyAlpha();
     image->premultiplyAlpha(); // a second call changes nothing
-    EXPECT_EQ(image->getPixel(1, 0), Color4B(100, 50, 25, 128));
+    EXPECT_EQ(image->getPixel(1, 0), RgbaColor(100, 50, 25, 128));
     image->unpremultiplyAlpha();
-    Color4B back = image->getPixel(1, 0);
+    RgbaColor back = image->getPixel(1, 0);
     EXPECT_NEAR(back.r, 200, 1);
     EXPECT_NEAR(back.g, 100, 1);
     EXPECT_NEAR(back.b, 50, 1);
-    EXPECT_EQ(image->getPixel(2, 1), Color4B(0, 0, 0, 0)) << "alpha 0 is left as it is";
+    EXPECT_EQ(image->getPixel(2, 1), RgbaColor(0, 0, 0, 0)) << "alpha 0 is left as it is";
 }
 
 TEST_F(ImageTest, JpegIsWrittenByExtensionWithoutAlphaAndReadsBackClose) {
@@ -106,7 +106,7 @@ TEST_F(ImageTest, JpegIsWrittenByExtensionWithoutAlphaAndReadsBackClose) {
     EXPECT_EQ(bytes[1], 0xD8);
     Image* back = Image::create();
     ASSERT_TRUE(back->initWithImageFile(path.string()));
-    Color4B c = back->getPixel(8, 8);
+    RgbaColor c = back->getPixel(8, 8);
     EXPECT_NEAR(c.r, 200, 6);
     EXPECT_NEAR(c.g, 40, 6);
     EXPECT_NEAR(c.b, 90, 6);
@@ -134,12 +134,12 @@ TEST_F(ImageTest, TiffWithStraightAlphaDecodesPremultiplied) {
     ASSERT_TRUE(image->initWithImageData(bytes, "alpha.tiff"));
     ASSERT_EQ(image->getWidth(), 2);
     EXPECT_TRUE(image->hasPremultipliedAlpha());
-    Color4B c = image->getPixel(0, 0);
+    RgbaColor c = image->getPixel(0, 0);
     EXPECT_NEAR(c.r, 100, 1);
     EXPECT_NEAR(c.g, 50, 1);
     EXPECT_NEAR(c.b, 25, 1);
     EXPECT_EQ(c.a, 128);
-    EXPECT_EQ(image->getPixel(1, 0), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(image->getPixel(1, 0), RgbaColor(0, 0, 255, 255));
 }
 
 TEST_F(ImageTest, BadPictureDataFailsWithALineNamingTheFile) {
@@ -189,8 +189,8 @@ TEST_F(ImageTest, RealPicturesDecodeToTheSizeTheirHeaderStates) {
         ASSERT_GT(bytes.size(), 24u);
         // IHDR: width and height, big-endian, at bytes 16 and 20.
         auto be32 = [&](size_t at) {
-            return int(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
-                       bytes[at + 3]);
+            return int(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+                       uint32_t(bytes[at + 2]) << 8 | bytes[at + 3]);
         };
         Image* image = Image::create();
         ASSERT_TRUE(image->initWithImageFile(path.string())) << file;

@@ -4,14 +4,14 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
-#include "engine/scene/ClippingNode.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/LayerGradient.h"
-#include "engine/scene/ProgressTimer.h"
-#include "engine/scene/Scale9Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/AtlasFrame.h"
+#include "engine/scene/ClipNode.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/GradientLayer.h"
+#include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +25,19 @@ using test::near;
 using test::pixelAt;
 using test::str;
 
-constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kYellow{255, 255, 0, 255},
-    kGrey{128, 128, 128, 255}, kClear{0, 0, 0, 0};
+constexpr RgbaColor kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kYellow{255, 255, 0, 255}, kGrey{128, 128, 128, 255}, kClear{0, 0, 0, 0};
 
 // A picture painted by `paint(x, y)` (y from the top), straight alpha, premultiplied on upload,
 // nearest filtering so edges stay exact.
-Texture2D* paintedTexture(int w, int h, const std::function<Color4B(int, int)>& paint) {
+Texture* paintedTexture(int w, int h, const std::function<RgbaColor(int, int)>& paint) {
     Image* image = Image::create();
     EXPECT_TRUE(image->initWithColor(w, h, kClear, false));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image->setPixel(x, y, paint(x, y));
+        for (int x = 0; x < w; ++x)
+            image->setPixel(x, y, paint(x, y));
     image->premultiplyAlpha();
-    Texture2D* texture = Texture2D::create();
+    Texture* texture = Texture::create();
     texture->setAliasTexParameters();
     EXPECT_TRUE(texture->initWithImage(*image));
     return texture;
@@ -50,7 +51,7 @@ protected:
 
 // 12×12 picture: 4×4 corners red (top-left), green (top-right), blue (bottom-left), yellow
 // (bottom-right); grey elsewhere. Cap insets (4, 4, 4, 4).
-Texture2D* cornersTexture() {
+Texture* cornersTexture() {
     return paintedTexture(12, 12, [](int x, int y) {
         bool left = x < 4, right = x >= 8, top = y < 4, bottom = y >= 8;
         if (left && top) return kRed;
@@ -62,7 +63,7 @@ Texture2D* cornersTexture() {
 }
 
 TEST_F(NodesTest, NineSliceKeepsCornersAndStretchesTheRest) {
-    Scale9Sprite* nine = Scale9Sprite::createWithTexture(cornersTexture(), Rect(4.f, 4.f, 4.f, 4.f));
+    NineSliceSprite* nine = NineSliceSprite::createWithTexture(cornersTexture(), Rect(4.f, 4.f, 4.f, 4.f));
     ASSERT_NE(nine, nullptr);
     nine->setAnchorPoint({0.f, 0.f});
     nine->setPreferredSize({40.f, 24.f});
@@ -73,7 +74,7 @@ TEST_F(NodesTest, NineSliceKeepsCornersAndStretchesTheRest) {
     test::dumpImage(*frame, "render_nineslice");
     struct Probe {
         int x, y;
-        Color4B want;
+        RgbaColor want;
     };
     // Corners stay 4×4 at the four corners of the 40×24 box; just past them is the grey edge.
     const Probe probes[] = {{0, 23, kRed},    {3, 20, kRed},    {4, 20, kGrey},   {3, 19, kGrey},
@@ -85,11 +86,11 @@ TEST_F(NodesTest, NineSliceKeepsCornersAndStretchesTheRest) {
 }
 
 TEST_F(NodesTest, NineSliceSmallerThanItsBordersShrinksThemAndOffStretchesWhole) {
-    Texture2D* texture = cornersTexture();
-    Scale9Sprite* small = Scale9Sprite::createWithTexture(texture, Rect(4.f, 4.f, 4.f, 4.f));
+    Texture* texture = cornersTexture();
+    NineSliceSprite* small = NineSliceSprite::createWithTexture(texture, Rect(4.f, 4.f, 4.f, 4.f));
     small->setAnchorPoint({0.f, 0.f});
     small->setPreferredSize({6.f, 6.f});
-    Scale9Sprite* whole = Scale9Sprite::createWithTexture(texture, Rect(4.f, 4.f, 4.f, 4.f));
+    NineSliceSprite* whole = NineSliceSprite::createWithTexture(texture, Rect(4.f, 4.f, 4.f, 4.f));
     whole->setAnchorPoint({0.f, 0.f});
     whole->setPosition(8.f, 0.f);
     whole->setPreferredSize({24.f, 24.f});
@@ -112,14 +113,15 @@ TEST_F(NodesTest, NineSliceSmallerThanItsBordersShrinksThemAndOffStretchesWhole)
 TEST_F(NodesTest, NineSliceOfATrimmedFrameSlicesTheUntrimmedPicture) {
     // The corners picture with its right third trimmed away: 8×12 stored, 12×12 originally, its
     // centre 2 pixels left of the original's.
-    Texture2D* trimmed = paintedTexture(8, 12, [](int x, int y) {
+    Texture* trimmed = paintedTexture(8, 12, [](int x, int y) {
         bool left = x < 4, top = y < 4, bottom = y >= 8;
         if (left && top) return kRed;
         if (left && bottom) return kBlue;
         return kGrey;
     });
-    SpriteFrame* frame = SpriteFrame::createWithTexture(trimmed, Rect(0.f, 0.f, 8.f, 12.f), false, {-2.f, 0.f}, {12.f, 12.f});
-    Scale9Sprite* nine = Scale9Sprite::createWithSpriteFrame(frame, Rect(4.f, 4.f, 4.f, 4.f));
+    AtlasFrame* frame =
+        AtlasFrame::createWithTexture(trimmed, Rect(0.f, 0.f, 8.f, 12.f), false, {-2.f, 0.f}, {12.f, 12.f});
+    NineSliceSprite* nine = NineSliceSprite::createWithSpriteFrame(frame, Rect(4.f, 4.f, 4.f, 4.f));
     ASSERT_NE(nine, nullptr);
     EXPECT_EQ(nine->getOriginalSize(), Size(12.f, 12.f));
     nine->setAnchorPoint({0.f, 0.f});
@@ -137,9 +139,10 @@ TEST_F(NodesTest, NineSliceOfATrimmedFrameSlicesTheUntrimmedPicture) {
 }
 
 TEST_F(NodesTest, NineSliceGreyStateDrawsLuminance) {
-    Scale9Sprite* nine = Scale9Sprite::createWithTexture(paintedTexture(4, 4, [](int, int) { return kRed; }));
+    NineSliceSprite* nine =
+        NineSliceSprite::createWithTexture(paintedTexture(4, 4, [](int, int) { return kRed; }));
     nine->setAnchorPoint({0.f, 0.f});
-    nine->setState(Scale9Sprite::State::Gray);
+    nine->setState(NineSliceSprite::State::Gray);
     Node* root = Node::create();
     root->addChild(nine);
     Image* frame = test::renderNode(*root, 4, 4);
@@ -160,13 +163,14 @@ class ClippingTest : public NodesTest, public ::testing::WithParamInterface<Clip
 // (0.39). The content is a green layer over the whole frame.
 TEST_P(ClippingTest, ContentShowsOnlyWhereTheStencilAlphaIsAboveTheThreshold) {
     const ClipCase& c = GetParam();
-    Sprite* stencil = Sprite::createWithTexture(
-        paintedTexture(16, 16, [](int x, int) { return x < 8 ? Color4B{255, 255, 255, 255} : Color4B{255, 255, 255, 100}; }));
+    Sprite* stencil = Sprite::createWithTexture(paintedTexture(16, 16, [](int x, int) {
+        return x < 8 ? RgbaColor{255, 255, 255, 255} : RgbaColor{255, 255, 255, 100};
+    }));
     stencil->setAnchorPoint({0.f, 0.f});
-    ClippingNode* clip = ClippingNode::create(stencil);
+    ClipNode* clip = ClipNode::create(stencil);
     clip->setAlphaThreshold(c.threshold);
     clip->setInverted(c.inverted);
-    clip->addChild(LayerColor::create(kGreen, 32.f, 16.f));
+    clip->addChild(ColorLayer::create(kGreen, 32.f, 16.f));
     Node* root = Node::create();
     root->addChild(clip);
     // Drawn after the clipping node: never clipped.
@@ -178,10 +182,13 @@ TEST_P(ClippingTest, ContentShowsOnlyWhereTheStencilAlphaIsAboveTheThreshold) {
     ASSERT_NE(frame, nullptr);
     auto shows = [&](int x) { return near(pixelAt(*frame, x, 4), kGreen); };
     auto empty = [&](int x) { return pixelAt(*frame, x, 4) == kClear; };
-    EXPECT_TRUE(c.opaqueHalf ? shows(3) : empty(3)) << c.name << " opaque half: " << str(pixelAt(*frame, 3, 4));
-    EXPECT_TRUE(c.faintHalf ? shows(12) : empty(12)) << c.name << " faint half: " << str(pixelAt(*frame, 12, 4));
+    EXPECT_TRUE(c.opaqueHalf ? shows(3) : empty(3))
+        << c.name << " opaque half: " << str(pixelAt(*frame, 3, 4));
+    EXPECT_TRUE(c.faintHalf ? shows(12) : empty(12))
+        << c.name << " faint half: " << str(pixelAt(*frame, 12, 4));
     EXPECT_TRUE(c.outside ? shows(24) : empty(24)) << c.name << " outside: " << str(pixelAt(*frame, 24, 4));
-    EXPECT_TRUE(near(pixelAt(*frame, 31, 15), kRed)) << "stencil state leaked: " << str(pixelAt(*frame, 31, 15));
+    EXPECT_TRUE(near(pixelAt(*frame, 31, 15), kRed))
+        << "stencil state leaked: " << str(pixelAt(*frame, 31, 15));
     EXPECT_EQ(Renderer::getInstance().getStencilDepth(), 0);
 }
 
@@ -200,9 +207,9 @@ TEST_F(NodesTest, NestedClippingShowsTheIntersection) {
         s->setScale(w / 2.f, 4.f);
         return s;
     };
-    ClippingNode* outer = ClippingNode::create(box(0.f, 20.f)); // x 0..20
-    ClippingNode* inner = ClippingNode::create(box(10.f, 22.f)); // x 10..32
-    inner->addChild(LayerColor::create(kGreen, 32.f, 16.f));
+    ClipNode* outer = ClipNode::create(box(0.f, 20.f));  // x 0..20
+    ClipNode* inner = ClipNode::create(box(10.f, 22.f)); // x 10..32
+    inner->addChild(ColorLayer::create(kGreen, 32.f, 16.f));
     outer->addChild(inner);
     Node* root = Node::create();
     root->addChild(outer);
@@ -220,7 +227,7 @@ TEST_F(NodesTest, RenderTexturePassInsideClippingIsNotClippedAndClippingResumes)
     // A node that paints into the render texture while it is being drawn, inside the clip.
     struct Painter : Node {
         RenderTexture* target = nullptr;
-        LayerColor* paint = nullptr;
+        ColorLayer* paint = nullptr;
         void draw(Renderer&, const AffineTransform&, uint32_t) override {
             target->beginWithClear(0.f, 0.f, 0.f, 0.f);
             target->visitNode(paint);
@@ -230,12 +237,12 @@ TEST_F(NodesTest, RenderTexturePassInsideClippingIsNotClippedAndClippingResumes)
     Sprite* stencil = Sprite::createWithTexture(paintedTexture(2, 2, [](int, int) { return kRed; }));
     stencil->setAnchorPoint({0.f, 0.f});
     stencil->setScale(4.f, 8.f); // x 0..8 of a 16×16 frame
-    ClippingNode* clip = ClippingNode::create(stencil);
+    ClipNode* clip = ClipNode::create(stencil);
     auto* painter = new Painter();
     painter->target = rt;
-    painter->paint = LayerColor::create(kBlue, 8.f, 8.f);
+    painter->paint = ColorLayer::create(kBlue, 8.f, 8.f);
     clip->addChild(painter);
-    clip->addChild(LayerColor::create(kGreen, 16.f, 16.f));
+    clip->addChild(ColorLayer::create(kGreen, 16.f, 16.f));
     painter->release();
     Node* root = Node::create();
     root->addChild(clip);
@@ -251,7 +258,7 @@ TEST_F(NodesTest, RenderTexturePassInsideClippingIsNotClippedAndClippingResumes)
 }
 
 TEST_F(NodesTest, OffscreenSpritesAreNotQueuedButRenderTexturePassesCullByTheirOwnSize) {
-    Texture2D* red = paintedTexture(4, 4, [](int, int) { return kRed; });
+    Texture* red = paintedTexture(4, 4, [](int, int) { return kRed; });
     // A render texture wider than the frame, drawn into during the frame's visit.
     RenderTexture* wide = RenderTexture::create(128, 8);
     ASSERT_NE(wide, nullptr);
@@ -295,9 +302,9 @@ TEST_F(NodesTest, OffscreenSpritesAreNotQueuedButRenderTexturePassesCullByTheirO
 TEST_F(NodesTest, RenderTextureReadsBackTopRowFirstAndShowsUpright) {
     RenderTexture* rt = RenderTexture::create(16, 8);
     ASSERT_NE(rt, nullptr);
-    LayerColor* top = LayerColor::create(kRed, 16.f, 4.f);
+    ColorLayer* top = ColorLayer::create(kRed, 16.f, 4.f);
     top->setPosition(0.f, 4.f);
-    LayerColor* bottom = LayerColor::create(kBlue, 8.f, 4.f);
+    ColorLayer* bottom = ColorLayer::create(kBlue, 8.f, 4.f);
     rt->beginWithClear(0.f, 0.f, 0.f, 0.f);
     rt->visitNode(top);
     rt->visitNode(bottom);
@@ -337,8 +344,8 @@ TEST_F(NodesTest, RenderTextureReadsBackTopRowFirstAndShowsUpright) {
 TEST_F(NodesTest, RenderTexturePassesKeepEarlierContentAndClearWhenAsked) {
     RenderTexture* rt = RenderTexture::create(8, 8);
     ASSERT_NE(rt, nullptr);
-    LayerColor* left = LayerColor::create(kRed, 4.f, 8.f);
-    LayerColor* right = LayerColor::create(kGreen, 4.f, 8.f);
+    ColorLayer* left = ColorLayer::create(kRed, 4.f, 8.f);
+    ColorLayer* right = ColorLayer::create(kGreen, 4.f, 8.f);
     right->setPosition(4.f, 0.f);
     rt->begin();
     rt->visitNode(left);
@@ -359,21 +366,24 @@ TEST_F(NodesTest, RenderTexturePassesKeepEarlierContentAndClearWhenAsked) {
 TEST_F(NodesTest, PaintingEraseAndKeepOnlyIntoRenderTexture) {
     // The painting recipe: a paint layer erased where strokes are, or kept only where they are.
     // The stroke picture covers the layer: opaque on the left half, transparent on the right.
-    Texture2D* stroke = paintedTexture(8, 8, [](int x, int) { return x < 4 ? Color4B{255, 255, 255, 255} : kClear; });
+    Texture* stroke = paintedTexture(8, 8, [](int x, int) {
+        return x < 4 ? RgbaColor{255, 255, 255, 255} : kClear;
+    });
     for (bool keepOnly : {false, true}) {
         RenderTexture* layer = RenderTexture::create(8, 8);
         ASSERT_NE(layer, nullptr);
-        LayerColor* paint = LayerColor::create(kRed, 8.f, 8.f);
+        ColorLayer* paint = ColorLayer::create(kRed, 8.f, 8.f);
         Sprite* brush = Sprite::createWithTexture(stroke);
         brush->setAnchorPoint({0.f, 0.f});
-        brush->setBlendFunc(keepOnly ? BlendFunc::keepOnly() : BlendFunc::erase());
+        brush->setBlendFunc(keepOnly ? BlendFactors::keepOnly() : BlendFactors::erase());
         layer->beginWithClear(0.f, 0.f, 0.f, 0.f);
         layer->visitNode(paint);
         layer->visitNode(brush);
         layer->end();
         Image* image = layer->newImage();
-        Color4B underStroke = image->getPixel(1, 4), beside = image->getPixel(6, 4);
-        EXPECT_EQ(underStroke, keepOnly ? kRed : kClear) << (keepOnly ? "keep-only " : "erase ") << str(underStroke);
+        RgbaColor underStroke = image->getPixel(1, 4), beside = image->getPixel(6, 4);
+        EXPECT_EQ(underStroke, keepOnly ? kRed : kClear)
+            << (keepOnly ? "keep-only " : "erase ") << str(underStroke);
         EXPECT_EQ(beside, keepOnly ? kClear : kRed) << (keepOnly ? "keep-only " : "erase ") << str(beside);
     }
 }
@@ -390,7 +400,7 @@ class ProgressBarTest : public NodesTest, public ::testing::WithParamInterface<B
 TEST_P(ProgressBarTest, ShowsTheFilledPartFromTheMidpoint) {
     const BarCase& c = GetParam();
     Sprite* picture = Sprite::createWithTexture(paintedTexture(40, 8, [](int, int) { return kGreen; }));
-    ProgressTimer* bar = ProgressTimer::create(picture);
+    ProgressBar* bar = ProgressBar::create(picture);
     bar->setMidpoint(c.midpoint);
     bar->setBarChangeRate(c.rate);
     bar->setPercentage(c.percentage);
@@ -400,8 +410,10 @@ TEST_P(ProgressBarTest, ShowsTheFilledPartFromTheMidpoint) {
     Image* frame = test::renderNode(*root, 40, 8);
     ASSERT_NE(frame, nullptr);
     for (auto [x, y] : c.filled)
-        EXPECT_TRUE(near(pixelAt(*frame, x, y), kGreen)) << c.name << " (" << x << "," << y << ") " << str(pixelAt(*frame, x, y));
-    for (auto [x, y] : c.empty) EXPECT_EQ(pixelAt(*frame, x, y), kClear) << c.name << " (" << x << "," << y << ")";
+        EXPECT_TRUE(near(pixelAt(*frame, x, y), kGreen))
+            << c.name << " (" << x << "," << y << ") " << str(pixelAt(*frame, x, y));
+    for (auto [x, y] : c.empty)
+        EXPECT_EQ(pixelAt(*frame, x, y), kClear) << c.name << " (" << x << "," << y << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -415,7 +427,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(NodesTest, ProgressTimerClampsPercentage) {
-    ProgressTimer* bar = ProgressTimer::create(Sprite::createWithTexture(paintedTexture(4, 4, [](int, int) { return kRed; })));
+    ProgressBar* bar =
+        ProgressBar::create(Sprite::createWithTexture(paintedTexture(4, 4, [](int, int) { return kRed; })));
     bar->setPercentage(150.f);
     EXPECT_FLOAT_EQ(bar->getPercentage(), 100.f);
     bar->setPercentage(-3.f);
@@ -429,15 +442,15 @@ TEST_F(NodesTest, GradientRunsFromStartToEndAlongItsVector) {
     };
     const Case cases[] = {{{0.f, -1.f}, {8.f, 15.f}, {8.f, 0.f}}, {{1.f, 0.f}, {0.f, 8.f}, {15.f, 8.f}}};
     for (const Case& c : cases) {
-        LayerGradient* gradient = LayerGradient::create(kRed, kBlue, c.vector);
+        GradientLayer* gradient = GradientLayer::create(kRed, kBlue, c.vector);
         gradient->setContentSize({16.f, 16.f});
         Node* root = Node::create();
         root->addChild(gradient);
         Image* frame = test::renderNode(*root, 16, 16);
         ASSERT_NE(frame, nullptr);
-        Color4B s = pixelAt(*frame, int(c.startProbe.x), int(c.startProbe.y));
-        Color4B e = pixelAt(*frame, int(c.endProbe.x), int(c.endProbe.y));
-        Color4B m = pixelAt(*frame, 8, 8);
+        RgbaColor s = pixelAt(*frame, int(c.startProbe.x), int(c.startProbe.y));
+        RgbaColor e = pixelAt(*frame, int(c.endProbe.x), int(c.endProbe.y));
+        RgbaColor m = pixelAt(*frame, 8, 8);
         EXPECT_GT(s.r, 230) << str(s);
         EXPECT_LT(s.b, 25) << str(s);
         EXPECT_GT(e.b, 230) << str(e);
@@ -450,14 +463,15 @@ TEST_F(NodesTest, GradientRunsFromStartToEndAlongItsVector) {
 TEST_F(NodesTest, SpriteFramesRotatedAndFlippedShowUpright) {
     // A 2×4 picture, top half red and bottom half blue, stored turned 90° clockwise in a 4×2
     // texture: the picture's top is the stored right side.
-    Texture2D* atlas = paintedTexture(4, 2, [](int x, int) { return x >= 2 ? kRed : kBlue; });
-    SpriteFrame* frame = SpriteFrame::createWithTexture(atlas, Rect(0.f, 0.f, 2.f, 4.f), true, {}, {2.f, 4.f});
+    Texture* atlas = paintedTexture(4, 2, [](int x, int) { return x >= 2 ? kRed : kBlue; });
+    AtlasFrame* frame = AtlasFrame::createWithTexture(atlas, Rect(0.f, 0.f, 2.f, 4.f), true, {}, {2.f, 4.f});
     Sprite* rotated = Sprite::createWithSpriteFrame(frame);
     ASSERT_NE(rotated, nullptr);
     EXPECT_EQ(rotated->getContentSize(), Size(2.f, 4.f));
     rotated->setAnchorPoint({0.f, 0.f});
     // A 4×1 picture red | blue, flipped in x: blue | red.
-    Sprite* flipped = Sprite::createWithTexture(paintedTexture(4, 1, [](int x, int) { return x < 2 ? kRed : kBlue; }));
+    Sprite* flipped =
+        Sprite::createWithTexture(paintedTexture(4, 1, [](int x, int) { return x < 2 ? kRed : kBlue; }));
     flipped->setAnchorPoint({0.f, 0.f});
     flipped->setPosition(4.f, 0.f);
     flipped->setFlippedX(true);
@@ -476,8 +490,9 @@ TEST_F(NodesTest, SpriteFramesRotatedAndFlippedShowUpright) {
 TEST_F(NodesTest, TrimmedFrameIsPlacedByItsOffset) {
     // A 2×2 trimmed picture from an original of 8×8, its centre 2 points right of and 1 point
     // above the original's centre.
-    Texture2D* texture = paintedTexture(2, 2, [](int, int) { return kRed; });
-    SpriteFrame* frame = SpriteFrame::createWithTexture(texture, Rect(0.f, 0.f, 2.f, 2.f), false, {2.f, 1.f}, {8.f, 8.f});
+    Texture* texture = paintedTexture(2, 2, [](int, int) { return kRed; });
+    AtlasFrame* frame =
+        AtlasFrame::createWithTexture(texture, Rect(0.f, 0.f, 2.f, 2.f), false, {2.f, 1.f}, {8.f, 8.f});
     Sprite* sprite = Sprite::createWithSpriteFrame(frame);
     sprite->setAnchorPoint({0.f, 0.f});
     EXPECT_EQ(sprite->getContentSize(), Size(8.f, 8.f));

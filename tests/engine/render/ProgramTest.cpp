@@ -5,7 +5,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +17,10 @@ using test::near;
 using test::pixelAt;
 using test::str;
 
-Texture2D* solid(Color4B c) {
+Texture* solid(RgbaColor c) {
     Image* image = Image::create();
     EXPECT_TRUE(image->initWithColor(4, 4, c, true));
-    Texture2D* texture = Texture2D::create();
+    Texture* texture = Texture::create();
     EXPECT_TRUE(texture->initWithImage(*image));
     return texture;
 }
@@ -53,8 +53,8 @@ TEST_F(ProgramTest, NamedUniformsAndExtraTexturesApplyPerStateAndSplitBatches) {
     EXPECT_EQ(cache.addProgramWithFragment("test.maskTint", "not even GLSL"), program) << "cached by name";
     EXPECT_EQ(cache.getProgram("test.maskTint"), program);
 
-    Texture2D* white = solid({255, 255, 255, 255});
-    Texture2D* greenMask = solid({0, 255, 0, 255});
+    Texture* white = solid({255, 255, 255, 255});
+    Texture* greenMask = solid({0, 255, 0, 255});
     ProgramState* half = ProgramState::create(program);
     half->setUniformTexture("u_mask", greenMask);
     half->setUniformVec4("u_tint", 1.f, 0.5f, 1.f, 1.f);
@@ -75,40 +75,44 @@ TEST_F(ProgramTest, NamedUniformsAndExtraTexturesApplyPerStateAndSplitBatches) {
     EXPECT_TRUE(near(pixelAt(*frame, 1, 1), {0, 64, 0, 255})) << str(pixelAt(*frame, 1, 1));
     EXPECT_TRUE(near(pixelAt(*frame, 5, 1), {0, 64, 0, 255})) << str(pixelAt(*frame, 5, 1));
     EXPECT_TRUE(near(pixelAt(*frame, 9, 1), {0, 128, 0, 255})) << str(pixelAt(*frame, 9, 1));
-    EXPECT_EQ(Renderer::getInstance().getLastFrameStats().drawCalls, 2u) << "same state batches, another splits";
+    EXPECT_EQ(Renderer::getInstance().getLastFrameStats().drawCalls, 2u)
+        << "same state batches, another splits";
 }
 
 TEST_F(ProgramTest, BrokenSourcesGiveNullAndALogLine) {
     std::vector<std::string> lines;
     int sink = Log::addSink([&](const LogRecord& r) { lines.push_back(r.message); });
-    Program* broken = ProgramCache::getInstance().addProgramWithFragment("test.broken", "void main() { nope; }");
+    Program* broken =
+        ProgramCache::getInstance().addProgramWithFragment("test.broken", "void main() { nope; }");
     Log::removeSink(sink);
     EXPECT_EQ(broken, nullptr);
     EXPECT_EQ(ProgramCache::getInstance().getProgram("test.broken"), nullptr);
     bool named = false;
-    for (const auto& l : lines) named = named || l.find("test.broken") != std::string::npos;
+    for (const auto& l : lines)
+        named = named || l.find("test.broken") != std::string::npos;
     EXPECT_TRUE(named);
     EXPECT_EQ(ProgramCache::getInstance().getProgram("no.such.program"), nullptr);
 }
 
 // A mesh node: two triangles with their own colours, queued as a triangle command.
 struct Mesh : Node {
-    Texture2D* texture = nullptr;
+    Texture* texture = nullptr;
     void draw(Renderer& renderer, const AffineTransform& t, uint32_t) override {
         Vertex v[4];
         const Vec2 corners[4] = {{0.f, 0.f}, {8.f, 0.f}, {0.f, 8.f}, {8.f, 8.f}};
-        const Color4B colours[4] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}};
+        const RgbaColor colours[4] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}};
         for (int i = 0; i < 4; ++i) {
             Vec2 p = t.apply(corners[i]);
             v[i].x = p.x, v[i].y = p.y, v[i].color = colours[i], v[i].u = v[i].v = 0.5f;
         }
         const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
-        renderer.addTriangles(m_globalZOrder, texture, nullptr, BlendFunc::premultiplied(), v, 4, indices, 6);
+        renderer.addTriangles(m_globalZOrder, texture, nullptr, BlendFactors::premultiplied(), v, 4, indices,
+                              6);
     }
 };
 
 TEST_F(ProgramTest, TrianglesDrawWithVertexColoursAndBatchWithQuadsOfTheSameState) {
-    Texture2D* white = solid({255, 255, 255, 255});
+    Texture* white = solid({255, 255, 255, 255});
     Node* root = Node::create();
     Sprite* quad = Sprite::createWithTexture(white);
     quad->setAnchorPoint({0.f, 0.f});
@@ -121,7 +125,7 @@ TEST_F(ProgramTest, TrianglesDrawWithVertexColoursAndBatchWithQuadsOfTheSameStat
     mesh->release();
     Image* frame = test::renderNode(*root, 16, 8);
     ASSERT_NE(frame, nullptr);
-    Color4B bottom = pixelAt(*frame, 4, 0), top = pixelAt(*frame, 4, 7);
+    RgbaColor bottom = pixelAt(*frame, 4, 0), top = pixelAt(*frame, 4, 7);
     EXPECT_GT(bottom.r, 200) << str(bottom);
     EXPECT_GT(top.b, 200) << str(top);
     EXPECT_TRUE(near(pixelAt(*frame, 10, 2), {0, 255, 0, 255})) << str(pixelAt(*frame, 10, 2));
@@ -130,18 +134,21 @@ TEST_F(ProgramTest, TrianglesDrawWithVertexColoursAndBatchWithQuadsOfTheSameStat
 }
 
 TEST_F(ProgramTest, CustomCommandCanDrawAtOnceWithAModelMatrix) {
-    Texture2D* red = solid({255, 0, 0, 255});
+    Texture* red = solid({255, 0, 0, 255});
     struct Immediate : Node {
-        Texture2D* texture = nullptr;
+        Texture* texture = nullptr;
         void draw(Renderer& renderer, const AffineTransform&, uint32_t) override {
             renderer.addCustom(0.f, [&renderer, tex = texture] {
-                Program* program = ProgramCache::getInstance().getProgram(ProgramCache::kPositionTextureColor);
+                Program* program =
+                    ProgramCache::getInstance().getProgram(ProgramCache::kPositionTextureColor);
                 ASSERT_NE(program, nullptr);
                 Vertex v[4];
                 const float xy[4][2] = {{0, 0}, {4, 0}, {0, 4}, {4, 4}};
-                for (int i = 0; i < 4; ++i) v[i].x = xy[i][0], v[i].y = xy[i][1], v[i].u = v[i].v = 0.5f;
-                Mat4 mvp = renderer.getProjection() * Mat4::fromAffine(AffineTransform::translation(8.f, 2.f));
-                renderer.drawVertices(*program, mvp, tex, BlendFunc::premultiplied(), v, 4, 5 /* strip */);
+                for (int i = 0; i < 4; ++i)
+                    v[i].x = xy[i][0], v[i].y = xy[i][1], v[i].u = v[i].v = 0.5f;
+                Mat4 mvp =
+                    renderer.getProjection() * Mat4::fromAffine(AffineTransform::translation(8.f, 2.f));
+                renderer.drawVertices(*program, mvp, tex, BlendFactors::premultiplied(), v, 4, 5 /* strip */);
             });
         }
     };

@@ -4,8 +4,8 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +18,16 @@ using test::pixelAt;
 using test::str;
 
 // A texture of one straight-alpha colour, premultiplied on upload like pictures from files.
-Texture2D* solidTexture(Color4B straight, int w = 8, int h = 8) {
+Texture* solidTexture(RgbaColor straight, int w = 8, int h = 8) {
     Image* image = Image::create();
     EXPECT_TRUE(image->initWithColor(w, h, straight, false));
     image->premultiplyAlpha();
-    Texture2D* texture = Texture2D::create();
+    Texture* texture = Texture::create();
     EXPECT_TRUE(texture->initWithImage(*image));
     return texture;
 }
 
-Sprite* spriteAt(Texture2D* texture, float x, float y, float w, float h) {
+Sprite* spriteAt(Texture* texture, float x, float y, float w, float h) {
     Sprite* sprite = Sprite::createWithTexture(texture);
     sprite->setAnchorPoint({0.f, 0.f});
     sprite->setPosition(x, y);
@@ -43,41 +43,41 @@ protected:
 
 struct BlendCase {
     const char* name;
-    BlendFunc blend;
-    Color4B expected;
+    BlendFactors blend;
+    RgbaColor expected;
 };
 
 // Destination: opaque blue. Source: red at alpha 128 (premultiplied to 128,0,0,128).
-class BlendFuncTest : public RendererTest, public ::testing::WithParamInterface<BlendCase> {};
+class BlendFactorsTest : public RendererTest, public ::testing::WithParamInterface<BlendCase> {};
 
-TEST_P(BlendFuncTest, CombinesSourceAndDestinationByFactors) {
+TEST_P(BlendFactorsTest, CombinesSourceAndDestinationByFactors) {
     const BlendCase& c = GetParam();
     Node* root = Node::create();
-    root->addChild(LayerColor::create({0, 0, 255, 255}, 16.f, 16.f));
+    root->addChild(ColorLayer::create({0, 0, 255, 255}, 16.f, 16.f));
     Sprite* sprite = spriteAt(solidTexture({255, 0, 0, 128}), 4.f, 4.f, 8.f, 8.f);
     sprite->setBlendFunc(c.blend);
     root->addChild(sprite);
     Image* frame = test::renderNode(*root, 16, 16);
     ASSERT_NE(frame, nullptr);
-    Color4B inside = pixelAt(*frame, 8, 8);
+    RgbaColor inside = pixelAt(*frame, 8, 8);
     EXPECT_TRUE(near(inside, c.expected)) << c.name << ": got " << str(inside) << " want " << str(c.expected);
     // Outside the sprite the destination is untouched.
     EXPECT_TRUE(near(pixelAt(*frame, 1, 1), {0, 0, 255, 255})) << str(pixelAt(*frame, 1, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Factors, BlendFuncTest,
-    ::testing::Values(BlendCase{"premultiplied", BlendFunc::premultiplied(), {128, 0, 127, 255}},
-                      BlendCase{"erase", BlendFunc::erase(), {0, 0, 127, 127}},
-                      BlendCase{"keepOnly", BlendFunc::keepOnly(), {0, 0, 128, 128}},
-                      BlendCase{"replace", BlendFunc::disable(), {128, 0, 0, 128}},
-                      BlendCase{"additive", BlendFunc::additive(), {64, 0, 255, 255}}),
+    Factors, BlendFactorsTest,
+    ::testing::Values(BlendCase{"premultiplied", BlendFactors::premultiplied(), {128, 0, 127, 255}},
+                      BlendCase{"erase", BlendFactors::erase(), {0, 0, 127, 127}},
+                      BlendCase{"keepOnly", BlendFactors::keepOnly(), {0, 0, 128, 128}},
+                      BlendCase{"replace", BlendFactors::disable(), {128, 0, 0, 128}},
+                      BlendCase{"additive", BlendFactors::additive(), {64, 0, 255, 255}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct EquationCase {
     const char* name;
     BlendEquation equation;
-    Color4B expected;
+    RgbaColor expected;
 };
 
 class BlendEquationTest : public RendererTest, public ::testing::WithParamInterface<EquationCase> {};
@@ -86,9 +86,9 @@ class BlendEquationTest : public RendererTest, public ::testing::WithParamInterf
 TEST_P(BlendEquationTest, AppliesEquationOnlyWhereAskedAndRestoresAdd) {
     const EquationCase& c = GetParam();
     Renderer& renderer = Renderer::getInstance();
-    Texture2D* grey = solidTexture({60, 60, 60, 255});
+    Texture* grey = solidTexture({60, 60, 60, 255});
     Node* root = Node::create();
-    root->addChild(LayerColor::create({200, 100, 50, 255}, 16.f, 16.f));
+    root->addChild(ColorLayer::create({200, 100, 50, 255}, 16.f, 16.f));
     Sprite* left = spriteAt(grey, 0.f, 0.f, 8.f, 16.f);
     left->setBlendFunc({blend::kOne, blend::kOne});
     Sprite* right = spriteAt(grey, 8.f, 0.f, 8.f, 16.f);
@@ -110,23 +110,26 @@ TEST_P(BlendEquationTest, AppliesEquationOnlyWhereAskedAndRestoresAdd) {
     Image* frame = test::renderNode(*root, 16, 16);
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(near(pixelAt(*frame, 4, 8), c.expected)) << c.name << ": " << str(pixelAt(*frame, 4, 8));
-    EXPECT_TRUE(near(pixelAt(*frame, 12, 8), {255, 160, 110, 255})) << "add not restored: " << str(pixelAt(*frame, 12, 8));
+    EXPECT_TRUE(near(pixelAt(*frame, 12, 8), {255, 160, 110, 255}))
+        << "add not restored: " << str(pixelAt(*frame, 12, 8));
     EXPECT_EQ(renderer.getBlendEquation(), BlendEquation::Add);
 }
 
-INSTANTIATE_TEST_SUITE_P(Equations, BlendEquationTest,
-                         ::testing::Values(EquationCase{"add", BlendEquation::Add, {255, 160, 110, 255}},
-                                           EquationCase{"subtract", BlendEquation::Subtract, {0, 0, 10, 0}},
-                                           EquationCase{"reverseSubtract", BlendEquation::ReverseSubtract,
-                                                        {140, 40, 0, 0}}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Equations, BlendEquationTest,
+    ::testing::Values(EquationCase{"add", BlendEquation::Add, {255, 160, 110, 255}},
+                      EquationCase{"subtract", BlendEquation::Subtract, {0, 0, 10, 0}},
+                      EquationCase{"reverseSubtract", BlendEquation::ReverseSubtract, {140, 40, 0, 0}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RendererTest, ScissorLimitsDrawingToTheBoxInPointsOfTheView) {
     // Frame 64×64 pixels for a 32×32 design: one point is two pixels.
     struct Scissor : Node {
         bool on = true;
         Rect box;
-        void draw(Renderer& r, const AffineTransform&, uint32_t) override { r.addScissorInPoints(0.f, on, box); }
+        void draw(Renderer& r, const AffineTransform&, uint32_t) override {
+            r.addScissorInPoints(0.f, on, box);
+        }
     };
     Node* root = Node::create();
     auto* on = new Scissor();
@@ -134,7 +137,7 @@ TEST_F(RendererTest, ScissorLimitsDrawingToTheBoxInPointsOfTheView) {
     auto* off = new Scissor();
     off->on = false;
     root->addChild(on);
-    root->addChild(LayerColor::create({0, 255, 0, 255}, 32.f, 32.f));
+    root->addChild(ColorLayer::create({0, 255, 0, 255}, 32.f, 32.f));
     root->addChild(off);
     // Drawn after the scissor is switched off: must not be clipped.
     root->addChild(spriteAt(solidTexture({255, 0, 0, 255}), 28.f, 28.f, 4.f, 4.f));
@@ -143,7 +146,7 @@ TEST_F(RendererTest, ScissorLimitsDrawingToTheBoxInPointsOfTheView) {
 
     auto* context = test::headlessContext(64, 64);
     ASSERT_NE(context, nullptr);
-    Director& director = Director::getInstance();
+    Stage& director = Stage::getInstance();
     director.setFrameSize({64.f, 64.f});
     director.setDesignResolutionSize(32.f, 32.f, ResolutionPolicy::ShowAll);
     FrameRenderer frameRenderer(*context);
@@ -168,12 +171,12 @@ TEST_F(RendererTest, DesignPointsFillAndCropTheFrame) {
     // points are cropped.
     auto* context = test::headlessContext(20, 10);
     ASSERT_NE(context, nullptr);
-    Director& director = Director::getInstance();
+    Stage& director = Stage::getInstance();
     director.setFrameSize({20.f, 10.f});
     director.setDesignResolutionSize(10.f, 10.f, ResolutionPolicy::NoBorder);
     Node* root = Node::create();
-    LayerColor* bottom = LayerColor::create({255, 0, 0, 255}, 10.f, 2.5f);   // cropped away
-    LayerColor* middle = LayerColor::create({0, 255, 0, 255}, 5.f, 5.f);     // design (0..5, 2.5..7.5)
+    ColorLayer* bottom = ColorLayer::create({255, 0, 0, 255}, 10.f, 2.5f); // cropped away
+    ColorLayer* middle = ColorLayer::create({0, 255, 0, 255}, 5.f, 5.f);   // design (0..5, 2.5..7.5)
     middle->setPosition(0.f, 2.5f);
     root->addChild(bottom);
     root->addChild(middle);
@@ -183,16 +186,20 @@ TEST_F(RendererTest, DesignPointsFillAndCropTheFrame) {
     Image* frame = frameRenderer.captureFrame();
     ASSERT_NE(frame, nullptr);
     for (int x : {0, 9})
-        for (int y : {0, 9}) EXPECT_TRUE(near(pixelAt(*frame, x, y), {0, 255, 0, 255})) << x << "," << y;
+        for (int y : {0, 9})
+            EXPECT_TRUE(near(pixelAt(*frame, x, y), {0, 255, 0, 255})) << x << "," << y;
     EXPECT_EQ(pixelAt(*frame, 10, 0).a, 0) << "design x 5 is pixel 10";
-    for (int x = 0; x < 20; ++x) EXPECT_NE(pixelAt(*frame, x, 0), Color4B(255, 0, 0, 255)) << x;
+    for (int x = 0; x < 20; ++x)
+        EXPECT_NE(pixelAt(*frame, x, 0), RgbaColor(255, 0, 0, 255)) << x;
 }
 
 TEST_F(RendererTest, ViewportCommandSqueezesTheViewUntilRestored) {
     struct Viewport : Node {
         Rect box;
         bool restore = false;
-        void draw(Renderer& r, const AffineTransform&, uint32_t) override { r.addViewport(0.f, box, restore); }
+        void draw(Renderer& r, const AffineTransform&, uint32_t) override {
+            r.addViewport(0.f, box, restore);
+        }
     };
     Node* root = Node::create();
     auto* squeeze = new Viewport();
@@ -200,7 +207,7 @@ TEST_F(RendererTest, ViewportCommandSqueezesTheViewUntilRestored) {
     auto* restore = new Viewport();
     restore->restore = true;
     root->addChild(squeeze);
-    root->addChild(LayerColor::create({0, 255, 0, 255}, 16.f, 16.f)); // the whole view, squeezed
+    root->addChild(ColorLayer::create({0, 255, 0, 255}, 16.f, 16.f)); // the whole view, squeezed
     root->addChild(restore);
     Sprite* marker = spriteAt(solidTexture({255, 0, 0, 255}), 12.f, 12.f, 4.f, 4.f);
     root->addChild(marker);
@@ -210,12 +217,13 @@ TEST_F(RendererTest, ViewportCommandSqueezesTheViewUntilRestored) {
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(near(pixelAt(*frame, 7, 7), {0, 255, 0, 255})) << str(pixelAt(*frame, 7, 7));
     EXPECT_EQ(pixelAt(*frame, 9, 9).a, 0) << str(pixelAt(*frame, 9, 9));
-    EXPECT_TRUE(near(pixelAt(*frame, 14, 14), {255, 0, 0, 255})) << "not restored: " << str(pixelAt(*frame, 14, 14));
+    EXPECT_TRUE(near(pixelAt(*frame, 14, 14), {255, 0, 0, 255}))
+        << "not restored: " << str(pixelAt(*frame, 14, 14));
 }
 
 TEST_F(RendererTest, BatchesNeighboursWithTheSameStateAndCountsDrawCalls) {
-    Texture2D* a = solidTexture({255, 0, 0, 255});
-    Texture2D* b = solidTexture({0, 0, 255, 255});
+    Texture* a = solidTexture({255, 0, 0, 255});
+    Texture* b = solidTexture({0, 0, 255, 255});
     struct Case {
         const char* name;
         std::vector<int> textures; // 0 = a, 1 = b
@@ -259,9 +267,10 @@ TEST_F(RendererTest, CustomCommandRunsAtItsPlaceAfterEarlierDrawing) {
     auto* context = test::headlessContext(16, 16);
     ASSERT_NE(context, nullptr);
     renderer.setView(context->getFramebuffer(), Rect(0.f, 0.f, 16.f, 16.f), Size(16.f, 16.f));
-    Texture2D* red = solidTexture({255, 0, 0, 255});
+    Texture* red = solidTexture({255, 0, 0, 255});
     std::vector<std::string> log;
-    renderer.addQuads(0.f, red, nullptr, BlendFunc::premultiplied(), &spriteAt(red, 0, 0, 1, 1)->getQuad(), 1);
+    renderer.addQuads(0.f, red, nullptr, BlendFactors::premultiplied(), &spriteAt(red, 0, 0, 1, 1)->getQuad(),
+                      1);
     renderer.addCustom(0.f, [&] { log.push_back("first:" + std::to_string(renderer.getStats().drawCalls)); });
     renderer.addCustom(-5.f, [&] { log.push_back("lowest z"); });
     renderer.pushGroup(0.f);

@@ -4,10 +4,10 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/events/Scheduler.h"
 #include "engine/render/Image.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +36,13 @@ protected:
         TextureCache::getInstance().removeAllTextures();
         fs::remove_all(m_dir);
     }
-    void writePicture(const std::string& name, int w, int h, Color4B c) {
+    void writePicture(const std::string& name, int w, int h, RgbaColor c) {
         ASSERT_TRUE(sdtest::writeSolidPng(path(name), w, h, c));
     }
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
     // Runs main-thread frames until `done` or a generous bound (the worker is a real thread).
     template <typename Done> bool pumpUntil(Done done) {
-        Scheduler& scheduler = Director::getInstance().getScheduler();
+        Scheduler& scheduler = Stage::getInstance().getScheduler();
         for (int i = 0; i < 5000 && !done(); ++i) {
             scheduler.update(1.f / 60.f);
             if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -57,17 +57,17 @@ TEST_F(TextureCacheTest, AsyncLoadsCallBackOnTheMainThreadInRequestOrder) {
     TextureCache& cache = TextureCache::getInstance();
     const auto mainThread = std::this_thread::get_id();
     std::vector<std::string> order;
-    std::vector<Texture2D*> textures;
+    std::vector<Texture*> textures;
     bool offMainThread = false;
     auto record = [&](const std::string& name) {
-        return [&, name](Texture2D* texture) {
+        return [&, name](Texture* texture) {
             offMainThread = offMainThread || std::this_thread::get_id() != mainThread;
             order.push_back(name);
             textures.push_back(texture);
         };
     };
     // green is loaded synchronously first: its request still waits its turn.
-    Texture2D* green = cache.addImage(path("green.png"));
+    Texture* green = cache.addImage(path("green.png"));
     ASSERT_NE(green, nullptr);
     cache.addImageAsync(path("blue.png"), record("blue"));
     cache.addImageAsync(path("green.png"), record("green"));
@@ -93,14 +93,16 @@ TEST_F(TextureCacheTest, FailuresReachTheFailureCallbackAndNeverTheSuccessOne) {
     TextureCache& cache = TextureCache::getInstance();
     std::vector<std::string> failed;
     int succeeded = 0;
-    Texture2D* nullReported = reinterpret_cast<Texture2D*>(1);
-    cache.addImageAsync(path("missing.png"), [&](Texture2D*) { ++succeeded; },
-                        [&](const std::string& p) { failed.push_back(p); });
-    cache.addImageAsync(path("corrupt.png"), [&](Texture2D*) { ++succeeded; },
-                        [&](const std::string& p) { failed.push_back(p); });
+    Texture* nullReported = reinterpret_cast<Texture*>(1);
+    cache.addImageAsync(
+        path("missing.png"), [&](Texture*) { ++succeeded; },
+        [&](const std::string& p) { failed.push_back(p); });
+    cache.addImageAsync(
+        path("corrupt.png"), [&](Texture*) { ++succeeded; },
+        [&](const std::string& p) { failed.push_back(p); });
     // Without a failure callback, the success one hears null.
-    cache.addImageAsync(path("corrupt.png"), [&](Texture2D* t) { nullReported = t; });
-    cache.addImageAsync(path("red.png"), [&](Texture2D* t) { succeeded += t ? 1 : 100; });
+    cache.addImageAsync(path("corrupt.png"), [&](Texture* t) { nullReported = t; });
+    cache.addImageAsync(path("red.png"), [&](Texture* t) { succeeded += t ? 1 : 100; });
     ASSERT_TRUE(pumpUntil([&] { return cache.getPendingAsyncCount() == 0; }));
     EXPECT_EQ(failed, (std::vector<std::string>{path("missing.png"), path("corrupt.png")}));
     EXPECT_EQ(nullReported, nullptr);
@@ -112,7 +114,7 @@ TEST_F(TextureCacheTest, FailuresReachTheFailureCallbackAndNeverTheSuccessOne) {
 TEST_F(TextureCacheTest, UnbindingCancelsTheCallbackButTheTextureStillLands) {
     TextureCache& cache = TextureCache::getInstance();
     bool called = false;
-    cache.addImageAsync(path("blue.png"), [&](Texture2D*) { called = true; });
+    cache.addImageAsync(path("blue.png"), [&](Texture*) { called = true; });
     cache.unbindImageAsync(path("blue.png"));
     EXPECT_EQ(cache.getPendingAsyncCount(), 0u);
     ASSERT_TRUE(pumpUntil([&] { return cache.getTextureForKey(path("blue.png")) != nullptr; }));
@@ -127,7 +129,7 @@ TEST_F(TextureCacheTest, RemovesUnusedTexturesAndByKey) {
     ASSERT_NE(cache.addImage(path("blue.png")), nullptr);
     Image* image = Image::create();
     ASSERT_TRUE(image->initWithColor(2, 2, {1, 2, 3, 255}, true));
-    Texture2D* keyed = cache.addImage(*image, "_K_TEST");
+    Texture* keyed = cache.addImage(*image, "_K_TEST");
     ASSERT_NE(keyed, nullptr);
     EXPECT_EQ(cache.getTextureForKey("_K_TEST"), keyed);
     EXPECT_EQ(cache.getTextureCount(), 3u);
@@ -145,11 +147,11 @@ TEST_F(TextureCacheTest, RemovesUnusedTexturesAndByKey) {
 
 TEST_F(TextureCacheTest, PremultiplySwitchAppliesPerLoadAndMissingPicturesGiveNull) {
     TextureCache& cache = TextureCache::getInstance();
-    Texture2D* straight = cache.addImage(path("blue.png"), false);
+    Texture* straight = cache.addImage(path("blue.png"), false);
     ASSERT_NE(straight, nullptr);
     EXPECT_FALSE(straight->hasPremultipliedAlpha());
     Sprite* sprite = Sprite::createWithTexture(straight);
-    EXPECT_EQ(sprite->getBlendFunc(), BlendFunc::alphaNonPremultiplied());
+    EXPECT_EQ(sprite->getBlendFunc(), BlendFactors::alphaNonPremultiplied());
     EXPECT_EQ(Sprite::create(path("nothing_here.png")), nullptr);
     EXPECT_EQ(Sprite::create(path("corrupt.png")), nullptr);
 }

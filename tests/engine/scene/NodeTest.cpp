@@ -1,9 +1,9 @@
 #include "TestHarness.h"
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 #include <gtest/gtest.h>
 
@@ -107,8 +107,8 @@ TEST_F(NodeTest, LifecycleRunsParentFirstOnEnterAndChildrenFirstOnExit) {
     scene->addChild(parent);
     EXPECT_TRUE(parent->isRunning());
     parent->removeFromParent();
-    std::vector<std::string> expected = {"p:enter", "c:enter", "p:finish", "c:finish", "p:exitStart",
-                                         "c:exitStart", "c:exit", "p:exit", "p:cleanup", "c:cleanup"};
+    std::vector<std::string> expected = {"p:enter",     "c:enter", "p:finish", "c:finish",  "p:exitStart",
+                                         "c:exitStart", "c:exit",  "p:exit",   "p:cleanup", "c:cleanup"};
     EXPECT_EQ(journal, expected);
     EXPECT_FALSE(parent->isRunning());
 }
@@ -184,7 +184,7 @@ TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenEnabled) {
     EXPECT_EQ(child->getDisplayedOpacity(), 200 * 128 / 255);
     parent->setCascadeColorEnabled(true);
     parent->setColor({255, 0, 128});
-    EXPECT_EQ(child->getDisplayedColor(), (Color3B{255, 0, 128}));
+    EXPECT_EQ(child->getDisplayedColor(), (RgbColor{255, 0, 128}));
     Node* late = Node::create();
     parent->addChild(late); // a child added later takes the parent's displayed values
     EXPECT_EQ(late->getDisplayedOpacity(), 128);
@@ -216,7 +216,8 @@ TEST_F(NodeTest, ChildrenDieWithTheirParentAndUserObjectIsRetained) {
         parent->retain();
         Node* user = Node::create();
         parent->setUserObject(user);
-        for (int i = 0; i < 5; ++i) parent->addChild(Node::create());
+        for (int i = 0; i < 5; ++i)
+            parent->addChild(Node::create());
         pool.drain();
         EXPECT_EQ(user->getReferenceCount(), 1u);
         EXPECT_EQ(Ref::liveObjectCount(), before + 7);

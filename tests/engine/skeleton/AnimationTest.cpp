@@ -85,8 +85,8 @@ TEST(SkeletonTimelines, RotationTakesTheShortWayRound) {
     const char* json = R"({"bones":[{"name":"root"}],"animations":{"spin":{"bones":{"root":{"rotate":[
         {"angle":170},{"time":1,"angle":-170}]}}}}})";
     auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
-    AtlasAttachmentLoader loader(*atlas);
-    SkeletonJson reader(loader);
+    AtlasAttachmentFactory loader(*atlas);
+    SkeletonReader reader(loader);
     auto data = reader.readSkeletonData(json, "spin.json");
     ASSERT_NE(data, nullptr);
     Skeleton skeleton(*data);
@@ -171,8 +171,8 @@ TEST(SkeletonTimelines, DeformKeysMoveMeshVertices) {
         "s":{"m":[{"time":0},{"time":1,"offset":2,"vertices":[4,2]}]},
         "w":{"wm":[{"time":1,"offset":6,"vertices":[3,3]}]}}}}}})";
     auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
-    AtlasAttachmentLoader loader(*atlas);
-    SkeletonJson reader(loader);
+    AtlasAttachmentFactory loader(*atlas);
+    SkeletonReader reader(loader);
     auto data = reader.readSkeletonData(json, "deform.json");
     ASSERT_NE(data, nullptr) << reader.getError();
     Skeleton skeleton(*data);
@@ -213,8 +213,8 @@ TEST(SkeletonTimelines, LinkedMeshesShareTheirParentsGeometryAndOptionallyItsDef
           "own":{"type":"linkedmesh","path":"hat","parent":"m","skin":"default","deform":false}}}}],
       "animations":{"bend":{"deform":{"default":{"s":{"m":[{"time":0,"offset":4,"vertices":[5,5]}]}}}}}})";
     auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
-    AtlasAttachmentLoader loader(*atlas);
-    SkeletonJson reader(loader);
+    AtlasAttachmentFactory loader(*atlas);
+    SkeletonReader reader(loader);
     auto data = reader.readSkeletonData(json, "linked.json");
     ASSERT_NE(data, nullptr) << reader.getError();
     Skin* alt = data->findSkin("alt");

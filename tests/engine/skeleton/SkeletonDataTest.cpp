@@ -165,8 +165,8 @@ TEST(SkeletonJsonReader, AcceptsTheOlderObjectFormOfSkinsAndScales) {
         "skins":{"default":{"s":{"body":{"width":20,"height":30,"x":1}}},"other":{"s":{"body":{"width":4,"height":4}}}},
         "animations":{"a":{"bones":{"root":{"translate":[{"x":1},{"time":1,"x":3}],"scale":[{"x":2}]}}}}})";
     auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
-    AtlasAttachmentLoader loader(*atlas);
-    SkeletonJson reader(loader);
+    AtlasAttachmentFactory loader(*atlas);
+    SkeletonReader reader(loader);
     reader.setScale(2.f);
     auto data = reader.readSkeletonData(json, "old.json");
     ASSERT_NE(data, nullptr) << reader.getError();
@@ -190,8 +190,8 @@ TEST(SkeletonJsonReader, MissingRegionSkipsTheAttachmentWithAWarning) {
         R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"ghost"}],
         "skins":[{"name":"default","attachments":{"s":{"ghost":{"width":2,"height":2},"body":{"width":2,"height":2}}}}]})";
     auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
-    AtlasAttachmentLoader loader(*atlas, "small.atlas");
-    SkeletonJson reader(loader);
+    AtlasAttachmentFactory loader(*atlas, "small.atlas");
+    SkeletonReader reader(loader);
     LogCapture log;
     auto data = reader.readSkeletonData(json, "ghost.json");
     ASSERT_NE(data, nullptr);
@@ -238,9 +238,9 @@ TEST(SkeletonJsonReader, MalformedFilesGiveNullAndAMessageNamingFileAndProblem) 
          "not a child"},
     };
     auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
-    AtlasAttachmentLoader loader(*atlas);
+    AtlasAttachmentFactory loader(*atlas);
     for (const Case& c : cases) {
-        SkeletonJson reader(loader);
+        SkeletonReader reader(loader);
         LogCapture log;
         EXPECT_EQ(reader.readSkeletonData(c.json, "broken.json"), nullptr) << c.json;
         EXPECT_NE(reader.getError().find("broken.json"), std::string::npos) << reader.getError();
@@ -248,7 +248,7 @@ TEST(SkeletonJsonReader, MalformedFilesGiveNullAndAMessageNamingFileAndProblem) 
                                                                         << reader.getError();
         EXPECT_TRUE(log.contains("broken.json", c.problem));
     }
-    SkeletonJson reader(loader);
+    SkeletonReader reader(loader);
     EXPECT_EQ(reader.readSkeletonDataFile("/nonexistent/gone.json"), nullptr);
     EXPECT_NE(reader.getError().find("gone.json"), std::string::npos);
 }
@@ -256,14 +256,14 @@ TEST(SkeletonJsonReader, MalformedFilesGiveNullAndAMessageNamingFileAndProblem) 
 TEST(SkeletonJsonReader, ReadsFilesAndTruncatedFilesSafely) {
     const std::string text = skeltest::kSmallSkeleton;
     auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
-    AtlasAttachmentLoader loader(*atlas);
-    SkeletonJson reader(loader);
+    AtlasAttachmentFactory loader(*atlas);
+    SkeletonReader reader(loader);
     auto whole = reader.readSkeletonDataFile(tempFile("small.json", text));
     ASSERT_NE(whole, nullptr) << reader.getError();
     EXPECT_EQ(whole->name, "small");
     // Every cut through the file is rejected cleanly.
     for (size_t cut = 1; cut < text.size(); cut += 97) {
-        SkeletonJson cutReader(loader);
+        SkeletonReader cutReader(loader);
         EXPECT_EQ(cutReader.readSkeletonData(std::string_view(text).substr(0, cut), "cut.json"), nullptr)
             << cut;
         EXPECT_FALSE(cutReader.getError().empty());
@@ -275,8 +275,8 @@ TEST(SkeletonJsonReader, ReadsCurvesIncludingAZeroBezier) {
         {"angle":0,"curve":0,"c3":1},{"time":1,"angle":10,"curve":"stepped"},{"time":2,"angle":20},
         {"time":3,"angle":30,"curve":0.25,"c2":0.1,"c3":0.75,"c4":0.9},{"time":4,"angle":40}]}}}}})";
     auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
-    AtlasAttachmentLoader loader(*atlas);
-    SkeletonJson reader(loader);
+    AtlasAttachmentFactory loader(*atlas);
+    SkeletonReader reader(loader);
     auto data = reader.readSkeletonData(json, "curves.json");
     ASSERT_NE(data, nullptr) << reader.getError();
     auto* rotate = dynamic_cast<BoneTimeline*>(data->animations[0]->getTimelines()[0].get());

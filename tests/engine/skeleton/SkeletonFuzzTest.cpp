@@ -1,6 +1,6 @@
 #include "SkeletonTestSupport.h"
 
-#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/AnimationPlayer.h"
 #include "engine/skeleton/Skeleton.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +24,9 @@ std::string readText(const std::string& path) {
 /// Plays every animation of `data` for a while and measures the bounds; must not crash.
 void exercise(SkeletonData& data) {
     Skeleton skeleton(data);
-    AnimationStateData stateData(data);
+    AnimationMixes stateData(data);
     stateData.setDefaultMix(0.1f);
-    AnimationState state(stateData);
+    AnimationPlayer state(stateData);
     for (const auto& animation : data.animations) {
         state.setAnimation(0, animation.get(), true);
         for (int frame = 0; frame < 6; ++frame) {
@@ -47,7 +47,7 @@ void exercise(SkeletonData& data) {
 TEST(SkeletonFuzz, HostileNumbersInRealFilesNeverCrash) {
     auto atlas = Atlas::createFromFile(skeltest::kSpineboyDir + "spineboy.atlas", nullptr);
     ASSERT_NE(atlas, nullptr);
-    AtlasAttachmentLoader loader(*atlas);
+    AtlasAttachmentFactory loader(*atlas);
     const float hostile[] = {-1.f, 0.f, 1e30f, -1e30f, 65536.f, 3.5f, 2.f, 17.f, 1e9f, -7.f};
     std::mt19937 random(20261223);
     int loaded = 0, rejected = 0;
@@ -73,7 +73,7 @@ TEST(SkeletonFuzz, HostileNumbersInRealFilesNeverCrash) {
             numbers.emplace_back(static_cast<size_t>(it->position()), static_cast<size_t>(it->length()));
         ASSERT_GT(numbers.size(), 30u);
         {
-            SkeletonJson reader(loader);
+            SkeletonReader reader(loader);
             auto unchanged = reader.readSkeletonData(original, file);
             ASSERT_NE(unchanged, nullptr) << reader.getError();
             exercise(*unchanged);
@@ -90,7 +90,7 @@ TEST(SkeletonFuzz, HostileNumbersInRealFilesNeverCrash) {
                 std::snprintf(value, sizeof value, "%g", hostile[random() % std::size(hostile)]);
                 text.replace(numbers[pick].first, numbers[pick].second, value);
             }
-            SkeletonJson reader(loader);
+            SkeletonReader reader(loader);
             auto data = reader.readSkeletonData(text, "mutated.json");
             if (!data) {
                 EXPECT_NE(reader.getError().find("mutated.json"), std::string::npos);

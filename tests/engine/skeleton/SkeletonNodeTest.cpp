@@ -4,7 +4,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Image.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonNode.h"
@@ -25,12 +25,12 @@ TEST(SkeletonNodeLoop, AdvancesWithTheFrameLoopAndItsTimeScale) {
     scene->addChild(node);
     std::vector<std::string> events;
     node->setStartListener(
-        [&](skel::TrackEntry& e) { events.push_back("start " + e.getAnimation()->getName()); });
+        [&](skel::TrackAnimation& e) { events.push_back("start " + e.getAnimation()->getName()); });
     node->setCompleteListener(
-        [&](skel::TrackEntry& e) { events.push_back("complete " + e.getAnimation()->getName()); });
+        [&](skel::TrackAnimation& e) { events.push_back("complete " + e.getAnimation()->getName()); });
     node->setEventListener(
-        [&](skel::TrackEntry&, const skel::Event& e) { events.push_back("event " + e.data->name); });
-    skel::TrackEntry* wave = node->setAnimation(0, "wave", false);
+        [&](skel::TrackAnimation&, const skel::Event& e) { events.push_back("event " + e.data->name); });
+    skel::TrackAnimation* wave = node->setAnimation(0, "wave", false);
     ASSERT_NE(wave, nullptr);
     harness.advance(0.5f);
     EXPECT_NEAR(wave->getTrackTime(), 0.5f, 1e-3);
@@ -87,7 +87,7 @@ TEST(SkeletonNodeFiles, AnAtlasReadOnAWorkerGetsItsPictureOnTheMainThread) {
     skel::AtlasPage& page = *atlas->getPages()[0];
     EXPECT_EQ(page.texture, nullptr); // no upload away from the main thread
     EXPECT_EQ(page.width, 1024);      // the layout is complete all the same
-    Texture2D* texture = page.resolveTexture();
+    Texture* texture = page.resolveTexture();
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getPixelsWide(), 1024);
     EXPECT_EQ(page.resolveTexture(), texture);
@@ -111,16 +111,16 @@ TEST(SkeletonNodeDraw, DebugBonesDrawOverTheSkeleton) {
     root->addChild(node);
     Image* frame = test::renderNode(*root, 100, 100);
     EXPECT_TRUE(node->getBatches().empty());
-    EXPECT_TRUE(test::near(test::pixelAt(*frame, 55, 35), Color4B{0, 0, 0, 0}));
+    EXPECT_TRUE(test::near(test::pixelAt(*frame, 55, 35), RgbaColor{0, 0, 0, 0}));
     node->setDebugBonesEnabled(true);
     frame = test::renderNode(*root, 100, 100);
     test::dumpImage(*frame, "skeleton-debug-bones");
     // The arm bone runs from (55, 30) up to (55, 40); its origin square is blue.
-    EXPECT_TRUE(test::near(test::pixelAt(*frame, 55, 35), Color4B{255, 60, 60, 255}, 3))
+    EXPECT_TRUE(test::near(test::pixelAt(*frame, 55, 35), RgbaColor{255, 60, 60, 255}, 3))
         << test::str(test::pixelAt(*frame, 55, 35));
-    EXPECT_TRUE(test::near(test::pixelAt(*frame, 60, 35), Color4B{0, 0, 0, 0}))
+    EXPECT_TRUE(test::near(test::pixelAt(*frame, 60, 35), RgbaColor{0, 0, 0, 0}))
         << test::str(test::pixelAt(*frame, 60, 35));
-    EXPECT_TRUE(test::near(test::pixelAt(*frame, 50, 30), Color4B{60, 60, 255, 255}, 3))
+    EXPECT_TRUE(test::near(test::pixelAt(*frame, 50, 30), RgbaColor{60, 60, 255, 255}, 3))
         << test::str(test::pixelAt(*frame, 50, 30));
 }
 
@@ -129,14 +129,14 @@ TEST(SkeletonNodeFiles, DataReadOnAWorkerDrawsOnTheMainThread) {
     AutoreleasePool pool;
     // As the layout preloader does: atlas, loader and skeleton data made on a worker thread.
     std::unique_ptr<skel::Atlas> atlas;
-    std::unique_ptr<skel::AtlasAttachmentLoader> loader;
+    std::unique_ptr<skel::AtlasAttachmentFactory> loader;
     std::unique_ptr<skel::SkeletonData> data;
     std::thread worker([&] {
         atlas = skel::Atlas::createFromFile(skeltest::kSpineboyDir + "spineboy-pma.atlas",
                                             &skel::Atlas::defaultTextureLoader());
         if (!atlas) return;
-        loader = std::make_unique<skel::AtlasAttachmentLoader>(*atlas);
-        skel::SkeletonJson reader(*loader);
+        loader = std::make_unique<skel::AtlasAttachmentFactory>(*atlas);
+        skel::SkeletonReader reader(*loader);
         data = reader.readSkeletonDataFile(skeltest::kSpineboyDir + "spineboy-ess.json");
     });
     worker.join();
@@ -171,7 +171,7 @@ TEST(SkeletonNodeLoop, AListenerMayRemoveTheNodeWhenItsAnimationCompletes) {
     SkeletonNode* node = SkeletonNode::createWithData(rig.data.get());
     scene->addChild(node);
     int completes = 0;
-    node->setCompleteListener([&](skel::TrackEntry&) {
+    node->setCompleteListener([&](skel::TrackAnimation&) {
         ++completes;
         node->removeFromParent(); // the last reference goes here
     });
@@ -193,7 +193,7 @@ TEST(SkeletonNodeLoop, AListenerMayRemoveTheNodeWhileAnAnimationIsReplaced) {
     node->setAnimation(0, "wave", true);
     harness.stepFrames(2); // the autorelease pool has let go: the scene holds the only reference
     bool interrupted = false;
-    node->setInterruptListener([&](skel::TrackEntry&) {
+    node->setInterruptListener([&](skel::TrackAnimation&) {
         interrupted = true;
         node->removeFromParent();
     });

@@ -12,8 +12,8 @@ namespace {
 
 std::unique_ptr<SkeletonData> readJson(const char* json) {
     auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
-    AtlasAttachmentLoader loader(*atlas);
-    SkeletonJson reader(loader);
+    AtlasAttachmentFactory loader(*atlas);
+    SkeletonReader reader(loader);
     auto data = reader.readSkeletonData(json, "pose.json");
     EXPECT_NE(data, nullptr) << reader.getError();
     return data;

@@ -3,7 +3,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Image.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/skeleton/SkeletonNode.h"
 
@@ -19,17 +19,17 @@ using eng::test::str;
 
 namespace {
 
-constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+constexpr RgbaColor kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
     kYellow{255, 255, 0, 255}, kClear{0, 0, 0, 0};
 
-Texture2D* paintedTexture(int w, int h, const std::function<Color4B(int, int)>& paint) {
+Texture* paintedTexture(int w, int h, const std::function<RgbaColor(int, int)>& paint) {
     Image* image = Image::create();
     EXPECT_TRUE(image->initWithColor(w, h, kClear, false));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image->setPixel(x, y, paint(x, y));
     image->premultiplyAlpha();
-    Texture2D* texture = Texture2D::create();
+    Texture* texture = Texture::create();
     texture->setAliasTexParameters();
     EXPECT_TRUE(texture->initWithImage(*image));
     return texture;
@@ -37,7 +37,7 @@ Texture2D* paintedTexture(int w, int h, const std::function<Color4B(int, int)>& 
 
 /// The small atlas's page: body red; the rotated arm yellow for the left half of its upright
 /// picture and green for the right; the hat blue.
-Texture2D* smallPage() {
+Texture* smallPage() {
     return paintedTexture(64, 32, [](int x, int y) {
         if (x < 20 && y < 30) return kRed;
         if (x >= 20 && x < 24 && y < 10)
@@ -62,8 +62,8 @@ TEST_F(SkeletonRender, DrawsRegionsWithRotationColoursAndBlendModes) {
                                              "small.atlas");
     ASSERT_NE(atlas, nullptr);
     ASSERT_NE(atlas->getPages()[0]->texture, nullptr);
-    skel::AtlasAttachmentLoader loader(*atlas);
-    skel::SkeletonJson reader(loader);
+    skel::AtlasAttachmentFactory loader(*atlas);
+    skel::SkeletonReader reader(loader);
     auto data = reader.readSkeletonData(skeltest::kSmallSkeleton, "small.json");
     ASSERT_NE(data, nullptr);
 
@@ -72,7 +72,7 @@ TEST_F(SkeletonRender, DrawsRegionsWithRotationColoursAndBlendModes) {
     ASSERT_NE(node, nullptr);
     node->setPosition(50.f, 20.f);
     root->addChild(node);
-    node->findSlot("arm")->color = Color4F{1.f, 1.f, 1.f, 1.f};
+    node->findSlot("arm")->color = FloatColor{1.f, 1.f, 1.f, 1.f};
 
     Image* frame = test::renderNode(*root, 100, 100);
     ASSERT_NE(frame, nullptr);
@@ -87,16 +87,17 @@ TEST_F(SkeletonRender, DrawsRegionsWithRotationColoursAndBlendModes) {
     EXPECT_EQ(node->getBatches().size(), 2u); // normal blend for body and arm, additive for the hat
 
     // Half-transparent green arm over the red body; a node opacity halves everything.
-    node->findSlot("arm")->color = Color4F{1.f, 1.f, 1.f, 0.5f};
+    node->findSlot("arm")->color = FloatColor{1.f, 1.f, 1.f, 0.5f};
     frame = test::renderNode(*root, 100, 100);
-    EXPECT_TRUE(near(pixelAt(*frame, 58, 35), Color4B{128, 128, 0, 255}, 3)) << str(pixelAt(*frame, 58, 35));
+    EXPECT_TRUE(near(pixelAt(*frame, 58, 35), RgbaColor{128, 128, 0, 255}, 3))
+        << str(pixelAt(*frame, 58, 35));
     node->setOpacity(128);
     frame = test::renderNode(*root, 100, 100);
-    EXPECT_TRUE(near(pixelAt(*frame, 45, 25), Color4B{128, 0, 0, 128}, 3)) << str(pixelAt(*frame, 45, 25));
+    EXPECT_TRUE(near(pixelAt(*frame, 45, 25), RgbaColor{128, 0, 0, 128}, 3)) << str(pixelAt(*frame, 45, 25));
 
     // The node's transform applies: flipped horizontally the arm points left.
     node->setOpacity(255);
-    node->findSlot("arm")->color = Color4F{};
+    node->findSlot("arm")->color = FloatColor{};
     node->setScaleX(-1.f);
     frame = test::renderNode(*root, 100, 100);
     EXPECT_TRUE(near(pixelAt(*frame, 48, 35), kYellow)) << str(pixelAt(*frame, 48, 35));
@@ -108,13 +109,13 @@ TEST_F(SkeletonRender, DrawsRegionsWithRotationColoursAndBlendModes) {
 
 TEST_F(SkeletonRender, AOneRegionAtlasWithAFlippedOriginShowsThePictureUpsideDown) {
     // Top half red, bottom half blue.
-    Texture2D* picture = paintedTexture(20, 30, [](int, int y) { return y < 15 ? kRed : kBlue; });
+    Texture* picture = paintedTexture(20, 30, [](int, int y) { return y < 15 ? kRed : kBlue; });
     skel::Atlas::registerNamedTexture("_slotTextureKey_", picture);
     skel::Atlas::registerNamedTexture("small.png", smallPage());
     auto atlas = skel::Atlas::createFromText(skeltest::kSmallAtlas, "", &skel::Atlas::defaultTextureLoader(),
                                              "small.atlas");
-    skel::AtlasAttachmentLoader loader(*atlas);
-    skel::SkeletonJson reader(loader);
+    skel::AtlasAttachmentFactory loader(*atlas);
+    skel::SkeletonReader reader(loader);
     auto data = reader.readSkeletonData(skeltest::kSmallSkeleton, "small.json");
     ASSERT_NE(data, nullptr);
 
@@ -144,7 +145,7 @@ TEST_F(SkeletonRender, AOneRegionAtlasWithAFlippedOriginShowsThePictureUpsideDow
         Image* frame = test::renderNode(*root, 100, 100);
         test::dumpImage(*frame, flip ? "skeleton-flipped" : "skeleton-unflipped");
         // Body spans y 15..45 on screen.
-        const Color4B top = pixelAt(*frame, 50, 40), bottom = pixelAt(*frame, 50, 20);
+        const RgbaColor top = pixelAt(*frame, 50, 40), bottom = pixelAt(*frame, 50, 20);
         EXPECT_TRUE(near(top, flip ? kBlue : kRed)) << flip << " " << str(top);
         EXPECT_TRUE(near(bottom, flip ? kRed : kBlue)) << flip << " " << str(bottom);
         node->findSlot("body")->setAttachment(nullptr);
@@ -154,13 +155,13 @@ TEST_F(SkeletonRender, AOneRegionAtlasWithAFlippedOriginShowsThePictureUpsideDow
 }
 
 TEST_F(SkeletonRender, TwoColourTintFillsTheDarkPartsWithTheDarkColour) {
-    const Color4B grey{128, 128, 128, 255};
+    const RgbaColor grey{128, 128, 128, 255};
     skel::Atlas::registerNamedTexture(
         "small.png", paintedTexture(64, 32, [&](int x, int y) { return x < 20 && y < 30 ? grey : kClear; }));
     auto atlas = skel::Atlas::createFromText(skeltest::kSmallAtlas, "", &skel::Atlas::defaultTextureLoader(),
                                              "small.atlas");
-    skel::AtlasAttachmentLoader loader(*atlas);
-    skel::SkeletonJson reader(loader);
+    skel::AtlasAttachmentFactory loader(*atlas);
+    skel::SkeletonReader reader(loader);
     // The body slot gets a dark colour from a two-colour key.
     const char* json =
         R"({"bones":[{"name":"root"}],"slots":[{"name":"body","bone":"root","attachment":"body","dark":"000000"}],
@@ -181,7 +182,7 @@ TEST_F(SkeletonRender, TwoColourTintFillsTheDarkPartsWithTheDarkColour) {
     frame = test::renderNode(*root, 100, 100);
     test::dumpImage(*frame, "skeleton-two-colour");
     // Grey 0.5 lit white plus its missing half filled with red.
-    EXPECT_TRUE(near(pixelAt(*frame, 50, 50), Color4B{255, 128, 128, 255}, 3))
+    EXPECT_TRUE(near(pixelAt(*frame, 50, 50), RgbaColor{255, 128, 128, 255}, 3))
         << str(pixelAt(*frame, 50, 50));
     ASSERT_FALSE(node->getBatches().empty());
     EXPECT_NE(node->getBatches()[0].state, nullptr);

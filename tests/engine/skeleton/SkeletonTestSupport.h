@@ -2,9 +2,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/skeleton/Atlas.h"
-#include "engine/skeleton/AttachmentLoader.h"
+#include "engine/skeleton/AttachmentFactory.h"
 #include "engine/skeleton/SkeletonData.h"
-#include "engine/skeleton/SkeletonJson.h"
+#include "engine/skeleton/SkeletonReader.h"
 
 #include <memory>
 #include <mutex>
@@ -127,15 +127,15 @@ inline const char* kSmallSkeleton = R"({
 
 struct SmallRig {
     std::unique_ptr<eng::skel::Atlas> atlas;
-    std::unique_ptr<eng::skel::AtlasAttachmentLoader> loader;
+    std::unique_ptr<eng::skel::AtlasAttachmentFactory> loader;
     std::unique_ptr<eng::skel::SkeletonData> data;
 };
 
 inline SmallRig loadSmallRig(const char* json = kSmallSkeleton) {
     SmallRig rig;
     rig.atlas = eng::skel::Atlas::createFromText(kSmallAtlas, "", nullptr, "small.atlas");
-    rig.loader = std::make_unique<eng::skel::AtlasAttachmentLoader>(*rig.atlas, "small.atlas");
-    eng::skel::SkeletonJson reader(*rig.loader);
+    rig.loader = std::make_unique<eng::skel::AtlasAttachmentFactory>(*rig.atlas, "small.atlas");
+    eng::skel::SkeletonReader reader(*rig.loader);
     rig.data = reader.readSkeletonData(json, "small.json");
     return rig;
 }

@@ -5,7 +5,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
-#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/AnimationPlayer.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonNode.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 struct LoadedFile {
     std::unique_ptr<Atlas> atlas;
-    std::unique_ptr<AtlasAttachmentLoader> loader;
+    std::unique_ptr<AtlasAttachmentFactory> loader;
     std::unique_ptr<SkeletonData> data;
 };
 
@@ -30,8 +30,8 @@ LoadedFile load(const std::string& json, const std::string& atlasFile = "spinebo
     f.atlas = Atlas::createFromFile(skeltest::kSpineboyDir + atlasFile, nullptr);
     EXPECT_NE(f.atlas, nullptr);
     if (!f.atlas) return f;
-    f.loader = std::make_unique<AtlasAttachmentLoader>(*f.atlas, atlasFile);
-    SkeletonJson reader(*f.loader);
+    f.loader = std::make_unique<AtlasAttachmentFactory>(*f.atlas, atlasFile);
+    SkeletonReader reader(*f.loader);
     f.data = reader.readSkeletonDataFile(skeltest::kSpineboyDir + json);
     EXPECT_NE(f.data, nullptr) << reader.getError();
     return f;
@@ -80,11 +80,11 @@ TEST(Spineboy, EveryAnimationPlaysWithoutError) {
             SCOPED_TRACE(std::string(file) + " " + animation->getName());
             const float duration = animation->getDuration(); // "aim" is a pose: keys at 0 only
             Skeleton skeleton(*f.data);
-            AnimationStateData stateData(*f.data);
+            AnimationMixes stateData(*f.data);
             stateData.setDefaultMix(0.2f);
-            AnimationState state(stateData);
+            AnimationPlayer state(stateData);
             int completes = 0;
-            state.setListener([&](AnimationState&, AnimationEventType type, TrackEntry&, const Event*) {
+            state.setListener([&](AnimationPlayer&, AnimationEventType type, TrackAnimation&, const Event*) {
                 if (type == AnimationEventType::Complete) ++completes;
             });
             state.setAnimation(0, animation.get(), true);
@@ -142,10 +142,10 @@ TEST(Spineboy, RunFiresItsFootstepsOncePerLoop) {
     LoadedFile f = load("spineboy-ess.json");
     ASSERT_NE(f.data, nullptr);
     Skeleton skeleton(*f.data);
-    AnimationStateData stateData(*f.data);
-    AnimationState state(stateData);
+    AnimationMixes stateData(*f.data);
+    AnimationPlayer state(stateData);
     std::vector<int> steps;
-    state.setListener([&](AnimationState&, AnimationEventType type, TrackEntry&, const Event* event) {
+    state.setListener([&](AnimationPlayer&, AnimationEventType type, TrackAnimation&, const Event* event) {
         if (type == AnimationEventType::Event) steps.push_back(event->intValue);
     });
     const Animation* run = f.data->findAnimation("run");
@@ -180,7 +180,7 @@ TEST(Spineboy, HeadlessFramesLookRight) {
         {"spineboy-pro.json", "spineboy.atlas", "walk", 0.5f},
         {"spineboy-ess.json", "spineboy.atlas", "walk", 0.5f},
         {"spineboy-pro.json", "spineboy-pma.atlas", "portal", 1.25f, 290.f}, // half through the portal
-        {"spineboy-pro.json", "spineboy.atlas", "hoverboard", 0.4f},           // transform constraints
+        {"spineboy-pro.json", "spineboy.atlas", "hoverboard", 0.4f},         // transform constraints
         {"spineboy-ess.json", "spineboy.atlas", "jump", 0.f},
     };
     for (const Shot& shot : shots) {
@@ -202,7 +202,7 @@ TEST(Spineboy, HeadlessFramesLookRight) {
         int inside = 0, outside = 0, insideArea = 0;
         for (int y = 0; y < 400; ++y) {
             for (int x = 0; x < 300; ++x) {
-                const bool drawn = !test::near(test::pixelAt(*frame, x, y), Color4B{255, 255, 255, 255}, 6);
+                const bool drawn = !test::near(test::pixelAt(*frame, x, y), RgbaColor{255, 255, 255, 255}, 6);
                 const bool in = x >= box.getMinX() - 1 && x <= box.getMaxX() + 1 && y >= box.getMinY() - 1 &&
                                 y <= box.getMaxY() + 1;
                 if (in) ++insideArea;

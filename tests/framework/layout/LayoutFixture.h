@@ -2,11 +2,11 @@
 
 #include "HeadlessGL.h"
 #include "LogCapture.h"
-#include "TempFolder.h"
 #include "ScopedSearchPath.h"
+#include "TempFolder.h"
 #include "TestHarness.h"
 
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -40,21 +40,19 @@ protected:
         m_scene = m_harness.runScene();
         ZyBase::globalMovingTouchId = -1;
     }
-    void TearDown() override {
-        eng::TextureCache::getInstance().removeAllTextures();
-    }
+    void TearDown() override { eng::TextureCache::getInstance().removeAllTextures(); }
 
     std::string writePicture(const std::string& name, int w, int h) {
         std::filesystem::create_directories(std::filesystem::path(m_folder / name).parent_path());
         eng::Image* image = eng::Image::create();
-        EXPECT_TRUE(image->initWithColor(w, h, eng::Color4B{200, 100, 50, 255}, false));
+        EXPECT_TRUE(image->initWithColor(w, h, eng::RgbaColor{200, 100, 50, 255}, false));
         EXPECT_TRUE(image->saveToFile(m_folder / name));
         return name;
     }
 
     std::string write(const std::string& name, const std::string& text) {
         m_folder.write(name, text);
-        eng::FileUtils::getInstance().purgeCachedEntries();
+        eng::Files::getInstance().purgeCachedEntries();
         return name;
     }
 

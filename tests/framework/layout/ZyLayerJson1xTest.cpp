@@ -1,9 +1,9 @@
 #include "LayoutFixture.h"
 
 #include "engine/actions/Easing.h"
+#include "engine/scene/AtlasFrameCache.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/AnimationPlayer.h"
 #include "engine/skeleton/Skeleton.h"
 #include "framework/layout/ZyLayerJson1x.h"
 #include "framework/layout/ZySkeletonAnimation.h"
@@ -22,7 +22,7 @@ using layouttest::LayoutTest;
 class ZyLayerJson1xTest : public LayoutTest {
 protected:
     void TearDown() override {
-        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
+        eng::AtlasFrameCache::getInstance().removeSpriteFrames();
         LayoutTest::TearDown();
     }
 
@@ -101,7 +101,7 @@ TEST_F(ZyLayerJson1xTest, EveryKindOfWidgetWithItsOptions) {
     EXPECT_FLOAT_EQ(pic->getPositionY(), 54.567f);
     EXPECT_EQ(pic->getSavedPosition(), pic->getPosition());
     EXPECT_EQ(pic->getContentSize(), (eng::Size{30, 20}));
-    EXPECT_EQ(pic->getColor(), (eng::Color3B{10, 20, 30}));
+    EXPECT_EQ(pic->getColor(), (eng::RgbColor{10, 20, 30}));
     EXPECT_EQ(pic->getOpacity(), 128);
     EXPECT_TRUE(pic->isFlippedX());
     EXPECT_FALSE(pic->isFlippedY()); // only the literal true counts
@@ -118,12 +118,12 @@ TEST_F(ZyLayerJson1xTest, EveryKindOfWidgetWithItsOptions) {
     EXPECT_EQ(ok->getDisabledFile(), "ui/okOff.png");
     EXPECT_EQ(ok->getContentSize(), (eng::Size{90, 50}));
     // A pressed picture, even the normal one, replaces the pressed look.
-    EXPECT_EQ(ok->getEffectColor(), eng::Color3B::white());
+    EXPECT_EQ(ok->getEffectColor(), eng::RgbColor::white());
     ASSERT_NE(ok->getTitleControl(), nullptr);
     EXPECT_EQ(ok->getTitleControl()->getString(), "Go");
     ZyButton* plain = layout->getSubButton("plain");
     ASSERT_NE(plain, nullptr);
-    EXPECT_NE(plain->getEffectColor(), eng::Color3B::white());
+    EXPECT_NE(plain->getEffectColor(), eng::RgbColor::white());
     // "ignoreSize" 1 is not the literal true, so the written size (height absent: 0) applies.
     EXPECT_EQ(plain->getContentSize(), (eng::Size{90, 0}));
     EXPECT_EQ(plain->getTitleControl(), nullptr); // no font name, no title
@@ -134,7 +134,7 @@ TEST_F(ZyLayerJson1xTest, EveryKindOfWidgetWithItsOptions) {
     EXPECT_EQ(title->getDimensions(), (eng::Size{120, 40}));
     EXPECT_EQ(title->getHorizontalAlignment(), eng::TextHAlignment::Left);
     EXPECT_EQ(title->getVerticalAlignment(), eng::TextVAlignment::Bottom);
-    EXPECT_EQ(title->getTextColor(), (eng::Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(title->getTextColor(), (eng::RgbaColor{255, 0, 0, 255}));
     EXPECT_EQ(title->getOpacity(), 200);
     EXPECT_FLOAT_EQ(title->getSystemFontSize(), 24.f);
     eng::Label* lone = layout->getSubLabel("lone");
@@ -250,19 +250,19 @@ TEST_F(ZyLayerJson1xTest, SpriteFramesOnlyWhenEveryAtlasHasItsPicture) {
         ZyLayerJson1x* layout = load1x("survey/frames.json");
         ASSERT_NE(layout, nullptr);
         EXPECT_TRUE(layout->isUsingSpriteFrames());
-        ASSERT_NE(eng::SpriteFrameCache::getInstance().getSpriteFrameByName("face.png"), nullptr);
+        ASSERT_NE(eng::AtlasFrameCache::getInstance().getSpriteFrameByName("face.png"), nullptr);
         ASSERT_NE(layout->getSubSprite("face"), nullptr);
         EXPECT_EQ(layout->getSubSprite("face")->getContentSize(), (eng::Size{16, 8}));
         ASSERT_NE(layout->getSubButton("faceButton"), nullptr);
         EXPECT_EQ(layout->getSubButton("faceButton")->getContentSize(), (eng::Size{16, 8}));
     }
-    eng::SpriteFrameCache::getInstance().removeSpriteFrames();
+    eng::AtlasFrameCache::getInstance().removeSpriteFrames();
     {
         sdtest::LogCapture log;
         ZyLayerJson1x* layout = load1x("survey/files.json");
         ASSERT_NE(layout, nullptr);
         EXPECT_FALSE(layout->isUsingSpriteFrames());
-        EXPECT_EQ(eng::SpriteFrameCache::getInstance().getSpriteFrameByName("face.png"), nullptr);
+        EXPECT_EQ(eng::AtlasFrameCache::getInstance().getSpriteFrameByName("face.png"), nullptr);
         // Pictures are file paths now: the frame name finds no file, the sheet does.
         EXPECT_TRUE(log.contains({"survey/files.json", "face.png"}));
         ASSERT_NE(layout->getSubSprite("sheet"), nullptr);
@@ -296,7 +296,7 @@ TEST_F(ZyLayerJson1xTest, SpriteFramePicturesAreDrawn) {
     eng::test::dumpImage(*shot, "v1layout_frames");
     const struct {
         int x, y;
-        eng::Color4B want;
+        eng::RgbaColor want;
     } probes[] = {
         {16, 16, {200, 0, 0, 255}},    // tinted sprite
         {48, 48, {200, 100, 50, 255}}, // button
@@ -304,7 +304,7 @@ TEST_F(ZyLayerJson1xTest, SpriteFramePicturesAreDrawn) {
         {48, 56, {0, 0, 0, 0}},        {30, 16, {0, 0, 0, 0}},
     };
     for (const auto& p : probes) {
-        const eng::Color4B got = eng::test::pixelAt(*shot, p.x, p.y);
+        const eng::RgbaColor got = eng::test::pixelAt(*shot, p.x, p.y);
         EXPECT_TRUE(eng::test::near(got, p.want, 3))
             << p.x << "," << p.y << ": " << eng::test::str(got) << " instead of " << eng::test::str(p.want);
     }

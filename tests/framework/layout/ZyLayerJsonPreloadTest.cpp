@@ -3,7 +3,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/Stage.h"
 #include "framework/layout/ZyLayerJsonPreload.h"
 #include "framework/layout/ZySkeletonDataCache.h"
 
@@ -29,17 +29,17 @@ class ZyLayerJsonPreloadTest : public LayoutTest {
 protected:
     void SetUp() override {
         LayoutTest::SetUp();
-        eng::EventDispatcher& events = eng::Director::getInstance().getEventDispatcher();
+        eng::EventDispatcher& events = eng::Stage::getInstance().getEventDispatcher();
         m_startListener = events.addCustomEventListener(
             ZyLayerJsonPreload::kStartNotification,
-            [this](eng::EventCustom* e) { m_starts.push_back(e->getUserData()); });
+            [this](eng::CustomEvent* e) { m_starts.push_back(e->getUserData()); });
         m_completeListener = events.addCustomEventListener(
             ZyLayerJsonPreload::kCompleteNotification,
-            [this](eng::EventCustom* e) { m_completes.push_back(e->getUserData()); });
+            [this](eng::CustomEvent* e) { m_completes.push_back(e->getUserData()); });
     }
     void TearDown() override {
         EXPECT_TRUE(pumpUntil([] { return ZyLayerJsonPreload::getInstance()->getTaskCount() == 0; }));
-        eng::EventDispatcher& events = eng::Director::getInstance().getEventDispatcher();
+        eng::EventDispatcher& events = eng::Stage::getInstance().getEventDispatcher();
         events.removeEventListener(m_startListener);
         events.removeEventListener(m_completeListener);
         ZySkeletonDataCache::getInstance()->removeAllSkeletonData();
@@ -56,13 +56,13 @@ protected:
         return true;
     }
 
-    eng::Texture2D* cached(const std::string& name) {
+    eng::Texture* cached(const std::string& name) {
         return eng::TextureCache::getInstance().getTextureForKey(
-            eng::FileUtils::getInstance().fullPathForFilename(name));
+            eng::Files::getInstance().fullPathForFilename(name));
     }
 
-    eng::EventListenerCustom* m_startListener = nullptr;
-    eng::EventListenerCustom* m_completeListener = nullptr;
+    eng::CustomEventListener* m_startListener = nullptr;
+    eng::CustomEventListener* m_completeListener = nullptr;
     std::vector<void*> m_starts, m_completes;
 };
 

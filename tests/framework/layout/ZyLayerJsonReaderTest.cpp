@@ -1,12 +1,12 @@
 #include "LayoutFixture.h"
 
 #include "engine/particles/ParticleSystem.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/GradientLayer.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/LayerGradient.h"
-#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TMXTiledMap.h"
+#include "engine/scene/TileMap.h"
 #include "framework/layout/ZyActionTimeline.h"
 #include "framework/layout/ZyLayerJson2x.h"
 #include "framework/nodes/ZyLayer.h"
@@ -47,7 +47,7 @@ TEST_F(ZyLayerJsonReaderTest, CommonKeysTruncationAndStrictBooleans) {
     EXPECT_EQ(a->getAnchorPoint(), (Vec2{0.5f, 0.25f}));
     EXPECT_FLOAT_EQ(a->getRotationSkewX(), 10.55f);
     EXPECT_FLOAT_EQ(a->getRotationSkewY(), -3.33f);
-    EXPECT_EQ(a->getColor(), (eng::Color3B{10, 20, 255}));
+    EXPECT_EQ(a->getColor(), (eng::RgbColor{10, 20, 255}));
     EXPECT_EQ(a->getOpacity(), 300 & 0xff);
     EXPECT_FALSE(a->isVisible()); // 1 is not the literal true
     EXPECT_EQ(a->getTag(), 5);
@@ -60,12 +60,12 @@ TEST_F(ZyLayerJsonReaderTest, CommonKeysTruncationAndStrictBooleans) {
     EXPECT_TRUE(b->isVisible());
     EXPECT_TRUE(b->isFlippedX());
     EXPECT_FALSE(b->isFlippedY()); // a string is not true either
-    EXPECT_EQ(b->getBlendFunc(), (eng::BlendFunc{770, 1}));
+    EXPECT_EQ(b->getBlendFunc(), (eng::BlendFactors{770, 1}));
     EXPECT_EQ(b->getTag(), -1);
 
     ZySprite* c = layout->getSubSprite("c");
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->getBlendFunc(), eng::BlendFunc::premultiplied());
+    EXPECT_EQ(c->getBlendFunc(), eng::BlendFactors::premultiplied());
     EXPECT_EQ(c->getPosition(), (Vec2{0, 0}));
     EXPECT_EQ(c->getScaleX(), 1.f);
     EXPECT_EQ(c->getOpacity(), 255);
@@ -130,7 +130,8 @@ TEST_F(ZyLayerJsonReaderTest, TreeOrderSkipsAndRegistrationInDocumentOrder) {
 }
 
 TEST_F(ZyLayerJsonReaderTest, ARootOfAKindThatMakesItsOwnNodeKeepsItsTree) {
-    for (const char* ctype : {"ParticleObjectData", "ScrollViewObjectData", "GameMapObjectData", "NxSpineObjectData"}) {
+    for (const char* ctype :
+         {"ParticleObjectData", "ScrollViewObjectData", "GameMapObjectData", "NxSpineObjectData"}) {
         const std::string file = std::string(ctype) + ".json";
         write(file, layoutFile(std::string(R"({"ctype":")") + ctype + R"(","Name":"root","Children":[
             {"ctype":"SingleNodeObjectData","Name":"kept","Position":{"X":3,"Y":4}}]})"));
@@ -178,8 +179,8 @@ TEST_F(ZyLayerJsonReaderTest, TextLabelsAlignmentsAndStyle) {
         EXPECT_EQ(label->getString(), "Hello");
         EXPECT_EQ(label->getHorizontalAlignment(), c.h);
         EXPECT_EQ(label->getVerticalAlignment(), c.v);
-        EXPECT_EQ(label->getTextColor(), (eng::Color4B{1, 2, 3, 255}));
-        EXPECT_EQ(label->getColor(), eng::Color3B::white()); // the colour goes to the text, not the node
+        EXPECT_EQ(label->getTextColor(), (eng::RgbaColor{1, 2, 3, 255}));
+        EXPECT_EQ(label->getColor(), eng::RgbColor::white()); // the colour goes to the text, not the node
         EXPECT_FLOAT_EQ(label->getSystemFontSize(), 20.f);
         EXPECT_EQ(label->getDimensions(), (eng::Size{120, 40}));
         EXPECT_EQ(label->getUserValue(), 12); // not interactive: the action tag is the user value
@@ -207,9 +208,9 @@ TEST_F(ZyLayerJsonReaderTest, LayerBackgroundsClippingAndTouchFromCallBackName) 
     EXPECT_EQ(plain->getClipArea(), (eng::Rect{0, 0, 100, 50}));
     EXPECT_FALSE(plain->isIgnoreAnchorPointForPosition()); // an anchor other than (0, 0) is honoured
     auto* colour =
-        dynamic_cast<eng::LayerColor*>(plain->getProtectedNode()->getChildByTag(ZyLayerJson::kBackgroundTag));
+        dynamic_cast<eng::ColorLayer*>(plain->getProtectedNode()->getChildByTag(ZyLayerJson::kBackgroundTag));
     ASSERT_NE(colour, nullptr);
-    EXPECT_EQ(colour->getColor(), (eng::Color3B{255, 0, 0}));
+    EXPECT_EQ(colour->getColor(), (eng::RgbColor{255, 0, 0}));
     EXPECT_EQ(colour->getOpacity(), 128);
     EXPECT_EQ(colour->getContentSize(), (eng::Size{100, 50}));
     EXPECT_EQ(colour->getPosition(), (Vec2{50, 25}));
@@ -221,8 +222,8 @@ TEST_F(ZyLayerJsonReaderTest, LayerBackgroundsClippingAndTouchFromCallBackName) 
     EXPECT_TRUE(gradient->isIgnoreAnchorPointForPosition());
     const auto& backs = gradient->getProtectedNode()->getChildren();
     ASSERT_EQ(backs.size(), 2u);
-    EXPECT_NE(dynamic_cast<eng::LayerGradient*>(backs[0]), nullptr);
-    auto* nine = dynamic_cast<eng::Scale9Sprite*>(backs[1]);
+    EXPECT_NE(dynamic_cast<eng::GradientLayer*>(backs[0]), nullptr);
+    auto* nine = dynamic_cast<eng::NineSliceSprite*>(backs[1]);
     ASSERT_NE(nine, nullptr);
     EXPECT_EQ(nine->getTag(), ZyLayerJson::kBackgroundTag);
     EXPECT_EQ(nine->getContentSize(), (eng::Size{80, 40}));
@@ -237,7 +238,7 @@ TEST_F(ZyLayerJsonReaderTest, LayerBackgroundsClippingAndTouchFromCallBackName) 
     EXPECT_TRUE(picture->isClickAble());
     EXPECT_TRUE(picture->getTouchSwallowsTouches());
     EXPECT_FALSE(picture->getClickEffect() && picture->getEffectColorEnabled() &&
-                 picture->getEffectColor() != eng::Color3B::white());
+                 picture->getEffectColor() != eng::RgbColor::white());
     EXPECT_TRUE(picture->hasCustomizeTouchRect());
     EXPECT_EQ(picture->getCustomizeTouchRect(), (eng::Rect{0, 0, 60, 60}));
     EXPECT_FALSE(plain->isClickAble());
@@ -328,8 +329,8 @@ namespace {
 
 TEST_F(ZyLayerJsonReaderTest, ParticlesTileMapsBitmapFontsAndNestedFilesFromRealSamples) {
     const std::string real = SD_SOURCE_DIR "/../shared/realdata/";
-    eng::FileUtils::getInstance().addSearchPath(real, false);
-    eng::FileUtils::getInstance().purgeCachedEntries();
+    eng::Files::getInstance().addSearchPath(real, false);
+    eng::Files::getInstance().purgeCachedEntries();
     write("t.json", layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[
         {"ctype":"ParticleObjectData","Name":"fire","FileData":{"Path":"particles/zame-haxe-particles/fire.plist"},
          "BlendFunc":{"Src":770,"Dst":1},"Position":{"X":10,"Y":20}},
@@ -343,12 +344,12 @@ TEST_F(ZyLayerJsonReaderTest, ParticlesTileMapsBitmapFontsAndNestedFilesFromReal
 
     eng::ParticleSystem* fire = layout->getSubParticle("fire");
     ASSERT_NE(fire, nullptr);
-    EXPECT_EQ(fire->getBlendFunc(), (eng::BlendFunc{770, 1}));
+    EXPECT_EQ(fire->getBlendFunc(), (eng::BlendFactors{770, 1}));
     EXPECT_EQ(fire->getPosition(), (Vec2{10, 20}));
     EXPECT_NE(layout->getSubNode("noFire"), nullptr); // a plain node keeps the name
     EXPECT_EQ(layout->getSubParticle("noFire"), nullptr);
 
-    eng::TMXTiledMap* map = layout->getSubTMXTiledMap("map");
+    eng::TileMap* map = layout->getSubTMXTiledMap("map");
     ASSERT_NE(map, nullptr);
     EXPECT_GT(map->getContentSize().width, 0.f);
 

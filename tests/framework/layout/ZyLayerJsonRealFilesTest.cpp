@@ -1,6 +1,6 @@
 #include "LayoutFixture.h"
 
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/scene/Label.h"
 #include "framework/layout/ZyActionTimeline.h"
 #include "framework/layout/ZyLayerJson2x.h"
@@ -85,7 +85,7 @@ TEST_F(ZyLayerJsonRealFilesTest, EditorExportsMatchTheirProjectFiles) {
             if (!std::filesystem::exists(m_folder / path))
                 writePicture(path, int(node.width), int(node.height));
         }
-        eng::FileUtils::getInstance().purgeCachedEntries();
+        eng::Files::getInstance().purgeCachedEntries();
 
         ZyLayerJson* layout = load(kRealData + scene + ".json");
         ASSERT_NE(layout, nullptr);
@@ -116,8 +116,8 @@ TEST_F(ZyLayerJsonRealFilesTest, EditorExportsMatchTheirProjectFiles) {
 
 TEST_F(ZyLayerJsonRealFilesTest, CookedGameLayoutsLoadAndTheLoadingAnimationPlays) {
     const std::string resources = std::string(SD_BINARY_DIR) + "/resources/";
-    eng::FileUtils::getInstance().addSearchPath(resources, true);
-    eng::FileUtils::getInstance().purgeCachedEntries();
+    eng::Files::getInstance().addSearchPath(resources, true);
+    eng::Files::getInstance().purgeCachedEntries();
     std::vector<std::string> layouts;
     std::error_code error;
     ASSERT_TRUE(std::filesystem::is_directory(resources + "game/json", error))

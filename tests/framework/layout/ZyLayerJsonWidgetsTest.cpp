@@ -1,7 +1,7 @@
 #include "LayoutFixture.h"
 
 #include "engine/scene/Label.h"
-#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/AnimationPlayer.h"
 #include "engine/skeleton/Skeleton.h"
 #include "framework/layout/ZyLayerJson2x.h"
 #include "framework/layout/ZySkeletonAnimation.h"
@@ -53,12 +53,12 @@ TEST_F(ZyLayerJsonWidgetsTest, ImageViewsAndButtons) {
     EXPECT_EQ(ok->getTitleControl()->getString(), "Go");
     EXPECT_FLOAT_EQ(ok->getTitleControl()->getSystemFontSize(), 22.f);
     // A pressed picture other than the normal one replaces the pressed look.
-    EXPECT_EQ(ok->getEffectColor(), eng::Color3B::white());
+    EXPECT_EQ(ok->getEffectColor(), eng::RgbColor::white());
 
     ZyButton* same = layout->getSubButton("same");
     ASSERT_NE(same, nullptr);
     EXPECT_TRUE(same->isEnabled());
-    EXPECT_NE(same->getEffectColor(), eng::Color3B::white());
+    EXPECT_NE(same->getEffectColor(), eng::RgbColor::white());
 }
 
 TEST_F(ZyLayerJsonWidgetsTest, ScrollLayersTakeTheirChildrenAsItems) {

@@ -1,12 +1,12 @@
 #include "HeadlessGL.h"
-#include "TestMedia.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestHarness.h"
+#include "TestMedia.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Image.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/skeleton/Animation.h"
@@ -99,7 +99,7 @@ struct RigFiles {
         blue = writePicture("blue.png", 8, 12, {0, 0, 255, 255});
         green = writePicture("green.png", 10, 10, {0, 255, 0, 255});
     }
-    std::string writePicture(const std::string& name, int w, int h, eng::Color4B color) const {
+    std::string writePicture(const std::string& name, int w, int h, eng::RgbaColor color) const {
         EXPECT_TRUE(sdtest::writeSolidPng(folder / name, w, h, color));
         return folder / name;
     }
@@ -291,7 +291,7 @@ TEST_F(ZySkeletonTest, TrackNamesQueueCompletionAndPause) {
     EXPECT_EQ(s.node->getPlayingAnimationName(0), "");
 
     // Seeking and pausing one entry.
-    eng::skel::TrackEntry* entry = s.node->playAnimation("wave", false, 1);
+    eng::skel::TrackAnimation* entry = s.node->playAnimation("wave", false, 1);
     s.node->seekAnimation(entry, 0.5f);
     s.node->pauseAnimation(entry);
     s.harness.advance(0.3f);
@@ -351,8 +351,8 @@ TEST_F(ZySkeletonTest, SlotAtlasTextIsTheOneRegionFormat) {
 TEST_F(ZySkeletonTest, ReplacingASlotTwiceDisposesTheFirstPicture) {
     RigScene s(files);
     ASSERT_NE(s.node, nullptr);
-    eng::Texture2D* blue = eng::TextureCache::getInstance().addImage(files.blue);
-    eng::Texture2D* green = eng::TextureCache::getInstance().addImage(files.green);
+    eng::Texture* blue = eng::TextureCache::getInstance().addImage(files.blue);
+    eng::Texture* green = eng::TextureCache::getInstance().addImage(files.green);
     ASSERT_NE(blue, nullptr);
     ASSERT_NE(green, nullptr);
     const uint32_t blueRefs = blue->getReferenceCount();
@@ -402,7 +402,7 @@ TEST_F(ZySkeletonTest, SlotPicturesAndWrittenPixelsShowWhenDrawn) {
     eng::Node* root = eng::Node::create();
     root->addChild(node);
     node->setPosition(32.f, 5.f);
-    const eng::Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    const eng::RgbaColor red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
     auto pixels = [&](int x, int y) {
         return eng::test::pixelAt(*eng::test::renderNode(*root, 64, 64), x, y);
     };
@@ -431,7 +431,7 @@ TEST_F(ZySkeletonTest, SlotPicturesAndWrittenPixelsShowWhenDrawn) {
     std::vector<uint8_t> rgba(10 * 6 * 4);
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 10; ++x) {
-            const eng::Color4B c = x < 5 ? green : blue;
+            const eng::RgbaColor c = x < 5 ? green : blue;
             uint8_t* p = &rgba[static_cast<size_t>((y * 10 + x) * 4)];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
@@ -625,7 +625,7 @@ TEST_F(ZySkeletonTest, RealCharacterPlaysFollowsAndSwapsPictures) {
     EXPECT_NEAR(boy->getAnimationEventTime("run", "footstep", nullptr, -1), 0.f, 1e-6f);
     std::vector<float> steps;
     boy->setEventListener(
-        [&](eng::skel::TrackEntry&, const eng::skel::Event& e) { steps.push_back(e.time); });
+        [&](eng::skel::TrackAnimation&, const eng::skel::Event& e) { steps.push_back(e.time); });
     ASSERT_NE(boy->playAnimation("run", true), nullptr);
 
     eng::Node* gunHolder = eng::Node::create();

@@ -3,8 +3,8 @@
 #include "TempFolder.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/UserDefault.h"
+#include "engine/io/Files.h"
+#include "engine/io/SettingsStore.h"
 #include "framework/utils/ZyUtils.h"
 
 #include <cmath>
@@ -49,10 +49,10 @@ class SoundScope final {
 public:
     SoundScope() {
         m_ready = eng::AudioEngine::lazyInit();
-        eng::FileUtils& files = eng::FileUtils::getInstance();
+        eng::Files& files = eng::Files::getInstance();
         m_oldPaths = files.getSearchPaths();
         files.addSearchPath(m_dir.path(), true);
-        eng::UserDefault& settings = eng::UserDefault::getInstance();
+        eng::SettingsStore& settings = eng::SettingsStore::getInstance();
         m_oldSettings = settings.getFilePath();
         settings.setFilePath(m_dir / "settings.xml");
         ZyUtils::reloadMuteSwitches();
@@ -61,9 +61,9 @@ public:
         ZyUtils::clearAllEffect();
         eng::AudioEngine::stopAll();
         eng::AudioEngine::uncacheAll();
-        eng::UserDefault::getInstance().setFilePath(m_oldSettings);
+        eng::SettingsStore::getInstance().setFilePath(m_oldSettings);
         ZyUtils::reloadMuteSwitches();
-        eng::FileUtils::getInstance().setSearchPaths(m_oldPaths);
+        eng::Files::getInstance().setSearchPaths(m_oldPaths);
     }
     SoundScope(const SoundScope&) = delete;
     SoundScope& operator=(const SoundScope&) = delete;

@@ -37,8 +37,8 @@ TEST_F(ZyActionsTest, ShowAndHideChangeTheNodeGivenAtCreationNotTheRunner) {
     ZySprite* runner = addSprite();
     ZySprite* other = addSprite();
     other->setVisible(false);
-    runner->runAction(eng::Sequence::create(eng::DelayTime::create(0.1f), ZyActionShow::create(other),
-                                            eng::DelayTime::create(0.1f), ZyActionHide::create(other)));
+    runner->runAction(eng::Sequence::create(eng::Delay::create(0.1f), ZyActionShow::create(other),
+                                            eng::Delay::create(0.1f), ZyActionHide::create(other)));
     m_harness.advance(0.05f);
     EXPECT_FALSE(other->isVisible());
     m_harness.advance(0.1f);
@@ -98,7 +98,7 @@ TEST_F(ZyActionsTest, RandomDelayOfAnEmptyRangeWaitsExactlyMin) {
     ZySprite* sprite = addSprite();
     int calls = 0;
     sprite->runAction(eng::Sequence::create(ZyActionDelayTimeRandom::create(1.f, 1.f),
-                                            eng::CallFunc::create([&calls] { ++calls; })));
+                                            eng::Call::create([&calls] { ++calls; })));
     m_harness.stepFrames(60);
     EXPECT_EQ(calls, 0);
     m_harness.stepFrames(2);
@@ -127,9 +127,8 @@ TEST_F(ZyActionsTest, RepeatedSequenceDrawsANewLengthEveryRound) {
     ZySprite* sprite = addSprite();
     std::vector<int> frames;
     int frame = 0;
-    sprite->runAction(eng::RepeatForever::create(
-        eng::Sequence::create(ZyActionDelayTimeRandom::create(0.1f, 0.6f),
-                              eng::CallFunc::create([&] { frames.push_back(frame); }))));
+    sprite->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        ZyActionDelayTimeRandom::create(0.1f, 0.6f), eng::Call::create([&] { frames.push_back(frame); }))));
     for (frame = 0; frame < 600; ++frame)
         m_harness.stepFrames(1);
     ASSERT_GE(frames.size(), 8u);
@@ -153,7 +152,7 @@ TEST_F(ZyActionsTest, StopEffectStopsThatSoundWhenReached) {
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
     ZySprite* sprite = addSprite();
-    sprite->runAction(eng::Sequence::create(eng::DelayTime::create(0.2f),
+    sprite->runAction(eng::Sequence::create(eng::Delay::create(0.2f),
                                             ZyActionStopEffect::create(static_cast<unsigned>(a))));
     m_harness.advance(0.1f);
     EXPECT_TRUE(ZyUtils::isEffectPlayingOrPaused(a));

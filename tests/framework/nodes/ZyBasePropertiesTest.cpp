@@ -2,7 +2,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/events/Scheduler.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "framework/nodes/ZyLayer.h"
@@ -608,7 +608,8 @@ TEST_F(ZyBasePropertiesTest, CopyPropertiesCopiesTheCallbackGroupsOnlyWhenAsked)
         EXPECT_EQ(target->isZoomAble(), withCallbacks);
         EXPECT_FLOAT_EQ(target->getZoomMaxScale(), withCallbacks ? 3.f : 2.f);
         EXPECT_EQ(target->getTouchPriority(), withCallbacks ? -5 : 0);
-        EXPECT_EQ(target->getEffectColor(), withCallbacks ? eng::Color3B(1, 2, 3) : eng::Color3B(166, 166, 166));
+        EXPECT_EQ(target->getEffectColor(),
+                  withCallbacks ? eng::RgbColor(1, 2, 3) : eng::RgbColor(166, 166, 166));
         // Never: the touch-cancelled callback.
         EXPECT_FALSE(target->getOnTouchCancelled());
     }

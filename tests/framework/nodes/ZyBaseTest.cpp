@@ -5,8 +5,8 @@
 #include "engine/events/EventListener.h"
 #include "engine/events/Scheduler.h"
 #include "engine/events/Touch.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 #include "framework/nodes/ZyBase.h"
 #include "framework/nodes/ZyLayer.h"
 
@@ -443,7 +443,7 @@ TEST_F(ZyBaseTest, EndThisTouchDeliversTheEndNextFrame) {
         m_harness.touchMove(0, {200, 200}); // ignored
         EXPECT_EQ(box->getPosition(), heldAt);
         EXPECT_EQ(rec.joined(), c.beforeFrame);
-        EXPECT_TRUE(eng::Director::getInstance().getScheduler().isScheduled("EndTouchId1", box));
+        EXPECT_TRUE(eng::Stage::getInstance().getScheduler().isScheduled("EndTouchId1", box));
         m_harness.stepFrames(1);
         EXPECT_EQ(rec.joined(), c.afterFrame);
         m_harness.touchMove(0, {220, 220});
@@ -470,7 +470,7 @@ TEST_F(ZyBaseTest, EndThisTouchKeysCountUp) {
         return true;
     });
     box->setOnClick([](eng::Node*, ZyTouchEvent*) {});
-    eng::Scheduler& scheduler = eng::Director::getInstance().getScheduler();
+    eng::Scheduler& scheduler = eng::Stage::getInstance().getScheduler();
     m_harness.touchDown(0, {50, 50});
     EXPECT_TRUE(scheduler.isScheduled("EndTouchId1", box));
     m_harness.touchUp(0, {50, 50});
@@ -519,10 +519,10 @@ TEST_F(ZyBaseTest, PressedLookWhileHeld) {
     box->setOnClick([](eng::Node*, ZyTouchEvent*) {});
     m_harness.touchDown(0, {50, 50});
     EXPECT_EQ(box->getOpacity(), 200);
-    EXPECT_EQ(box->getColor(), (eng::Color3B{166, 166, 166}));
+    EXPECT_EQ(box->getColor(), (eng::RgbColor{166, 166, 166}));
     m_harness.touchUp(0, {50, 50});
     EXPECT_EQ(box->getOpacity(), 255);
-    EXPECT_EQ(box->getColor(), eng::Color3B::white());
+    EXPECT_EQ(box->getColor(), eng::RgbColor::white());
 
     // A button loses its pressed look once the finger leaves the click slop.
     m_harness.touchDown(0, {50, 50});
@@ -538,7 +538,7 @@ TEST_F(ZyBaseTest, PressedLookWhileHeld) {
     box->noClickMoveEffect();
     m_harness.touchDown(0, {50, 50});
     EXPECT_EQ(box->getOpacity(), 255);
-    EXPECT_EQ(box->getColor(), eng::Color3B::white());
+    EXPECT_EQ(box->getColor(), eng::RgbColor::white());
     m_harness.touchUp(0, {50, 50});
 }
 
@@ -562,7 +562,7 @@ TEST_F(ZyBaseTest, EffectReachesChildrenOnlyWithoutCascading) {
     EXPECT_EQ(plain->getOpacity(), 90);
     EXPECT_EQ(inner->getOpacity(), 90);
     EXPECT_EQ(grandchild->getOpacity(), 90); // through the child's own setOpacityAndChildren
-    EXPECT_EQ(plain->getColor(), (eng::Color3B{10, 20, 30}));
+    EXPECT_EQ(plain->getColor(), (eng::RgbColor{10, 20, 30}));
 }
 
 TEST_F(ZyBaseTest, SelectedStateShowsItsLookAndReportsIt) {
@@ -759,7 +759,7 @@ TEST_F(ZyBaseTest, AutoRegisterOffKeepsListenersAway) {
 // A node registered by hand with a fixed priority has no scene-graph owner for the dispatcher to
 // clean up after; destroying it must still take its listener and its held finger with it.
 TEST_F(ZyBaseTest, DestroyedNodeLeavesNoListenerOrHeldFingerBehind) {
-    eng::EventDispatcher& dispatcher = eng::Director::getInstance().getEventDispatcher();
+    eng::EventDispatcher& dispatcher = eng::Stage::getInstance().getEventDispatcher();
     const size_t listenersBefore = dispatcher.getListenerCount();
     ZyLayer* box = ZyLayer::create();
     box->setContentSize({100, 100});

@@ -1,17 +1,17 @@
 #include "HeadlessGL.h"
 #include "LogCapture.h"
 #include "NodeSound.h"
-#include "TempFolder.h"
 #include "ScopedSearchPath.h"
+#include "TempFolder.h"
 #include "TestHarness.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/render/Image.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Scene.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/nodes/ZySpriteImageView.h"
@@ -25,15 +25,15 @@
 
 namespace {
 
-using eng::Color4B;
 using eng::Rect;
+using eng::RgbaColor;
 using eng::Size;
 using eng::Vec2;
 using eng::test::near;
 using eng::test::pixelAt;
 using eng::test::str;
 
-constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kClear{0, 0, 0, 0};
+constexpr RgbaColor kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kClear{0, 0, 0, 0};
 
 /// Pictures in a temporary folder in front of the search paths (the placeholder among them), a
 /// headless GL context and the real frame loop.
@@ -45,11 +45,9 @@ protected:
         m_scene = m_harness.runScene();
         ZyBase::globalMovingTouchId = -1;
     }
-    void TearDown() override {
-        eng::TextureCache::getInstance().removeAllTextures();
-    }
+    void TearDown() override { eng::TextureCache::getInstance().removeAllTextures(); }
 
-    std::string writePicture(const std::string& name, int w, int h, Color4B color) {
+    std::string writePicture(const std::string& name, int w, int h, RgbaColor color) {
         eng::Image* image = eng::Image::create();
         EXPECT_TRUE(image->initWithColor(w, h, color, false));
         return save(name, *image);
@@ -86,7 +84,7 @@ TEST_F(ImageViewTest, ViewShowsItsPictureThroughTheInnerSprite) {
     EXPECT_EQ(view->getSpriteFileName(), "pics/a.png");
     EXPECT_EQ(view->getContentSize(), (Size{30, 20}));
     EXPECT_EQ(view->getTexture(), nullptr) << "the view's own sprite part draws nothing";
-    eng::Scale9Sprite* inner = view->getScale9Sprite();
+    eng::NineSliceSprite* inner = view->getScale9Sprite();
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->getParent(), view->getProtectedNode());
     EXPECT_EQ(inner->getAnchorPoint(), (Vec2{0.f, 0.f}));
@@ -123,7 +121,7 @@ TEST_F(ImageViewTest, KeptContentSizeSurvivesANewPicture) {
         EXPECT_EQ(view->getContentSize(), (Size{200, 80}));
         view->setContentSize({10, 10});
         EXPECT_EQ(view->getContentSize(), (Size{200, 80})) << "a kept size stays";
-        eng::Scale9Sprite* inner = view->getScale9Sprite();
+        eng::NineSliceSprite* inner = view->getScale9Sprite();
         EXPECT_EQ(inner->getContentSize(), c.innerSize);
         EXPECT_FLOAT_EQ(inner->getScaleX(), c.innerScale.x);
         EXPECT_FLOAT_EQ(inner->getScaleY(), c.innerScale.y);
@@ -143,7 +141,7 @@ TEST_F(ImageViewTest, ReinitialisingAKeptViewKeepsItsSizeAndBlend) {
     writePicture("pics/a_s.png", 10, 10, kGreen);
     ZyButton* button = ZyButton::create();
     button->setContentSize({200, 80});
-    const eng::BlendFunc additive{1, 1};
+    const eng::BlendFactors additive{1, 1};
     button->setBlendFunc(additive);
     ASSERT_TRUE(button->initWithFile("pics/a.png", true));
     EXPECT_EQ(button->getContentSize(), (Size{200, 80}));
@@ -172,7 +170,7 @@ TEST_F(ImageViewTest, LazyViewShowsThePlaceholderAndLoadsAtOnceWhenAsked) {
     EXPECT_EQ(eng::TextureCache::getInstance().getPendingAsyncCount(), 0u);
     EXPECT_TRUE(view->isSpriteLoaded());
     EXPECT_EQ(view->getContentSize(), (Size{30, 20}));
-    eng::Texture2D* shown = view->getScale9Sprite()->getTexture();
+    eng::Texture* shown = view->getScale9Sprite()->getTexture();
     view->loadSpriteTexture(false); // loaded: nothing happens
     EXPECT_EQ(view->getScale9Sprite()->getTexture(), shown);
 
@@ -189,7 +187,7 @@ TEST_F(ImageViewTest, NineSliceKeepsTheCornersWhenStretched) {
     writeFramed("pics/frame.png", 12, 12, 3);
     struct Case {
         bool scale9;
-        Color4B atTen; // 10 px in from the left, halfway up
+        RgbaColor atTen; // 10 px in from the left, halfway up
     };
     for (const Case c : {Case{true, kGreen}, Case{false, kRed}}) {
         SCOPED_TRACE(c.scale9);
@@ -216,16 +214,16 @@ TEST_F(ImageViewTest, GreyLookReachesTheInnerSprite) {
     ZySpriteImageView* view = ZySpriteImageView::create("pics/a.png");
     view->setGrayEnabled(true, false);
     EXPECT_TRUE(view->isGrayEnabled());
-    EXPECT_EQ(view->getScale9Sprite()->getState(), eng::Scale9Sprite::State::Gray);
+    EXPECT_EQ(view->getScale9Sprite()->getState(), eng::NineSliceSprite::State::Gray);
     eng::Node* root = eng::Node::create();
     view->setAnchorPoint({0.f, 0.f});
     root->addChild(view);
     eng::Image* frame = eng::test::renderNode(*root, 16, 16);
     ASSERT_NE(frame, nullptr);
-    const Color4B grey = pixelAt(*frame, 5, 5);
+    const RgbaColor grey = pixelAt(*frame, 5, 5);
     EXPECT_TRUE(grey.r == grey.g && grey.g == grey.b && grey.r > 40 && grey.r < 120) << str(grey);
     view->setGrayEnabled(false, false);
-    EXPECT_EQ(view->getScale9Sprite()->getState(), eng::Scale9Sprite::State::Normal);
+    EXPECT_EQ(view->getScale9Sprite()->getState(), eng::NineSliceSprite::State::Normal);
 }
 
 TEST_F(ImageViewTest, ClonesKeepFileSizeAndSlicing) {
@@ -274,9 +272,9 @@ TEST_F(ImageViewTest, ClonesKeepFileSizeAndSlicing) {
 
 TEST_F(ImageViewTest, CloneSubNodesCopiesANineSliceWithItsPartOfThePicture) {
     writeFramed("pics/sheet.png", 40, 20, 2);
-    eng::Texture2D* sheet = eng::TextureCache::getInstance().addImage("pics/sheet.png");
+    eng::Texture* sheet = eng::TextureCache::getInstance().addImage("pics/sheet.png");
     ASSERT_NE(sheet, nullptr);
-    eng::Scale9Sprite* nine = eng::Scale9Sprite::create();
+    eng::NineSliceSprite* nine = eng::NineSliceSprite::create();
     ASSERT_TRUE(nine->initWithTexture(sheet, Rect{20, 0, 20, 20}, false, Rect{4, 4, 12, 12}));
     nine->setScale9Enabled(false);
     nine->setContentSize({50, 30});
@@ -285,7 +283,7 @@ TEST_F(ImageViewTest, CloneSubNodesCopiesANineSliceWithItsPartOfThePicture) {
     from->addChild(nine, 3, 77);
     ZySprite* to = ZySprite::create();
     ZyBase::cloneSubNodes(from, to, false, true);
-    auto* copy = dynamic_cast<eng::Scale9Sprite*>(to->getChildByTag(77));
+    auto* copy = dynamic_cast<eng::NineSliceSprite*>(to->getChildByTag(77));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getTexture(), sheet);
     EXPECT_EQ(copy->getTextureRect(), (Rect{20, 0, 20, 20}));
@@ -547,7 +545,7 @@ TEST_F(ButtonTest, TitleSitsInTheMiddleAndHidesWhenEmpty) {
     EXPECT_TRUE(title->isVisible());
 
     button->setTitleColor({10, 20, 30});
-    EXPECT_EQ(title->getTextColor(), (Color4B{10, 20, 30, 255}));
+    EXPECT_EQ(title->getTextColor(), (RgbaColor{10, 20, 30, 255}));
     button->setTitleFontSize(30.f);
     EXPECT_FLOAT_EQ(title->getSystemFontSize(), 30.f);
 
@@ -570,7 +568,7 @@ TEST_F(ButtonTest, TitleIsDrawnOverThePicture) {
         int white = 0;
         for (int y = 0; y < 60; ++y)
             for (int x = x0; x < x1; ++x) {
-                const Color4B c = pixelAt(frame, x, y);
+                const RgbaColor c = pixelAt(frame, x, y);
                 white += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
             }
         return white;

@@ -1,21 +1,21 @@
 #include "HeadlessGL.h"
-#include "TestMedia.h"
 #include "LogCapture.h"
-#include "TempFolder.h"
 #include "ScopedSearchPath.h"
+#include "TempFolder.h"
 #include "TestHarness.h"
+#include "TestMedia.h"
 
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/render/Image.h"
 #include "engine/render/Program.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/LayerGradient.h"
-#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/AtlasFrame.h"
+#include "engine/scene/AtlasFrameCache.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/GradientLayer.h"
+#include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "framework/nodes/ZyLayer.h"
 #include "framework/nodes/ZySprite.h"
 #include "framework/utils/ZyUtils.h"
@@ -28,12 +28,12 @@
 
 namespace {
 
-using eng::Color4B;
 using eng::Rect;
+using eng::RgbaColor;
 using eng::Size;
 using eng::Vec2;
 
-constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+constexpr RgbaColor kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
     kYellow{255, 255, 0, 255}, kClear{0, 0, 0, 0};
 
 /// Pictures written to a temporary folder that is put in front of the search paths, with the
@@ -46,11 +46,9 @@ protected:
         m_scene = m_harness.runScene();
         ZyBase::globalMovingTouchId = -1;
     }
-    void TearDown() override {
-        eng::TextureCache::getInstance().removeAllTextures();
-    }
+    void TearDown() override { eng::TextureCache::getInstance().removeAllTextures(); }
 
-    std::string writePicture(const std::string& name, int w, int h, Color4B color) {
+    std::string writePicture(const std::string& name, int w, int h, RgbaColor color) {
         EXPECT_TRUE(sdtest::writeSolidPng(m_folder / name, w, h, color));
         return name;
     }
@@ -67,9 +65,9 @@ protected:
         return true;
     }
 
-    eng::Texture2D* cached(const std::string& name) {
+    eng::Texture* cached(const std::string& name) {
         return eng::TextureCache::getInstance().getTextureForKey(
-            eng::FileUtils::getInstance().fullPathForFilename(name));
+            eng::Files::getInstance().fullPathForFilename(name));
     }
 
     sdtest::TempFolder m_folder;
@@ -104,8 +102,8 @@ TEST_F(ZySpriteTest, CreationFromFilesFramesAndTextures) {
     EXPECT_EQ(fromTexture->getSpriteFileName(), "named.png");
     EXPECT_EQ(ZySprite::createWithTexture(nullptr), nullptr);
 
-    eng::SpriteFrame* frame = eng::SpriteFrame::createWithTexture(sprite->getTexture(), Rect{0, 0, 4, 3});
-    eng::SpriteFrameCache::getInstance().addSpriteFrame(frame, "zyTestFrame");
+    eng::AtlasFrame* frame = eng::AtlasFrame::createWithTexture(sprite->getTexture(), Rect{0, 0, 4, 3});
+    eng::AtlasFrameCache::getInstance().addSpriteFrame(frame, "zyTestFrame");
     ZySprite* framed = ZySprite::createWithSpriteFrameName("zyTestFrame");
     ASSERT_NE(framed, nullptr);
     EXPECT_TRUE(framed->isFromSpriteFrame());
@@ -118,7 +116,7 @@ TEST_F(ZySpriteTest, CreationFromFilesFramesAndTextures) {
     framed->loadSpriteTexture(false);
     EXPECT_EQ(framed->getContentSize(), (Size{4, 3}));
     EXPECT_EQ(framed->getAnchorPoint(), (Vec2{0.f, 1.f}));
-    eng::SpriteFrameCache::getInstance().removeSpriteFrameByName("zyTestFrame");
+    eng::AtlasFrameCache::getInstance().removeSpriteFrameByName("zyTestFrame");
 
     ZySprite* empty = ZySprite::createWithSpriteFrame();
     ASSERT_NE(empty, nullptr);
@@ -309,7 +307,7 @@ TEST_F(ZySpriteTest, LayerTouchAreaIsTheBoxAroundItsInteractiveChildren) {
     layer->setContentSize({300, 300});
     m_scene->addChild(layer);
     EXPECT_EQ(layer->getContentRectInWorld(), (Rect{0, 0, 300, 300})); // no children: its own size
-    eng::LayerColor* plain = eng::LayerColor::create(kRed, 500, 500);
+    eng::ColorLayer* plain = eng::ColorLayer::create(kRed, 500, 500);
     layer->addChild(plain);
     EXPECT_EQ(layer->getContentRectInWorld(), (Rect{0, 0, 300, 300})); // plain children do not count
 
@@ -392,7 +390,7 @@ TEST_F(ZySpriteTest, CloneCopiesPictureTouchPropertiesAndChildren) {
     ASSERT_NE(plainSprite, nullptr);
     plainSprite->setPosition(3, 4);
     original->addChild(plainSprite, 1, 6);
-    original->addChild(eng::LayerColor::create(kGreen, 7, 8), -1, 7);
+    original->addChild(eng::ColorLayer::create(kGreen, 7, 8), -1, 7);
     original->getProtectedNode()->addChild(ZySprite::spriteWithFile("pics/btn.png"));
 
     ZySprite* copy = original->clone(true, true);
@@ -413,7 +411,7 @@ TEST_F(ZySpriteTest, CloneCopiesPictureTouchPropertiesAndChildren) {
     EXPECT_EQ(copy->getChildByTag(5)->getLocalZOrder(), 2);
     ASSERT_NE(copy->getChildByTag(6), nullptr);
     EXPECT_EQ(copy->getChildByTag(6)->getPosition(), (Vec2{3, 4}));
-    EXPECT_NE(dynamic_cast<eng::LayerColor*>(copy->getChildByTag(7)), nullptr);
+    EXPECT_NE(dynamic_cast<eng::ColorLayer*>(copy->getChildByTag(7)), nullptr);
     EXPECT_EQ(copy->getChildByTag(7)->getContentSize(), (Size{7, 8}));
     ASSERT_TRUE(copy->hasProtectedNode());
     EXPECT_EQ(copy->getProtectedNode()->getChildrenCount(), 1u);
@@ -436,13 +434,13 @@ TEST_F(ZySpriteTest, CloneCopiesPictureTouchPropertiesAndChildren) {
 TEST_F(ZySpriteTest, CloneSubNodesCopiesPlainKindsWithTheirPlacement) {
     writePicture("pics/nine.png", 12, 12, kRed);
     eng::Node* from = eng::Node::create();
-    eng::LayerGradient* gradient =
-        eng::LayerGradient::create(Color4B{1, 2, 3, 40}, Color4B{4, 5, 6, 50}, {1, 0});
+    eng::GradientLayer* gradient =
+        eng::GradientLayer::create(RgbaColor{1, 2, 3, 40}, RgbaColor{4, 5, 6, 50}, {1, 0});
     gradient->setContentSize({30, 20});
     gradient->setRotationSkewX(10.f);
     gradient->setRotationSkewY(20.f);
     from->addChild(gradient, 4, 1);
-    eng::Scale9Sprite* nine = eng::Scale9Sprite::create("pics/nine.png", Rect{4, 4, 4, 4});
+    eng::NineSliceSprite* nine = eng::NineSliceSprite::create("pics/nine.png", Rect{4, 4, 4, 4});
     ASSERT_NE(nine, nullptr);
     nine->setPreferredSize({40, 40});
     nine->setScale(0.5f);
@@ -454,15 +452,15 @@ TEST_F(ZySpriteTest, CloneSubNodesCopiesPlainKindsWithTheirPlacement) {
     eng::Node* to = eng::Node::create();
     ZyBase::cloneSubNodes(from, to, false, true);
     ASSERT_EQ(to->getChildrenCount(), 2u);
-    auto* g = dynamic_cast<eng::LayerGradient*>(to->getChildByTag(1));
+    auto* g = dynamic_cast<eng::GradientLayer*>(to->getChildByTag(1));
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->getStartColor(), (eng::Color3B{1, 2, 3}));
+    EXPECT_EQ(g->getStartColor(), (eng::RgbColor{1, 2, 3}));
     EXPECT_EQ(g->getEndOpacity(), 50);
     EXPECT_EQ(g->getVector(), (Vec2{1, 0}));
     EXPECT_EQ(g->getContentSize(), (Size{30, 20}));
     EXPECT_FLOAT_EQ(g->getRotationSkewY(), 20.f);
     EXPECT_EQ(g->getLocalZOrder(), 4);
-    auto* n = dynamic_cast<eng::Scale9Sprite*>(to->getChildByTag(2));
+    auto* n = dynamic_cast<eng::NineSliceSprite*>(to->getChildByTag(2));
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->getTexture(), nine->getTexture());
     EXPECT_EQ(n->getCapInsets(), (Rect{4, 4, 4, 4}));
@@ -500,9 +498,9 @@ TEST_F(ZySpriteTest, ProtectedNodeDrawsRightAfterTheOwner) {
     ASSERT_NE(sprite, nullptr);
     sprite->setAnchorPoint({0, 0});
     root->addChild(sprite);
-    sprite->addChild(eng::LayerColor::create(kGreen, 30, 30), -1); // under the sprite
-    sprite->addChild(eng::LayerColor::create(kYellow, 5, 5), 0);   // above the protected node
-    sprite->getProtectedNode()->addChild(eng::LayerColor::create(kBlue, 10, 10));
+    sprite->addChild(eng::ColorLayer::create(kGreen, 30, 30), -1); // under the sprite
+    sprite->addChild(eng::ColorLayer::create(kYellow, 5, 5), 0);   // above the protected node
+    sprite->getProtectedNode()->addChild(eng::ColorLayer::create(kBlue, 10, 10));
 
     eng::Image* frame = eng::test::renderNode(*root, 64, 64);
     ASSERT_NE(frame, nullptr);
@@ -546,16 +544,16 @@ TEST_F(ZySpriteTest, ClippedLayersDrawOnlyWhereTheirRectanglesOverlap) {
             outer->addChild(inner);
             content = inner;
         }
-        content->addChild(eng::LayerColor::create(kRed, 64, 64));
+        content->addChild(eng::ColorLayer::create(kRed, 64, 64));
         // Drawn after the clipped layers: the scissor must be off again.
-        eng::LayerColor* after = eng::LayerColor::create(kBlue, 6, 6);
+        eng::ColorLayer* after = eng::ColorLayer::create(kBlue, 6, 6);
         after->setPosition(56, 56);
         root->addChild(after);
 
         eng::Image* frame = eng::test::renderNode(*root, 64, 64);
         ASSERT_NE(frame, nullptr);
         for (const auto& [p, red] : c.probes) {
-            const Color4B px = eng::test::pixelAt(*frame, int(p.x), int(p.y));
+            const RgbaColor px = eng::test::pixelAt(*frame, int(p.x), int(p.y));
             EXPECT_TRUE(eng::test::near(px, red ? kRed : kClear))
                 << p.x << "," << p.y << " " << eng::test::str(px);
         }
@@ -571,7 +569,7 @@ TEST_F(ZySpriteTest, ClipRectangleInParentSpace) {
         layer->setContentSize({64, 64});
         layer->setPosition(10, 10);
         layer->setClipArea({0, 0, 20, 20}, inParent);
-        layer->addChild(eng::LayerColor::create(kRed, 64, 64));
+        layer->addChild(eng::ColorLayer::create(kRed, 64, 64));
         root->addChild(layer);
         eng::Image* frame = eng::test::renderNode(*root, 64, 64);
         ASSERT_NE(frame, nullptr);
@@ -588,7 +586,7 @@ TEST_F(ZySpriteTest, ClipFollowsTheCaptureOffsetDuringACapture) {
     ZyLayer* layer = ZyLayer::create();
     layer->setContentSize({64, 64});
     layer->setClipArea({0, 0, 40, 40}, false);
-    layer->addChild(eng::LayerColor::create(kRed, 64, 64));
+    layer->addChild(eng::ColorLayer::create(kRed, 64, 64));
     root->addChild(layer);
     ASSERT_NE(eng::test::renderNode(*root, 64, 64), nullptr);
     EXPECT_EQ(layer->getLastClipRect(), (Rect{0, 0, 40, 40}));
@@ -624,7 +622,7 @@ TEST_F(ZySpriteTest, GrayLookThroughTheGrayProgram) {
     EXPECT_NE(eng::ProgramCache::getInstance().getProgram(ZyBase::kGrayProgramName), nullptr);
     eng::Image* frame = eng::test::renderNode(*root, 64, 64);
     ASSERT_NE(frame, nullptr);
-    const Color4B grey{76, 76, 76, 255}; // the luminance of pure red
+    const RgbaColor grey{76, 76, 76, 255}; // the luminance of pure red
     EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 8, 8), grey, 3))
         << eng::test::str(eng::test::pixelAt(*frame, 8, 8));
     EXPECT_TRUE(eng::test::near(eng::test::pixelAt(*frame, 28, 8), grey, 3));

@@ -4,7 +4,7 @@
 #include "TempFolder.h"
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -27,7 +27,7 @@ class PaintTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(eng::test::headlessContext(), nullptr) << "no headless GL ES 2 context";
-        eng::FileUtils& files = eng::FileUtils::getInstance();
+        eng::Files& files = eng::Files::getInstance();
         m_savedPaths = files.getSearchPaths();
         files.addSearchPath(m_folder.path(), true);
         files.purgeCachedEntries();
@@ -40,7 +40,7 @@ protected:
     void TearDown() override {
         ZyCanvas::setUseRenderQueueMode(m_savedQueueMode);
         eng::Renderer::getInstance().discardQueue();
-        eng::FileUtils& files = eng::FileUtils::getInstance();
+        eng::Files& files = eng::Files::getInstance();
         files.setSearchPaths(m_savedPaths);
         files.purgeCachedEntries();
         eng::TextureCache::getInstance().removeAllTextures();
@@ -65,7 +65,7 @@ protected:
     }
 
     /// The canvas picture's pixel at (x, y) counted from the bottom-left.
-    static eng::Color4B at(eng::Image* picture, int x, int y) { return eng::test::pixelAt(*picture, x, y); }
+    static eng::RgbaColor at(eng::Image* picture, int x, int y) { return eng::test::pixelAt(*picture, x, y); }
 
     /// The x of every pixel in row `y` whose alpha is above `threshold`.
     static std::vector<int> litInRow(eng::Image* picture, int y, int threshold = 127) {

@@ -359,7 +359,7 @@ TEST_F(ZyCanvasTest, CloneCopiesPictureSettingsAndPen) {
     EXPECT_EQ(litCount(copy->getCanvasImageNew()), 9);
     ASSERT_NE(copy->getPen(), nullptr);
     EXPECT_NE(copy->getPen(), canvas->getPen());
-    EXPECT_EQ(copy->getPen()->getPenColor(), (eng::Color3B{255, 0, 0}));
+    EXPECT_EQ(copy->getPen()->getPenColor(), (eng::RgbColor{255, 0, 0}));
     EXPECT_EQ(copy->getTouchDrawOffset(), Vec2(3.f, 4.f));
     EXPECT_TRUE(copy->isTouchDrawFlipY());
     EXPECT_TRUE(copy->isTouchDrawOutside());

@@ -10,9 +10,9 @@
 
 namespace {
 
-using eng::Color4B;
+using eng::RgbaColor;
 
-constexpr Color4B kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255};
+constexpr RgbaColor kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255};
 
 /// A picture drawn as text: '#' black border, '.' white, 'g' a near-black grey, 'r' red.
 eng::Image* picture(const std::vector<std::string>& rows) {
@@ -34,7 +34,7 @@ std::vector<std::string> text(const eng::Image* image) {
     for (int y = 0; y < image->getHeight(); ++y) {
         std::string row;
         for (int x = 0; x < image->getWidth(); ++x) {
-            const Color4B c = ZyGraphics::getImagePointColor(image, x, y);
+            const RgbaColor c = ZyGraphics::getImagePointColor(image, x, y);
             row += c == kBlack ? '#' : c == kRed ? 'r' : c == kWhite ? '.' : c.r == 6 ? 'g' : '?';
         }
         rows.push_back(row);
@@ -83,20 +83,20 @@ TEST_F(ZyGraphicsTest, FloodFillStopsAtBorders) {
 
 TEST_F(ZyGraphicsTest, FillWithSeveralBorderColoursAndAFilledRegion) {
     eng::Image* image = picture({"..r..", "..#..", "..r.."});
-    ZyGraphics::fillColor(image, {0, 0}, kRed, std::vector<Color4B>{kBlack}, 0);
+    ZyGraphics::fillColor(image, {0, 0}, kRed, std::vector<RgbaColor>{kBlack}, 0);
     EXPECT_EQ(text(image), (std::vector<std::string>{"rrrrr", "rr#rr", "rrrrr"})) << "red is no border";
     // Filling again with the same colour is a no-op, not an endless loop.
-    ZyGraphics::fillColor(image, {0, 0}, kRed, std::vector<Color4B>{kBlack}, 0);
+    ZyGraphics::fillColor(image, {0, 0}, kRed, std::vector<RgbaColor>{kBlack}, 0);
     EXPECT_EQ(text(image)[0], "rrrrr");
     eng::Image* walls = picture({"..r..", "..#..", "..r.."});
-    ZyGraphics::fillColor(walls, {0, 1}, kBlack, std::vector<Color4B>{kBlack, kRed}, 0);
+    ZyGraphics::fillColor(walls, {0, 1}, kBlack, std::vector<RgbaColor>{kBlack, kRed}, 0);
     EXPECT_EQ(text(walls), (std::vector<std::string>{"##r..", "###..", "##r.."}));
 }
 
 TEST_F(ZyGraphicsTest, ColourMatchSumsChannelDifferences) {
-    const std::vector<Color4B> list = {{100, 100, 100, 255}, {0, 0, 0, 0}};
+    const std::vector<RgbaColor> list = {{100, 100, 100, 255}, {0, 0, 0, 0}};
     struct Case {
-        Color4B colour;
+        RgbaColor colour;
         int tolerance;
         bool match;
     };
@@ -112,7 +112,7 @@ TEST_F(ZyGraphicsTest, ColourMatchSumsChannelDifferences) {
 
 TEST_F(ZyGraphicsTest, PixelAccessStaysInsideThePicture) {
     eng::Image* image = picture({"...", "..."});
-    Color4B out{1, 2, 3, 4};
+    RgbaColor out{1, 2, 3, 4};
     EXPECT_TRUE(ZyGraphics::setPointColor(image, 2, 1, kRed));
     EXPECT_TRUE(ZyGraphics::getPointColor(image, 2, 1, out));
     EXPECT_EQ(out, kRed);
@@ -121,7 +121,7 @@ TEST_F(ZyGraphicsTest, PixelAccessStaysInsideThePicture) {
     for (auto [x, y] : {std::pair{3, 0}, {0, 2}, {-1, 0}, {0, -1}}) {
         EXPECT_FALSE(ZyGraphics::setPointColor(image, x, y, kBlack));
         EXPECT_FALSE(ZyGraphics::getPointColor(image, x, y, out));
-        EXPECT_EQ(ZyGraphics::getImagePointColor(image, x, y), (Color4B{0, 0, 0, 0}));
+        EXPECT_EQ(ZyGraphics::getImagePointColor(image, x, y), (RgbaColor{0, 0, 0, 0}));
     }
     ZyGraphics::setImagePointColor(image, 0, 0, kBlack);
     EXPECT_EQ(text(image), (std::vector<std::string>{"#..", "..r"}));
@@ -131,7 +131,7 @@ TEST_F(ZyGraphicsTest, PixelAccessStaysInsideThePicture) {
 
 TEST_F(ZyGraphicsTest, PremultiplyAndBack) {
     struct Case {
-        Color4B straight, premultiplied;
+        RgbaColor straight, premultiplied;
     };
     const Case cases[] = {
         {{255, 255, 255, 255}, {255, 255, 255, 255}},
@@ -145,7 +145,7 @@ TEST_F(ZyGraphicsTest, PremultiplyAndBack) {
         ZyGraphics::blendAlpha(image);
         EXPECT_EQ(image->getPixel(0, 0), c.premultiplied);
         ZyGraphics::unblendAlpha(image);
-        const Color4B back = image->getPixel(0, 0);
+        const RgbaColor back = image->getPixel(0, 0);
         if (c.straight.a == 0) {
             EXPECT_EQ(back, c.premultiplied) << "transparent pixels are left alone";
         } else {

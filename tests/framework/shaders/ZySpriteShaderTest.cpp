@@ -3,13 +3,13 @@
 #include "TempFolder.h"
 #include "TestHarness.h"
 
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/render/Image.h"
 #include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "framework/nodes/ZySprite.h"
@@ -30,17 +30,17 @@
 
 namespace {
 
-using eng::Color4B;
+using eng::RgbaColor;
 using eng::test::near;
 using eng::test::pixelAt;
 using eng::test::str;
 
-constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kClear{0, 0, 0, 0};
+constexpr RgbaColor kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kClear{0, 0, 0, 0};
 
 /// A program that does not compile, to see how a sprite copes.
 class BrokenShaderSprite final : public ZySpriteShader {
 public:
-    static BrokenShaderSprite* createWithTexture(eng::Texture2D* texture) {
+    static BrokenShaderSprite* createWithTexture(eng::Texture* texture) {
         return zyshaders::createFromTexture<BrokenShaderSprite>(texture);
     }
 
@@ -57,19 +57,19 @@ protected:
     }
 
     /// A premultiplied texture painted by `paint(x, y)` (y counted from the top row).
-    static eng::Texture2D* texture(int w, int h, const std::function<Color4B(int, int)>& paint) {
+    static eng::Texture* texture(int w, int h, const std::function<RgbaColor(int, int)>& paint) {
         std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const Color4B c = paint(x, y);
+                const RgbaColor c = paint(x, y);
                 uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
                 p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
             }
-        eng::Texture2D* t = eng::Texture2D::create();
+        eng::Texture* t = eng::Texture::create();
         EXPECT_TRUE(t->initWithData(rgba.data(), w, h, true));
         return t;
     }
-    static eng::Texture2D* solid(Color4B c, int w = 16, int h = 16) {
+    static eng::Texture* solid(RgbaColor c, int w = 16, int h = 16) {
         return texture(w, h, [c](int, int) { return c; });
     }
 
@@ -82,10 +82,10 @@ protected:
         return root;
     }
 
-    static Color4B renderAt(eng::Node& root, int x, int y, int w = 32, int h = 32) {
+    static RgbaColor renderAt(eng::Node& root, int x, int y, int w = 32, int h = 32) {
         eng::Image* frame = eng::test::renderNode(root, w, h);
         EXPECT_NE(frame, nullptr);
-        return frame ? pixelAt(*frame, x, y) : Color4B{};
+        return frame ? pixelAt(*frame, x, y) : RgbaColor{};
     }
 
     sdtest::Harness m_harness;
@@ -93,52 +93,52 @@ protected:
 
 // Mask blends -----------------------------------------------------------------------------------
 
-using ShaderFactory = std::function<ZySpriteShader*(eng::Texture2D*)>;
+using ShaderFactory = std::function<ZySpriteShader*(eng::Texture*)>;
 
 struct MaskCase {
     const char* name;
     ShaderFactory make;
-    Color4B picture, mask, expected;
+    RgbaColor picture, mask, expected;
 };
 
 TEST_F(ZySpriteShaderTest, MaskBlendsCombinePictureAndMask) {
     const MaskCase cases[] = {
         // Screen multiplies, alpha included.
         {"screen",
-         [](eng::Texture2D* t) { return ZySpriteShaderScreen::createWithTexture(t); },
+         [](eng::Texture* t) { return ZySpriteShaderScreen::createWithTexture(t); },
          {255, 128, 64, 255},
          {64, 64, 128, 128},
          {64, 32, 32, 128}},
         // Multiply is 1 - (1 - t)(1 - m), the picture's alpha.
         {"multiply",
-         [](eng::Texture2D* t) { return ZySpriteShaderMultiply::createWithTexture(t); },
+         [](eng::Texture* t) { return ZySpriteShaderMultiply::createWithTexture(t); },
          {255, 128, 64, 255},
          {128, 128, 0, 255},
          {255, 192, 64, 255}},
         // Dark channels 2tm, light ones 1 - 2(1 - t)(1 - m).
         {"overlay",
-         [](eng::Texture2D* t) { return ZySpriteShaderOverlay::createWithTexture(t); },
+         [](eng::Texture* t) { return ZySpriteShaderOverlay::createWithTexture(t); },
          {64, 200, 100, 255},
          {128, 128, 255, 255},
          {64, 200, 200, 255}},
         // Red takes green's hue.
-        {"hue", [](eng::Texture2D* t) { return ZySpriteShaderHue::createWithTexture(t); }, kRed, kGreen,
+        {"hue", [](eng::Texture* t) { return ZySpriteShaderHue::createWithTexture(t); }, kRed, kGreen,
          kGreen},
         // A half-saturated red takes the full saturation of pure red.
         {"saturation",
-         [](eng::Texture2D* t) { return ZySpriteShaderSaturation::createWithTexture(t); },
+         [](eng::Texture* t) { return ZySpriteShaderSaturation::createWithTexture(t); },
          {191, 64, 64, 255},
          kRed,
          kRed},
         // Red takes the hue and saturation of dark blue, keeping its own lightness.
         {"color",
-         [](eng::Texture2D* t) { return ZySpriteShaderColor::createWithTexture(t); },
+         [](eng::Texture* t) { return ZySpriteShaderColor::createWithTexture(t); },
          kRed,
          {0, 0, 128, 255},
          {0, 0, 255, 255}},
         // Red takes the lightness of a dark grey.
         {"luminosity",
-         [](eng::Texture2D* t) { return ZySpriteShaderLuminosity::createWithTexture(t); },
+         [](eng::Texture* t) { return ZySpriteShaderLuminosity::createWithTexture(t); },
          kRed,
          {64, 64, 64, 255},
          {128, 0, 0, 255}},
@@ -151,7 +151,7 @@ TEST_F(ZySpriteShaderTest, MaskBlendsCombinePictureAndMask) {
         EXPECT_GE(sprite->getMaskLocation(), 0);
         sprite->setMaskTexture(solid(c.mask));
         eng::Node* root = rootWith(sprite);
-        const Color4B got = renderAt(*root, 8, 8);
+        const RgbaColor got = renderAt(*root, 8, 8);
         EXPECT_TRUE(near(got, c.expected, 2)) << "got " << str(got) << " want " << str(c.expected);
     }
 }
@@ -159,8 +159,8 @@ TEST_F(ZySpriteShaderTest, MaskBlendsCombinePictureAndMask) {
 TEST_F(ZySpriteShaderTest, HslBlendShowsThePlainPictureWhereMaskOrPictureIsTransparent) {
     // Mask: transparent on the left half, green on the right. Picture: red except a transparent
     // top-right quarter.
-    eng::Texture2D* mask = texture(16, 16, [](int x, int) { return x < 8 ? kClear : kGreen; });
-    eng::Texture2D* picture = texture(16, 16, [](int x, int y) { return x >= 8 && y < 8 ? kClear : kRed; });
+    eng::Texture* mask = texture(16, 16, [](int x, int) { return x < 8 ? kClear : kGreen; });
+    eng::Texture* picture = texture(16, 16, [](int x, int y) { return x >= 8 && y < 8 ? kClear : kRed; });
     ZySpriteShaderHue* sprite = ZySpriteShaderHue::createWithTexture(picture);
     ASSERT_NE(sprite, nullptr);
     sprite->setMaskTexture(mask);
@@ -173,7 +173,7 @@ TEST_F(ZySpriteShaderTest, HslBlendShowsThePlainPictureWhereMaskOrPictureIsTrans
 }
 
 TEST_F(ZySpriteShaderTest, SpritesWithoutMaskBlendThePictureWithItselfWhateverOthersBound) {
-    eng::Texture2D* picture = solid({128, 255, 64, 255});
+    eng::Texture* picture = solid({128, 255, 64, 255});
     ZySpriteShaderScreen* masked = ZySpriteShaderScreen::createWithTexture(picture);
     ZySpriteShaderScreen* plain = ZySpriteShaderScreen::createWithTexture(picture);
     ASSERT_TRUE(masked && plain);
@@ -183,7 +183,7 @@ TEST_F(ZySpriteShaderTest, SpritesWithoutMaskBlendThePictureWithItselfWhateverOt
     plain->setPosition(16, 0);
     root->addChild(plain);
 
-    const Color4B squared{64, 255, 16, 255};
+    const RgbaColor squared{64, 255, 16, 255};
     eng::Image* frame = eng::test::renderNode(*root, 32, 32);
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(near(pixelAt(*frame, 8, 8), {128, 0, 0, 255})) << str(pixelAt(*frame, 8, 8));
@@ -200,9 +200,9 @@ TEST_F(ZySpriteShaderTest, SpritesWithoutMaskBlendThePictureWithItselfWhateverOt
 
 TEST_F(ZySpriteShaderTest, ColorHslRecoloursWithTheMaskColour) {
     struct Case {
-        eng::Color3B color;
+        eng::RgbColor color;
         float saturationScale, luminosityScale;
-        Color4B expected;
+        RgbaColor expected;
     };
     const Case cases[] = {
         {{0, 0, 255}, 1.f, 2.f, {0, 0, 255, 255}},     // blue's hue, red's lightness times blue's times 2
@@ -217,14 +217,14 @@ TEST_F(ZySpriteShaderTest, ColorHslRecoloursWithTheMaskColour) {
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->getSaturationScale(), 1.f);
         EXPECT_EQ(sprite->getLuminosityScale(), 1.f);
-        EXPECT_EQ(sprite->getMaskColor(), (eng::Color3B{0, 0, 0}));
+        EXPECT_EQ(sprite->getMaskColor(), (eng::RgbColor{0, 0, 0}));
         EXPECT_EQ(sprite->getMaskLocation(), -1); // reads no mask picture
         sprite->setMaskColor(c.color);
         sprite->setSaturationScale(c.saturationScale);
         sprite->setLuminosityScale(c.luminosityScale);
         EXPECT_EQ(sprite->getMaskColor(), c.color);
         eng::Node* root = rootWith(sprite);
-        const Color4B got = renderAt(*root, 8, 8);
+        const RgbaColor got = renderAt(*root, 8, 8);
         EXPECT_TRUE(near(got, c.expected, 2)) << "got " << str(got) << " want " << str(c.expected);
     }
 }
@@ -255,7 +255,7 @@ TEST_F(ZySpriteShaderTest, BlurAveragesWithTentWeightsOverItsRadius) {
     constexpr int kWidth = 32, kHeight = 8, kEdge = 16;
     auto edgePicture = [&] {
         return texture(kWidth, kHeight, [&](int x, int) {
-            return x >= kEdge ? Color4B{255, 255, 255, 255} : Color4B{0, 0, 0, 255};
+            return x >= kEdge ? RgbaColor{255, 255, 255, 255} : RgbaColor{0, 0, 0, 255};
         });
     };
     struct Case {
@@ -274,7 +274,7 @@ TEST_F(ZySpriteShaderTest, BlurAveragesWithTentWeightsOverItsRadius) {
         ASSERT_NE(frame, nullptr);
         for (int px = 8; px < 24; ++px) {
             const double want = expectedBlur(px, kWidth, kEdge, c.radius, c.samples);
-            const Color4B got = pixelAt(*frame, px, 4);
+            const RgbaColor got = pixelAt(*frame, px, 4);
             EXPECT_NEAR(got.r, want, 3.0) << "column " << px;
             EXPECT_EQ(got.a, 255);
         }
@@ -289,15 +289,15 @@ TEST_F(ZySpriteShaderTest, BlurAveragesWithTentWeightsOverItsRadius) {
 }
 
 TEST_F(ZySpriteShaderTest, QuickBlurMatchesTheBlurAtItsDefaults) {
-    eng::Texture2D* picture = texture(32, 32, [](int x, int y) {
-        return (x / 4 + y / 4) % 2 ? Color4B{255, 200, 0, 255} : Color4B{0, 40, 255, 255};
+    eng::Texture* picture = texture(32, 32, [](int x, int y) {
+        return (x / 4 + y / 4) % 2 ? RgbaColor{255, 200, 0, 255} : RgbaColor{0, 40, 255, 255};
     });
     ZySpriteShaderBlur* blur = ZySpriteShaderBlur::createWithTexture(picture);
     ZySpriteShaderBlurQuick* quick = ZySpriteShaderBlurQuick::createWithTexture(picture);
     ASSERT_TRUE(blur && quick);
     eng::Image* a = eng::test::renderNode(*rootWith(blur), 32, 32);
     ASSERT_NE(a, nullptr);
-    std::vector<Color4B> blurred;
+    std::vector<RgbaColor> blurred;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
             blurred.push_back(pixelAt(*a, x, y));
@@ -338,10 +338,10 @@ TEST_F(ZySpriteShaderTest, BlurParametersIgnoreValuesOutOfRange) {
 
 TEST_F(ZySpriteShaderTest, GraySpriteShowsLuminanceOfTheTintedPicture) {
     struct Case {
-        Color4B picture;
-        eng::Color3B tint;
+        RgbaColor picture;
+        eng::RgbColor tint;
         uint8_t opacity;
-        Color4B expected;
+        RgbaColor expected;
     };
     const Case cases[] = {
         {kRed, {255, 255, 255}, 255, {76, 76, 76, 255}},
@@ -357,7 +357,7 @@ TEST_F(ZySpriteShaderTest, GraySpriteShowsLuminanceOfTheTintedPicture) {
         sprite->setColor(c.tint);
         sprite->setOpacity(c.opacity);
         eng::Node* root = rootWith(sprite);
-        const Color4B got = renderAt(*root, 8, 8);
+        const RgbaColor got = renderAt(*root, 8, 8);
         EXPECT_TRUE(near(got, c.expected, 2)) << "got " << str(got) << " want " << str(c.expected);
     }
 }
@@ -443,7 +443,7 @@ TEST_F(ZySpriteShaderTest, ProgramThatDoesNotCompileIsLoggedAndThePictureDrawsPl
 
 TEST_F(ZySpriteShaderTest, MadeFromFilesAndKeepingParametersWhenThePictureChanges) {
     sdtest::TempFolder folder;
-    eng::FileUtils& files = eng::FileUtils::getInstance();
+    eng::Files& files = eng::Files::getInstance();
     const std::vector<std::string> savedPaths = files.getSearchPaths();
     files.addSearchPath(folder.path(), true);
     files.purgeCachedEntries();
@@ -485,13 +485,13 @@ TEST_F(ZySpriteShaderTest, MadeFromFilesAndKeepingParametersWhenThePictureChange
 
 TEST_F(ZySpriteShaderTest, BlendEquationAppliesToTheSpriteAndItsChildrenOnly) {
     // Additive blending shows the equation plainly: dst = src ± dst.
-    const eng::BlendFunc addBoth{1, 1};
-    const Color4B background{100, 150, 50, 255}, picture{200, 100, 150, 255};
+    const eng::BlendFactors addBoth{1, 1};
+    const RgbaColor background{100, 150, 50, 255}, picture{200, 100, 150, 255};
     struct Case {
         const char* name;
         std::function<void(ZySpriteBlendEquation&)> choose;
         eng::BlendEquation equation;
-        Color4B expected;
+        RgbaColor expected;
     };
     const Case cases[] = {
         {"add",
@@ -509,7 +509,7 @@ TEST_F(ZySpriteShaderTest, BlendEquationAppliesToTheSpriteAndItsChildrenOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        eng::Texture2D* texture = solid(picture, 8, 8);
+        eng::Texture* texture = solid(picture, 8, 8);
         ZySpriteBlendEquation* sprite = ZySpriteBlendEquation::createWithTexture(texture);
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->getBlendEquation(), eng::BlendEquation::Add);
@@ -527,7 +527,7 @@ TEST_F(ZySpriteShaderTest, BlendEquationAppliesToTheSpriteAndItsChildrenOnly) {
         after->setPosition(16, 0);
 
         eng::Node* root = eng::Node::create();
-        root->addChild(eng::LayerColor::create(background, 32, 32));
+        root->addChild(eng::ColorLayer::create(background, 32, 32));
         sprite->setAnchorPoint({0, 0});
         root->addChild(sprite);
         root->addChild(after);

@@ -4,20 +4,20 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
-#include "engine/io/UserDefault.h"
+#include "engine/io/SettingsStore.h"
 #include "engine/render/Image.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Stage.h"
 #include "platform/NativeEntry.h"
 #include "platform/RecordingPlatform.h"
 
 #include "support/HeadlessGL.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
-#include "support/TestMedia.h"
 #include "support/TestHarness.h"
+#include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ protected:
         ZyUtils::resetPlatformState();
         ZyUtils::installPlatformEntryPoints();
         ZyUtils::s_canClickLastTimeMap.erase("playClick");
-        auto& settings = eng::UserDefault::getInstance();
+        auto& settings = eng::SettingsStore::getInstance();
         m_oldSettings = settings.getFilePath();
         settings.setFilePath(m_dir / "settings.xml");
     }
@@ -52,7 +52,7 @@ protected:
         ZyUtils::clearActionCallback();
         ZyUtils::resetPlatformState();
         plat::PlatformSide::install(nullptr);
-        eng::UserDefault::getInstance().setFilePath(m_oldSettings);
+        eng::SettingsStore::getInstance().setFilePath(m_oldSettings);
         ZyUtils::reloadMuteSwitches();
     }
 
@@ -66,7 +66,7 @@ protected:
     std::vector<std::string>* listen(const std::string& name) {
         auto* seen = &m_events[name];
         m_listeners.push_back(
-            eng::Node::getEventDispatcher().addCustomEventListener(name, [seen](eng::EventCustom* e) {
+            eng::Node::getEventDispatcher().addCustomEventListener(name, [seen](eng::CustomEvent* e) {
                 seen->push_back(e->getUserData() ? *static_cast<std::string*>(e->getUserData()) : "<null>");
             }));
         return seen;
@@ -77,7 +77,7 @@ protected:
     plat::RecordingPlatform m_platform;
     std::string m_oldSettings;
     std::map<std::string, std::vector<std::string>> m_events;
-    std::vector<eng::EventListenerCustom*> m_listeners;
+    std::vector<eng::CustomEventListener*> m_listeners;
 };
 
 TEST_F(PlatformBridgeTest, RequestsSendTheirActionAndExactText) {
@@ -202,7 +202,7 @@ TEST_F(PlatformBridgeTest, WithoutPlatformSideRequestsDoNothingAndQuestionsAnswe
 }
 
 TEST_F(PlatformBridgeTest, BannerPositionAndSizeGoToScreenPixels) {
-    eng::Director& director = eng::Director::getInstance();
+    eng::Stage& director = eng::Stage::getInstance();
     // A frame twice the design width and cropped in height: 2 pixels per point, the design's
     // bottom 363 pixels below the frame.
     director.setFrameSize({1536.f, 2000.f});
@@ -251,7 +251,7 @@ TEST_F(PlatformBridgeTest, AdsDisabledSendsNoBannerOrInterstitialButStillHides) 
     Common::showAds();
     ZyUtils::showChartboost(1, true, true, 1);
     Common::showChartBoost(3, true);
-    eng::UserDefault::getInstance().setBoolForKey("isFirstPlay", false);
+    eng::SettingsStore::getInstance().setBoolForKey("isFirstPlay", false);
     EXPECT_TRUE(ZyUtils::showChartboostOnPlayButton(false, true, true, 1));
     EXPECT_EQ(m_platform.countCalls(12), 0);
     EXPECT_EQ(m_platform.countCalls(31), 0);
@@ -284,7 +284,7 @@ TEST_F(PlatformBridgeTest, InterstitialCounterShowsEveryNthChanceOrWhenForced) {
 }
 
 TEST_F(PlatformBridgeTest, PlayButtonSkipsTheVeryFirstPlayThenShowsOncePerRun) {
-    auto& settings = eng::UserDefault::getInstance();
+    auto& settings = eng::SettingsStore::getInstance();
     EXPECT_TRUE(settings.getBoolForKey("isFirstPlay", true));
 
     // First play after installation: no interstitial, the flag is cleared and written.
@@ -314,7 +314,7 @@ TEST_F(PlatformBridgeTest, PlayButtonSkipsTheVeryFirstPlayThenShowsOncePerRun) {
 }
 
 TEST_F(PlatformBridgeTest, PlayButtonPressedTwiceQuicklyAsksAtMostOnce) {
-    eng::UserDefault::getInstance().setBoolForKey("isFirstPlay", false);
+    eng::SettingsStore::getInstance().setBoolForKey("isFirstPlay", false);
     EXPECT_TRUE(ZyUtils::showChartboostOnPlayButton(false, false, false, 1));
     m_harness.clock().advance(1.0);
     EXPECT_FALSE(ZyUtils::showChartboostOnPlayButton(false, false, false, 1));
@@ -444,7 +444,7 @@ TEST_F(PlatformBridgeTest, MemoryWarningDropsUnusedTextures) {
     ASSERT_TRUE(image->initWithColor(4, 4, {1, 2, 3, 255}, true));
     auto& cache = eng::TextureCache::getInstance();
     cache.addImage(*image, "bridge:unused");
-    eng::Texture2D* held = cache.addImage(*image, "bridge:held");
+    eng::Texture* held = cache.addImage(*image, "bridge:held");
     held->retain();
     Java_zy_utils_ZyUtils_cppcallback(15, "", 0);
     EXPECT_EQ(cache.getTextureForKey("bridge:unused"), nullptr);
@@ -466,9 +466,10 @@ TEST_F(PlatformBridgeTest, CallbacksBeforeInstallationAreHandledWhenInstalled) {
     EXPECT_EQ(Java_zy_utils_ZyUtils_javaActionRetString(5), "");
 }
 
-
 /// A quiet tone: loud enough to measure, small enough to stay short.
-std::string toneWav(double seconds) { return sdtest::sineWav(seconds, 0.25, 8000, 380.0); }
+std::string toneWav(double seconds) {
+    return sdtest::sineWav(seconds, 0.25, 8000, 380.0);
+}
 
 TEST_F(PlatformBridgeTest, SilenceAndRestoreFollowTheMuteSwitches) {
     ASSERT_TRUE(eng::AudioEngine::lazyInit());

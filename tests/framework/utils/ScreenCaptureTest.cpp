@@ -2,14 +2,14 @@
 #include "framework/utils/ZyUtils.h"
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/io/FileUtils.h"
+#include "engine/io/Files.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Stage.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/RecordingPlatform.h"
 
@@ -26,15 +26,15 @@
 
 namespace {
 
-using eng::Color4B;
 using eng::Image;
 using eng::Rect;
+using eng::RgbaColor;
 using eng::Vec2;
 using eng::test::near;
 using eng::test::pixelAt;
 using eng::test::str;
 
-constexpr Color4B kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kClear{0, 0, 0, 0};
+constexpr RgbaColor kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kClear{0, 0, 0, 0};
 
 /// Remembers what the capture mode said while it was drawn.
 class ModeProbe final : public eng::Node {
@@ -66,7 +66,7 @@ protected:
     }
 
     static void setView(float frameW, float frameH, float designW, float designH) {
-        eng::Director& director = eng::Director::getInstance();
+        eng::Stage& director = eng::Stage::getInstance();
         director.setFrameSize({frameW, frameH});
         director.setDesignResolutionSize(designW, designH, eng::ResolutionPolicy::NoBorder);
     }
@@ -75,8 +75,8 @@ protected:
     static eng::Node* scene() {
         eng::Node* root = eng::Node::create();
         root->setContentSize({200.f, 200.f});
-        root->addChild(eng::LayerColor::create(kRed, 200.f, 200.f));
-        eng::LayerColor* square = eng::LayerColor::create(kBlue, 20.f, 20.f);
+        root->addChild(eng::ColorLayer::create(kRed, 200.f, 200.f));
+        eng::ColorLayer* square = eng::ColorLayer::create(kBlue, 20.f, 20.f);
         square->setPosition(30.f, 40.f);
         root->addChild(square);
         return root;
@@ -84,7 +84,7 @@ protected:
 
     /// The file's own pixels (no premultiplication on load).
     static Image* readFile(const std::string& path) {
-        auto data = eng::FileUtils::getInstance().getDataFromFile(path);
+        auto data = eng::Files::getInstance().getDataFromFile(path);
         Image* image = Image::create();
         if (!data || !image->initWithImageData(*data, path, false)) return nullptr;
         return image;
@@ -104,12 +104,12 @@ protected:
 TEST_F(ScreenCaptureTest, WholeVisibleAreaAndTheNodeIsPutBack) {
     // The frame crops the design's height to 150 points, 25 off the bottom.
     setView(200.f, 150.f, 200.f, 200.f);
-    ASSERT_FLOAT_EQ(eng::Director::getInstance().getVisibleOrigin().y, 25.f);
+    ASSERT_FLOAT_EQ(eng::Stage::getInstance().getVisibleOrigin().y, 25.f);
     eng::Node* root = scene();
     root->setAnchorPoint({0.25f, 0.75f});
     root->setScale(1.f);
 
-    eng::Texture2D* texture = ZyUtils::captureScreen(root, false);
+    eng::Texture* texture = ZyUtils::captureScreen(root, false);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture, eng::TextureCache::getInstance().getTextureForKey("_K_ZY_SC"));
     EXPECT_EQ(texture, ZyUtils::getLastScreenShotTexture());
@@ -189,7 +189,7 @@ TEST_F(ScreenCaptureTest, ClippedLayerKeepsItsClipInTheCapture) {
     eng::Node* root = eng::Node::create();
     ZyLayer* layer = ZyLayer::create();
     layer->setContentSize({200.f, 200.f});
-    layer->addChild(eng::LayerColor::create(kRed, 200.f, 200.f));
+    layer->addChild(eng::ColorLayer::create(kRed, 200.f, 200.f));
     layer->setClipArea(Rect(50.f, 50.f, 100.f, 100.f), false);
     root->addChild(layer);
 
@@ -219,7 +219,7 @@ TEST_F(ScreenCaptureTest, TwoCapturesLeaveOnlyTheSecondInTheCache) {
     first->retain();
     const auto heldCount = first->getReferenceCount();
     ASSERT_EQ(cache.getTextureCount(), before + 1);
-    eng::Texture2D* second = ZyUtils::captureScreen(root, Rect(0.f, 0.f, 20.f, 30.f), false);
+    eng::Texture* second = ZyUtils::captureScreen(root, Rect(0.f, 0.f, 20.f, 30.f), false);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(cache.getTextureCount(), before + 1);
     EXPECT_EQ(cache.getTextureForKey("_K_ZY_SC"), second);
@@ -262,13 +262,13 @@ TEST_F(ScreenCaptureTest, FromRenderTextureReplacesAHeldFile) {
 
     eng::RenderTexture* rt = eng::RenderTexture::create(16, 8);
     ASSERT_NE(rt, nullptr);
-    eng::LayerColor* top = eng::LayerColor::create(kRed, 16.f, 4.f);
+    eng::ColorLayer* top = eng::ColorLayer::create(kRed, 16.f, 4.f);
     top->setPosition(0.f, 4.f);
     rt->beginWithClear(0.f, 0.f, 0.f, 0.f);
     rt->visitNode(top);
     rt->end();
 
-    eng::Texture2D* texture = ZyUtils::captureScreenFromRender(rt);
+    eng::Texture* texture = ZyUtils::captureScreenFromRender(rt);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(cache.getTextureForKey(file), nullptr) << "the file's texture left with it";
     EXPECT_EQ(ZyUtils::getLastScreenShotPath(), "");
@@ -286,7 +286,7 @@ TEST_F(ScreenCaptureTest, FromFileHoldsThePathAndReloadsIt) {
     ASSERT_TRUE(picture->saveToFile(file));
     auto& cache = eng::TextureCache::getInstance();
 
-    eng::Texture2D* texture = ZyUtils::captureScreenFromFile(file);
+    eng::Texture* texture = ZyUtils::captureScreenFromFile(file);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getPixelsWide(), 6);
     EXPECT_EQ(cache.getTextureForKey(file), texture);
@@ -294,7 +294,7 @@ TEST_F(ScreenCaptureTest, FromFileHoldsThePathAndReloadsIt) {
     EXPECT_EQ(ZyUtils::getLastScreenShotPath(), file);
 
     cache.removeTextureForKey(file);
-    eng::Texture2D* again = ZyUtils::getLastScreenShotTexture();
+    eng::Texture* again = ZyUtils::getLastScreenShotTexture();
     ASSERT_NE(again, nullptr) << "loaded again after it left the cache";
     EXPECT_EQ(cache.getTextureForKey(file), again);
 
@@ -316,15 +316,15 @@ TEST_F(ScreenCaptureTest, FromFileHoldsThePathAndReloadsIt) {
 TEST_F(ScreenCaptureTest, SavingAHeldPictureUnblendsOnceAndDropsAlphaForJpeg) {
     // Half-transparent orange: held premultiplied as (100, 50, 0, 128).
     eng::Node* root = eng::Node::create();
-    root->addChild(eng::LayerColor::create(Color4B{200, 100, 0, 128}, 8.f, 8.f));
+    root->addChild(eng::ColorLayer::create(RgbaColor{200, 100, 0, 128}, 8.f, 8.f));
     ASSERT_NE(ZyUtils::captureScreen(root, Rect(0.f, 0.f, 8.f, 8.f), false), nullptr);
-    ASSERT_TRUE(near(ZyUtils::getLastScreenShotImage()->getPixel(3, 3), Color4B{100, 50, 0, 128}))
+    ASSERT_TRUE(near(ZyUtils::getLastScreenShotImage()->getPixel(3, 3), RgbaColor{100, 50, 0, 128}))
         << str(ZyUtils::getLastScreenShotImage()->getPixel(3, 3));
 
     struct Step {
         const char* name;
         bool asJpeg, unblend;
-        Color4B expected;
+        RgbaColor expected;
         int tolerance;
     };
     const Step steps[] = {
@@ -362,7 +362,7 @@ TEST_F(ScreenCaptureTest, FailedWritesAndNothingHeldReportFailure) {
 
 TEST_F(ScreenCaptureTest, SavingAHeldFileCopiesOrConvertsIt) {
     Image* picture = Image::create();
-    ASSERT_TRUE(picture->initWithColor(5, 5, Color4B{200, 100, 0, 128}, false));
+    ASSERT_TRUE(picture->initWithColor(5, 5, RgbaColor{200, 100, 0, 128}, false));
     const std::string png = m_dir / "src.png";
     ASSERT_TRUE(picture->saveToFile(png));
     const std::string jpg = m_dir / "src.jpg";
@@ -377,7 +377,7 @@ TEST_F(ScreenCaptureTest, SavingAHeldFileCopiesOrConvertsIt) {
     ASSERT_TRUE(isJpeg(m_dir / "converted.jpg"));
     Image* converted = readFile(m_dir / "converted.jpg");
     ASSERT_NE(converted, nullptr);
-    EXPECT_TRUE(near(converted->getPixel(2, 2), Color4B{200, 100, 0, 255}, 8))
+    EXPECT_TRUE(near(converted->getPixel(2, 2), RgbaColor{200, 100, 0, 255}, 8))
         << str(converted->getPixel(2, 2));
 
     // A JPEG is copied as it is.
@@ -402,7 +402,7 @@ TEST_F(ScreenCaptureTest, TemporaryFolderEndsWithASlash) {
     // Without a platform side: the game's own writable folder.
     plat::PlatformSide::install(nullptr);
     const std::string fallback = ZyUtils::getTemporaryFolderPath();
-    EXPECT_EQ(fallback, eng::FileUtils::getInstance().getWritablePath());
+    EXPECT_EQ(fallback, eng::Files::getInstance().getWritablePath());
     EXPECT_EQ(fallback.back(), '/');
 }
 

@@ -2,13 +2,13 @@
 #include "framework/utils/ZyUtils.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/UserDefault.h"
+#include "engine/io/Files.h"
+#include "engine/io/SettingsStore.h"
 
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
-#include "support/TestMedia.h"
 #include "support/TestHarness.h"
+#include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,6 @@ using sdtest::TempFolder;
 std::string sineWav(double seconds, double amplitude = 0.8, int rate = 8000, double hz = 440.0) {
     return sdtest::sineWav(seconds, amplitude, rate, hz);
 }
-
 
 /// An MPEG-1 layer III stream of silent frames (44.1 kHz, 128 kbit/s, mono): each 417-byte frame
 /// is a header followed by zero side information and no main data, which decodes to silence.
@@ -95,11 +94,11 @@ class SoundTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(AudioEngine::lazyInit()) << "the dummy audio driver should always open";
-        auto& files = eng::FileUtils::getInstance();
+        auto& files = eng::Files::getInstance();
         m_oldSearchPaths = files.getSearchPaths();
         files.setSearchPaths({m_dir.path()});
 
-        auto& settings = eng::UserDefault::getInstance();
+        auto& settings = eng::SettingsStore::getInstance();
         m_oldSettings = settings.getFilePath();
         settings.setFilePath(m_dir / "settings.xml");
         ZyUtils::reloadMuteSwitches();
@@ -125,9 +124,9 @@ protected:
         AudioEngine::stopAll();
         AudioEngine::uncacheAll();
         AudioEngine::setEffectVolumeFactor(1.f);
-        eng::UserDefault::getInstance().setFilePath(m_oldSettings);
+        eng::SettingsStore::getInstance().setFilePath(m_oldSettings);
         ZyUtils::reloadMuteSwitches();
-        eng::FileUtils::getInstance().setSearchPaths(m_oldSearchPaths);
+        eng::Files::getInstance().setSearchPaths(m_oldSearchPaths);
     }
 
     using Controller = NxAudioControllerT<SoundTemplate>;
@@ -297,7 +296,7 @@ TEST_F(SoundTest, EffectMuteSilencesNewAndPlayingEffectsButNotTheMusic) {
     EXPECT_TRUE(ZyUtils::isEffectPlaying(before));
 
     // Persisted as the integer 1, and read back by a fresh start.
-    eng::UserDefault saved(m_dir / "settings.xml");
+    eng::SettingsStore saved(m_dir / "settings.xml");
     EXPECT_EQ(saved.getIntegerForKey("isEffectMute", -1), 1);
     EXPECT_FALSE(saved.hasKey("isBGMusicMute"));
     ZyUtils::reloadMuteSwitches();
@@ -331,7 +330,7 @@ TEST_F(SoundTest, MusicMuteKeepsTheStoredVolume) {
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(music), 0.5f);
     EXPECT_TRUE(heard(0.2f));
 
-    eng::UserDefault saved(m_dir / "settings.xml");
+    eng::SettingsStore saved(m_dir / "settings.xml");
     EXPECT_EQ(saved.getIntegerForKey("isBGMusicMute", -1), 0);
 }
 

@@ -3,9 +3,9 @@
 
 #include "engine/events/Scheduler.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 #include "framework/nodes/ZyLayer.h"
 #include "framework/utils/ZyUtils.h"
 #include "framework/utils/ZyUtilsTimer.h"
@@ -77,7 +77,7 @@ TEST(ZyUtilsTimer, DelayedCallsRunOnceOnTheFrameTheirDelayHasPassed) {
     ZyUtils::delayExecute(0.1f, [&](float) { ran.push_back("later"); });
     EXPECT_EQ(ZyUtilsTimer::getDelayedCallCount(), before + 2);
     const std::string key = "_utilsTimer" + std::to_string(before + 2);
-    EXPECT_TRUE(eng::Director::getInstance().getScheduler().isScheduled(key, ZyUtilsTimer::getInstance()));
+    EXPECT_TRUE(eng::Stage::getInstance().getScheduler().isScheduled(key, ZyUtilsTimer::getInstance()));
 
     harness.stepFrames(1);
     EXPECT_EQ(ran, (std::vector<std::string>{"now"}));
@@ -85,12 +85,12 @@ TEST(ZyUtilsTimer, DelayedCallsRunOnceOnTheFrameTheirDelayHasPassed) {
     harness.stepFrames(4); // 5 frames: 0.083 s
     EXPECT_EQ(ran.size(), 1u);
     // The call outlives the scene that asked for it.
-    eng::Director::getInstance().replaceScene(eng::Scene::create());
+    eng::Stage::getInstance().replaceScene(eng::Scene::create());
     harness.stepFrames(2);
     EXPECT_EQ(ran, (std::vector<std::string>{"now", "later"}));
     harness.stepFrames(20);
     EXPECT_EQ(ran.size(), 2u);
-    EXPECT_FALSE(eng::Director::getInstance().getScheduler().isScheduled(key, ZyUtilsTimer::getInstance()));
+    EXPECT_FALSE(eng::Stage::getInstance().getScheduler().isScheduled(key, ZyUtilsTimer::getInstance()));
     (void)scene;
 }
 
@@ -390,7 +390,7 @@ TEST(ZyUtilsNodes, PlayParticle) {
 
 TEST(ZyUtilsUnits, DesignToScreen) {
     sdtest::Harness harness;
-    eng::Director& director = eng::Director::getInstance();
+    eng::Stage& director = eng::Stage::getInstance();
     director.setFrameSize({1536.f, 2000.f}); // wider than the design: scale 2, cropped vertically
     const float sx = director.getScaleX();
     const float sy = director.getScaleY();

@@ -3,9 +3,9 @@
 
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/nodes/ZySprite.h"
 #include "framework/widgets/NxModalDialog.h"
@@ -18,8 +18,8 @@ namespace {
 constexpr eng::Vec2 kCentre{384.f, 680.f};
 
 void releaseBackKey() {
-    eng::EventKeyboard event(eng::KeyCode::Back, false);
-    eng::Director::getInstance().getEventDispatcher().dispatchEvent(&event);
+    eng::KeyEvent event(eng::KeyCode::Back, false);
+    eng::Stage::getInstance().getEventDispatcher().dispatchEvent(&event);
 }
 
 /// A dialog around a 300 × 312 picture in the middle of the screen, over a clickable layer that
@@ -87,7 +87,7 @@ TEST_F(ModalDialogTest, ShowAnimationsEndShownAtTheRecordedScale) {
         EXPECT_TRUE(dialog->getContentNode()->isVisible());
         EXPECT_NEAR(dialog->getContentNode()->getScale(), 3.f, 1e-4f);
         EXPECT_EQ(dialog->getMaskLayer()->getOpacity(), 150);
-        EXPECT_EQ(dialog->getMaskLayer()->getContentSize(), eng::Director::getInstance().getWinSize());
+        EXPECT_EQ(dialog->getMaskLayer()->getContentSize(), eng::Stage::getInstance().getWinSize());
 
         dialog->show(type); // already visible: nothing changes
         m_harness.advance(0.6f);

@@ -4,9 +4,9 @@
 
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/io/UserDefault.h"
-#include "engine/scene/Director.h"
+#include "engine/io/SettingsStore.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/utils/ZyUtils.h"
 #include "framework/widgets/NxPopupMenu.h"
@@ -24,8 +24,8 @@ namespace {
 constexpr const char* kIcon = "button/home.png"; // 100 x 104
 
 void releaseKey(eng::KeyCode key) {
-    eng::EventKeyboard event(key, false);
-    eng::Director::getInstance().getEventDispatcher().dispatchEvent(&event);
+    eng::KeyEvent event(key, false);
+    eng::Stage::getInstance().getEventDispatcher().dispatchEvent(&event);
 }
 
 /// A running scene, the recording platform side and the settings in a temporary folder, so the
@@ -38,7 +38,7 @@ protected:
         ZyUtils::resetPlatformState();
         ZyUtils::installPlatformEntryPoints();
         NxToolbar::resetKeyState();
-        auto& settings = eng::UserDefault::getInstance();
+        auto& settings = eng::SettingsStore::getInstance();
         m_oldSettings = settings.getFilePath();
         settings.setFilePath(m_dir / "settings.xml");
         ZyUtils::setIsBGMusicMute(false);
@@ -49,7 +49,7 @@ protected:
         NxToolbar::resetKeyState();
         ZyUtils::resetPlatformState();
         plat::PlatformSide::install(nullptr);
-        eng::UserDefault::getInstance().setFilePath(m_oldSettings);
+        eng::SettingsStore::getInstance().setFilePath(m_oldSettings);
         ZyUtils::reloadMuteSwitches();
     }
 

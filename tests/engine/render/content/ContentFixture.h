@@ -30,7 +30,7 @@ struct PixelBox {
     [[nodiscard]] float centreY() const { return (y0 + y1) / 2.f; }
 };
 
-inline PixelBox findPixels(const Image& image, const std::function<bool(Color4B)>& lit) {
+inline PixelBox findPixels(const Image& image, const std::function<bool(RgbaColor)>& lit) {
     PixelBox box;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x) {

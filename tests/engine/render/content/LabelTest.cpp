@@ -3,10 +3,10 @@
 #include "support/TempFolder.h"
 
 #include "engine/render/Image.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/BitmapFont.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Stage.h"
 #include "engine/scene/TextRasterizer.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,9 @@ using test::ContentTest;
 using test::findPixels;
 using test::pixelAt;
 
-bool anyInk(Color4B c) { return c.a > 40; }
+bool anyInk(RgbaColor c) {
+    return c.a > 40;
+}
 
 TEST_F(ContentTest, SystemFontLabelDrawsItsTextInsideItsBox) {
     Node* root = Node::create();
@@ -44,7 +46,8 @@ TEST_F(ContentTest, SystemFontLabelDrawsItsTextInsideItsBox) {
     EXPECT_GE(ink.y0, 32.f - size.height / 2 - 1);
     EXPECT_LE(ink.y1, 32.f + size.height / 2 + 1);
     // White text by default.
-    const auto white = findPixels(*frame, [](Color4B c) { return c.a > 250 && c.r > 250 && c.g > 250 && c.b > 250; });
+    const auto white =
+        findPixels(*frame, [](RgbaColor c) { return c.a > 250 && c.r > 250 && c.g > 250 && c.b > 250; });
     EXPECT_GT(white.count, 30);
 }
 
@@ -57,8 +60,8 @@ TEST_F(ContentTest, TextColourOutlineAndShadowAreDrawn) {
     root->addChild(label);
     Image* frame = test::renderNode(*root, 128, 64);
     ASSERT_NE(frame, nullptr);
-    const auto red = findPixels(*frame, [](Color4B c) { return c.r > 200 && c.b < 40 && c.a > 200; });
-    const auto blue = findPixels(*frame, [](Color4B c) { return c.b > 200 && c.r < 40 && c.a > 200; });
+    const auto red = findPixels(*frame, [](RgbaColor c) { return c.r > 200 && c.b < 40 && c.a > 200; });
+    const auto blue = findPixels(*frame, [](RgbaColor c) { return c.b > 200 && c.r < 40 && c.a > 200; });
     EXPECT_GT(red.count, 40) << "the text in its colour";
     EXPECT_GT(blue.count, 40) << "the outline around it";
     // The outline surrounds the text: it reaches further on every side.
@@ -76,8 +79,8 @@ TEST_F(ContentTest, TextColourOutlineAndShadowAreDrawn) {
     root2->addChild(shadowed);
     Image* frame2 = test::renderNode(*root2, 128, 64);
     ASSERT_NE(frame2, nullptr);
-    const auto text = findPixels(*frame2, [](Color4B c) { return c.r > 200 && c.g > 200 && c.b > 200; });
-    const auto shade = findPixels(*frame2, [](Color4B c) { return c.g > 200 && c.r < 40 && c.b < 40; });
+    const auto text = findPixels(*frame2, [](RgbaColor c) { return c.r > 200 && c.g > 200 && c.b > 200; });
+    const auto shade = findPixels(*frame2, [](RgbaColor c) { return c.g > 200 && c.r < 40 && c.b < 40; });
     ASSERT_FALSE(text.empty());
     ASSERT_FALSE(shade.empty());
     EXPECT_NEAR(shade.x1 - text.x1, 4, 1);
@@ -186,7 +189,7 @@ TEST_F(ContentTest, SameSizeTextReusesItsTextureAndShowsTheNewText) {
     label->setPosition(32.f, 32.f);
     Node* root = Node::create();
     root->addChild(label);
-    Texture2D* first = label->getTextTexture();
+    Texture* first = label->getTextTexture();
     ASSERT_NE(first, nullptr);
     Image* ones = test::renderNode(*root, 64, 64);
     ASSERT_NE(ones, nullptr);
@@ -199,7 +202,7 @@ TEST_F(ContentTest, SameSizeTextReusesItsTextureAndShowsTheNewText) {
 }
 
 TEST_F(ContentTest, TextIsDrawnAtTheScreensPixelDensity) {
-    Director& director = Director::getInstance();
+    Stage& director = Stage::getInstance();
     director.setFrameSize({256.f, 128.f});
     director.setDesignResolutionSize(128.f, 64.f, ResolutionPolicy::ShowAll);
     Label* sharp = Label::createWithSystemFont("Hi there", "", 20);
@@ -224,7 +227,8 @@ TEST(BitmapFont, ReadsRealFilesWithCrlfAndUnicodeIds) {
     EXPECT_EQ(dejavu->getBase(), 15);
     EXPECT_EQ(dejavu->getGlyphCount(), 1111u);
     ASSERT_EQ(dejavu->getPages().size(), 1u);
-    EXPECT_EQ(dejavu->getPages()[0], test::kRealData + "bmfont/raylib/dejavu.png") << "CRLF must not stick to names";
+    EXPECT_EQ(dejavu->getPages()[0], test::kRealData + "bmfont/raylib/dejavu.png")
+        << "CRLF must not stick to names";
     const BitmapGlyph* a = dejavu->findGlyph('!');
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->x, 464);
@@ -277,7 +281,8 @@ TEST_F(ContentTest, BitmapFontLabelDrawsGlyphsWhereTheFileSays) {
     ASSERT_NE(label, nullptr);
     const BitmapGlyph& A = *font->findGlyph('A');
     const BitmapGlyph& W = *font->findGlyph('W');
-    EXPECT_FLOAT_EQ(label->getContentSize().width, float(A.xAdvance + W.xAdvance + font->getKerning('A', 'W')));
+    EXPECT_FLOAT_EQ(label->getContentSize().width,
+                    float(A.xAdvance + W.xAdvance + font->getKerning('A', 'W')));
     EXPECT_FLOAT_EQ(label->getContentSize().height, float(font->getLineHeight()));
 
     // Drawn at the origin on black, the 'A' must show the page's 'A' cell pixel for pixel, placed
@@ -295,11 +300,11 @@ TEST_F(ContentTest, BitmapFontLabelDrawsGlyphsWhereTheFileSays) {
     int compared = 0, matched = 0;
     for (int gy = 0; gy < A.height; ++gy)
         for (int gx = 0; gx < A.width; ++gx) {
-            const Color4B src = page->getPixel(A.x + gx, A.y + gy); // premultiplied white glyph
+            const RgbaColor src = page->getPixel(A.x + gx, A.y + gy); // premultiplied white glyph
             const int sx = A.xOffset + gx;
             const int sy = lineTop - A.yOffset - 1 - gy; // from the bottom
             if (sx < 0 || sy < 0) continue;
-            const Color4B dst = pixelAt(*frame, sx, sy);
+            const RgbaColor dst = pixelAt(*frame, sx, sy);
             ++compared;
             if (std::abs(int(dst.r) - int(src.a)) <= 8) ++matched;
         }
@@ -361,9 +366,10 @@ TEST_F(ContentTest, CharMapLabelShowsTheCellOfEachCharacter) {
     ASSERT_NE(frame, nullptr);
     const int digits[] = {0, 5, 2, 6};
     for (int i = 0; i < 4; ++i) {
-        const Color4B c = pixelAt(*frame, i * 10 + 5, 5);
-        const Color4B want{uint8_t(20 * digits[i]), uint8_t(255 - 20 * digits[i]), 100, 255};
-        EXPECT_TRUE(test::near(c, want, 3)) << "cell " << i << ": " << test::str(c) << " want " << test::str(want);
+        const RgbaColor c = pixelAt(*frame, i * 10 + 5, 5);
+        const RgbaColor want{uint8_t(20 * digits[i]), uint8_t(255 - 20 * digits[i]), 100, 255};
+        EXPECT_TRUE(test::near(c, want, 3))
+            << "cell " << i << ": " << test::str(c) << " want " << test::str(want);
     }
     EXPECT_EQ(pixelAt(*frame, 45, 5).a, 0) << "nothing beyond the text";
 

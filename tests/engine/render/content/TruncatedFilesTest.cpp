@@ -3,10 +3,10 @@
 
 #include "engine/io/PropertyList.h"
 #include "engine/particles/ParticleSystem.h"
-#include "support/LogCapture.h"
+#include "engine/scene/AtlasFrameCache.h"
 #include "engine/scene/BitmapFont.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TMXMapInfo.h"
+#include "engine/scene/TileMapData.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ namespace {
 std::vector<size_t> cutPoints(size_t size) {
     std::vector<size_t> cuts;
     const size_t step = std::max<size_t>(1, size / 97);
-    for (size_t n = 0; n + 1 < size; n += step) cuts.push_back(n);
+    for (size_t n = 0; n + 1 < size; n += step)
+        cuts.push_back(n);
     return cuts;
 }
 
@@ -45,14 +46,16 @@ TEST(TruncatedFiles, XmlReadersRefuseCutDocuments) {
         for (size_t n : cutPoints(end)) {
             const std::string_view cut(full.data(), n);
             if (c.tmx) {
-                EXPECT_FALSE(TMXMapInfo::parse(cut, c.path)) << c.path << " cut at " << n;
+                EXPECT_FALSE(TileMapData::parse(cut, c.path)) << c.path << " cut at " << n;
             } else {
                 const auto value = PropertyList::parse(cut, c.path);
                 EXPECT_FALSE(value) << c.path << " cut at " << n;
             }
         }
-        if (c.tmx) EXPECT_TRUE(TMXMapInfo::parse(full, c.path)) << c.path;
-        else EXPECT_TRUE(PropertyList::parse(full, c.path)) << c.path;
+        if (c.tmx)
+            EXPECT_TRUE(TileMapData::parse(full, c.path)) << c.path;
+        else
+            EXPECT_TRUE(PropertyList::parse(full, c.path)) << c.path;
     }
 }
 
