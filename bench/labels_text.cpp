@@ -14,8 +14,7 @@ namespace {
 
 std::string realData() {
     if (const char* dir = std::getenv("SD_REALDATA")) return std::string(dir) + "/";
-    std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/')) + "/../../shared/realdata/";
+    return SD_TEST_DATA_DIR "/realdata/";
 }
 
 void BM_SystemFontSetString(benchmark::State& state) {
@@ -52,7 +51,8 @@ void BM_BitmapFontSetString(benchmark::State& state) {
     label->retain();
     int frame = 0;
     for (auto _ : state) {
-        label->setString("Love " + std::to_string(frame % 1000) + " / 1000, grade " + std::to_string(frame % 9));
+        label->setString("Love " + std::to_string(frame % 1000) + " / 1000, grade " +
+                         std::to_string(frame % 9));
         ++frame;
     }
     label->release();

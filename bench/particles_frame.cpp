@@ -19,11 +19,10 @@
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-// The real sample files sit beside the repository; $SD_REALDATA points elsewhere when needed.
+// The real sample files are the tests' (tests/data/realdata); $SD_REALDATA points elsewhere.
 std::string realData() {
     if (const char* dir = std::getenv("SD_REALDATA")) return std::string(dir) + "/";
-    std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/')) + "/../../shared/realdata/";
+    return SD_TEST_DATA_DIR "/realdata/";
 }
 const std::string kSun = realData() + "particles/zame-haxe-particles/sun.plist";
 

@@ -158,9 +158,7 @@ BENCHMARK(BM_SkeletonFrameMixing)->Unit(benchmark::kMicrosecond);
 /// Reading the larger real skeleton file (167 KB of JSON, meshes, constraints, 11 animations)
 /// from memory, as the preloader's worker does after reading the file.
 void BM_SkeletonJsonRead(benchmark::State& state) {
-    const std::string source = __FILE__;
-    const std::string dir =
-        source.substr(0, source.find_last_of('/')) + "/../../shared/realdata/spine/3.8/spineboy/";
+    const std::string dir = SD_TEST_DATA_DIR "/realdata/spine/3.8/spineboy/";
     auto readAll = [](const std::string& path) {
         std::string text;
         if (FILE* f = std::fopen(path.c_str(), "rb")) {

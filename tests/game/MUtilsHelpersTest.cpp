@@ -30,7 +30,7 @@ namespace {
 
 using eng::Vec2;
 
-const std::string kFirePlist = SD_SOURCE_DIR "/../shared/realdata/particles/zame-haxe-particles/fire.plist";
+const std::string kFirePlist = SD_TEST_DATA_DIR "/realdata/particles/zame-haxe-particles/fire.plist";
 
 /// The real frame loop with a virtual clock, headless GL for pictures, and pictures written to a
 /// temporary folder.

@@ -18,7 +18,7 @@
 namespace eng {
 namespace {
 
-const std::string kRealData = SD_SOURCE_DIR "/../shared/realdata/particles/zame-haxe-particles/";
+const std::string kRealData = SD_TEST_DATA_DIR "/realdata/particles/zame-haxe-particles/";
 
 /// A gravity emitter with no randomness: every particle is the same, so results are exact.
 ParticleConfig steadyConfig() {

@@ -177,16 +177,14 @@ TEST_F(ImageTest, BadPictureDataFailsWithALineNamingTheFile) {
 }
 
 TEST_F(ImageTest, RealPicturesDecodeToTheSizeTheirHeaderStates) {
-    const fs::path root = fs::path(SD_SOURCE_DIR).parent_path() / "shared" / "realdata";
+    const fs::path root = fs::path(SD_TEST_DATA_DIR) / "realdata";
     const char* files[] = {"texturepacker/format3-texture-unpacker-example/Sprite.png",
                            "particles/zame-haxe-particles/fire.png", "bmfont/raylib/dejavu.png",
                            "spine/3.8/spineboy/spineboy-pma.png"};
-    int checked = 0;
     for (const char* file : files) {
         const fs::path path = root / file;
-        if (!fs::exists(path)) continue;
         std::vector<uint8_t> bytes = readAll(path);
-        ASSERT_GT(bytes.size(), 24u);
+        ASSERT_GT(bytes.size(), 24u) << path;
         // IHDR: width and height, big-endian, at bytes 16 and 20.
         auto be32 = [&](size_t at) {
             return int(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
@@ -203,9 +201,7 @@ TEST_F(ImageTest, RealPicturesDecodeToTheSizeTheirHeaderStates) {
             ok = ok && p[0] <= p[3] && p[1] <= p[3] && p[2] <= p[3];
         }
         EXPECT_TRUE(ok) << file;
-        ++checked;
     }
-    EXPECT_GT(checked, 0) << "no real sample pictures found under " << root;
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 
 namespace skeltest {
 
-inline const std::string kSpineboyDir = SD_SOURCE_DIR "/../shared/realdata/spine/3.8/spineboy/";
+inline const std::string kSpineboyDir = SD_TEST_DATA_DIR "/realdata/spine/3.8/spineboy/";
 
 /// Collects log lines while alive.
 class LogCapture {

@@ -328,7 +328,7 @@ TEST_F(ZyLayerJsonReaderTest, BadFilesGiveNullAndALogLine) {
 namespace {
 
 TEST_F(ZyLayerJsonReaderTest, ParticlesTileMapsBitmapFontsAndNestedFilesFromRealSamples) {
-    const std::string real = SD_SOURCE_DIR "/../shared/realdata/";
+    const std::string real = SD_TEST_DATA_DIR "/realdata/";
     eng::Files::getInstance().addSearchPath(real, false);
     eng::Files::getInstance().purgeCachedEntries();
     write("t.json", layoutFile(R"({"ctype":"SingleNodeObjectData","Children":[

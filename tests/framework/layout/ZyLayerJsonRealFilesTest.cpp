@@ -13,7 +13,7 @@ namespace {
 
 using layouttest::LayoutTest;
 
-const std::string kRealData = SD_SOURCE_DIR "/../shared/realdata/ui-layout-json/PeriodicQuest/";
+const std::string kRealData = SD_TEST_DATA_DIR "/realdata/ui-layout-json/PeriodicQuest/";
 
 /// What the editor's project file says about one node the reader builds.
 struct ExpectedNode {

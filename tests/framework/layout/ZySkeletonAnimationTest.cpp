@@ -612,7 +612,7 @@ TEST_F(ZySkeletonTest, ClonesShareHeldDataOrLoadTheirOwnAgain) {
 
 namespace {
 
-const std::string kSpineboy = SD_SOURCE_DIR "/../shared/realdata/spine/3.8/spineboy/";
+const std::string kSpineboy = SD_TEST_DATA_DIR "/realdata/spine/3.8/spineboy/";
 
 TEST_F(ZySkeletonTest, RealCharacterPlaysFollowsAndSwapsPictures) {
     RigScene s(files);

@@ -1,6 +1,6 @@
+#include "engine/io/PropertyList.h"
 #include "engine/io/Base64.h"
 #include "engine/io/Inflate.h"
-#include "engine/io/PropertyList.h"
 
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -17,13 +17,17 @@ using eng::PropertyList;
 
 namespace {
 
-const char* kHeader =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+const char* kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
 
-std::string wrap(const std::string& body) { return std::string(kHeader) + "<plist version=\"1.0\">" + body + "</plist>"; }
+std::string wrap(const std::string& body) {
+    return std::string(kHeader) + "<plist version=\"1.0\">" + body + "</plist>";
+}
 
-std::vector<uint8_t> bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> bytesOf(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 } // namespace
 
@@ -100,8 +104,9 @@ TEST(PropertyList, NumbersReadAcrossTypes) {
 }
 
 TEST(PropertyList, ToleratesCrlfAndMissingDoctype) {
-    const std::string text = "<?xml version=\"1.0\"?>\r\n<plist version=\"1.0\">\r\n<dict>\r\n\t<key>a</key>\r\n"
-                             "\t<integer>5</integer>\r\n\t<key>b</key>\r\n\t<string>x\r\ny</string>\r\n</dict>\r\n</plist>\r\n";
+    const std::string text =
+        "<?xml version=\"1.0\"?>\r\n<plist version=\"1.0\">\r\n<dict>\r\n\t<key>a</key>\r\n"
+        "\t<integer>5</integer>\r\n\t<key>b</key>\r\n\t<string>x\r\ny</string>\r\n</dict>\r\n</plist>\r\n";
     const auto root = PropertyList::parse(text);
     ASSERT_TRUE(root);
     EXPECT_EQ((*root)["a"].asInt(), 5);
@@ -165,7 +170,8 @@ TEST(PropertyList, CopiesAreDeep) {
 }
 
 TEST(PropertyList, ReadsRealParticleFile) {
-    const auto root = PropertyList::parseFile("/work/shared/realdata/particles/zame-haxe-particles/fire.plist");
+    const auto root =
+        PropertyList::parseFile(SD_TEST_DATA_DIR "/realdata/particles/zame-haxe-particles/fire.plist");
     ASSERT_TRUE(root);
     EXPECT_FLOAT_EQ((*root)["maxParticles"].asFloat(), 500.f);
     EXPECT_EQ((*root)["blendFuncSource"].asInt(), 770);
@@ -205,7 +211,8 @@ TEST(Base64, DecodesWithWhitespaceAndRejectsGarbage) {
         EXPECT_EQ(std::string(out->begin(), out->end()), *c.decoded) << c.text;
     }
     std::vector<uint8_t> all(256);
-    for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+        all[i] = static_cast<uint8_t>(i);
     for (size_t n : {0u, 1u, 2u, 3u, 255u, 256u}) {
         const auto back = eng::decodeBase64(eng::encodeBase64(all.data(), n));
         ASSERT_TRUE(back);
@@ -233,7 +240,8 @@ std::vector<uint8_t> compressWith(const std::vector<uint8_t>& in, int windowBits
 
 TEST(Inflate, SniffsGzipAndZlibAndRejectsTruncation) {
     std::vector<uint8_t> original(100000);
-    for (size_t i = 0; i < original.size(); ++i) original[i] = static_cast<uint8_t>((i * 7) ^ (i >> 5));
+    for (size_t i = 0; i < original.size(); ++i)
+        original[i] = static_cast<uint8_t>((i * 7) ^ (i >> 5));
     for (int windowBits : {15, 15 + 16}) {
         const auto packed = compressWith(original, windowBits);
         EXPECT_EQ(eng::isGzip(packed.data(), packed.size()), windowBits > 15);
@@ -246,7 +254,8 @@ TEST(Inflate, SniffsGzipAndZlibAndRejectsTruncation) {
     const auto plain = bytesOf("not compressed at all");
     EXPECT_FALSE(eng::decompress(plain.data(), plain.size()));
     const auto gz = compressWith(original, 15 + 16);
-    EXPECT_FALSE(eng::decompress(gz.data(), gz.size(), eng::Compression::Auto, 0, 1000)) << "size cap ignored";
+    EXPECT_FALSE(eng::decompress(gz.data(), gz.size(), eng::Compression::Auto, 0, 1000))
+        << "size cap ignored";
 }
 
 #if SD_HAVE_ZSTD
@@ -254,13 +263,15 @@ TEST(Inflate, SniffsGzipAndZlibAndRejectsTruncation) {
 
 TEST(Inflate, ZstdFramesDecodeAndTruncatedOnesFail) {
     std::vector<uint8_t> original(50000);
-    for (size_t i = 0; i < original.size(); ++i) original[i] = static_cast<uint8_t>(i % 251);
+    for (size_t i = 0; i < original.size(); ++i)
+        original[i] = static_cast<uint8_t>(i % 251);
     std::vector<uint8_t> packed(ZSTD_compressBound(original.size()));
     packed.resize(ZSTD_compress(packed.data(), packed.size(), original.data(), original.size(), 3));
     const auto out = eng::decompress(packed.data(), packed.size());
     ASSERT_TRUE(out);
     EXPECT_EQ(*out, original);
     EXPECT_FALSE(eng::decompress(packed.data(), packed.size() - 5, eng::Compression::Zstd));
-    EXPECT_FALSE(eng::decompress(packed.data(), packed.size(), eng::Compression::Zstd, 0, 1000)) << "size cap ignored";
+    EXPECT_FALSE(eng::decompress(packed.data(), packed.size(), eng::Compression::Zstd, 0, 1000))
+        << "size cap ignored";
 }
 #endif

@@ -12,7 +12,7 @@
 
 namespace eng::test {
 
-inline const std::string kRealData = SD_SOURCE_DIR "/../shared/realdata/";
+inline const std::string kRealData = SD_TEST_DATA_DIR "/realdata/";
 
 class ContentTest : public ::testing::Test {
 protected:
