@@ -353,16 +353,6 @@ bool ZyLayerJson1x::showPicture(eng::Node* node, const std::string& file) {
         if (auto* sprite = dynamic_cast<ZySprite*>(node)) return sprite->initWithFile(file, true);
         return false;
     }
-    if (auto* view = dynamic_cast<ZySpriteImageView*>(node)) {
-        // A view draws through its inner sprite, so the frame goes there.
-        eng::AtlasFrame* frame = eng::AtlasFrameCache::getInstance().getSpriteFrameByName(file);
-        eng::NineSliceSprite* inner = view->getScale9Sprite();
-        if (!frame || !inner || !inner->initWithSpriteFrame(frame, view->getCapInsets())) return false;
-        inner->setAnchorPoint({0.f, 0.f});
-        inner->setScale9Enabled(view->isScale9Enabled());
-        view->loadTextureAfter(file);
-        return true;
-    }
     if (auto* sprite = dynamic_cast<ZySprite*>(node)) return sprite->initWithSpriteFrameName(file);
     return false;
 }
@@ -377,9 +367,14 @@ void ZyLayerJson1x::readPicture(const element& options, eng::Node* node, JsonNod
     }
     node->setColor(colorOf(options, "colorR", "colorG", "colorB"));
     node->setOpacity(byteOf(options, "opacity"));
-    if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) {
-        sprite->setFlippedX(getBool(options, "flipX", false));
-        sprite->setFlippedY(getBool(options, "flipY", false));
+    const bool flipX = getBool(options, "flipX", false);
+    const bool flipY = getBool(options, "flipY", false);
+    if (auto* view = dynamic_cast<ZySpriteImageView*>(node)) {
+        // A view draws through its inner sprite, so the flips go there.
+        view->setPictureFlipped(flipX, flipY);
+    } else if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) {
+        sprite->setFlippedX(flipX);
+        sprite->setFlippedY(flipY);
     }
 }
 

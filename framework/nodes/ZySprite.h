@@ -105,6 +105,8 @@ protected:
     [[nodiscard]] int zyInstanceKind() const override { return kInstanceSprite; }
     /// For subclasses that show their picture some other way (the image view).
     void setSpriteLoaded(bool loaded) { m_spriteLoaded = loaded; }
+    /// For subclasses that show sprite frames some other way: names are then frame names.
+    void setFromSpriteFrame(bool fromFrame) { m_fromSpriteFrame = fromFrame; }
 
 private:
     /// Re-initialises with `texture` keeping anchor, colour, opacity and flips.

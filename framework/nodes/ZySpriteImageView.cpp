@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
+#include "engine/scene/AtlasFrameCache.h"
 #include "engine/scene/NineSliceSprite.h"
 
 namespace {
@@ -67,6 +68,8 @@ void ZySpriteImageView::rebuildScale9Sprite() {
     inner->setCascadeOpacityEnabled(true);
     if (m_customBlend) inner->setBlendFunc(m_blendFunc);
     if (gray) inner->setState(eng::NineSliceSprite::State::Gray);
+    inner->setFlippedX(m_pictureFlippedX);
+    inner->setFlippedY(m_pictureFlippedY);
     holder->addChild(inner);
     m_scale9Sprite = inner;
 }
@@ -80,13 +83,45 @@ bool ZySpriteImageView::initInner(const std::string& file, const eng::Rect* rect
         ok = rect ? m_scale9Sprite->initWithFile(file, *rect, m_capInsets)
                   : m_scale9Sprite->initWithFile(file, m_capInsets);
     }
+    applyInnerSettings();
+    if (!ok) ENG_LOG_DEBUG(kTag, "%s: %s", "ZySpriteImageView", ("cannot load " + file).c_str());
+    return ok;
+}
+
+bool ZySpriteImageView::initInnerFrame(const std::string& name) {
+    if (!m_scale9Sprite) return false;
+    eng::AtlasFrame* frame = eng::AtlasFrameCache::getInstance().getSpriteFrameByName(name);
+    const bool ok = frame && m_scale9Sprite->initWithSpriteFrame(frame, m_capInsets);
+    applyInnerSettings();
+    if (!ok) ENG_LOG_DEBUG(kTag, "%s: %s", "ZySpriteImageView", ("no sprite frame " + name).c_str());
+    return ok;
+}
+
+void ZySpriteImageView::applyInnerSettings() {
     // A re-initialisation resets what the view decides.
     m_scale9Sprite->setAnchorPoint({0.f, 0.f});
     if (m_customBlend) m_scale9Sprite->setBlendFunc(m_blendFunc);
     m_scale9Sprite->setScale9Enabled(m_scale9Enabled);
     m_scale9Sprite->setCapInsets(m_capInsets);
-    if (!ok) ENG_LOG_DEBUG(kTag, "%s: %s", "ZySpriteImageView", ("cannot load " + file).c_str());
-    return ok;
+    m_scale9Sprite->setFlippedX(m_pictureFlippedX);
+    m_scale9Sprite->setFlippedY(m_pictureFlippedY);
+}
+
+bool ZySpriteImageView::initWithSpriteFrameName(const std::string& name) {
+    if (!m_scale9Sprite && !init()) return false;
+    if (!initInnerFrame(name)) return false;
+    setFromSpriteFrame(true);
+    loadTextureAfter(name);
+    return true;
+}
+
+void ZySpriteImageView::setPictureFlipped(bool flippedX, bool flippedY) {
+    m_pictureFlippedX = flippedX;
+    m_pictureFlippedY = flippedY;
+    if (m_scale9Sprite) {
+        m_scale9Sprite->setFlippedX(flippedX);
+        m_scale9Sprite->setFlippedY(flippedY);
+    }
 }
 
 bool ZySpriteImageView::initWithFile(const std::string& file, bool premultiply) {
@@ -129,7 +164,11 @@ void ZySpriteImageView::loadSpriteTexture(bool /*async*/) {
     if (isSpriteLoaded()) return;
     rebuildScale9Sprite();
     // A missing picture leaves the view empty but loaded, as a failed sprite load does.
-    (void)initInner(getSpriteFileName(), nullptr, m_premultiply);
+    if (isFromSpriteFrame()) {
+        (void)initInnerFrame(getSpriteFileName());
+    } else {
+        (void)initInner(getSpriteFileName(), nullptr, m_premultiply);
+    }
     loadTextureAfter(getSpriteFileName());
 }
 
@@ -213,6 +252,9 @@ void ZySpriteImageView::cloneInto(ZySpriteImageView* copy, bool withCallbacks, b
     copy->m_capInsets = m_capInsets;
     copy->m_scale9Enabled = m_scale9Enabled;
     copy->m_premultiply = m_premultiply;
+    copy->m_pictureFlippedX = m_pictureFlippedX;
+    copy->m_pictureFlippedY = m_pictureFlippedY;
+    copy->setFromSpriteFrame(isFromSpriteFrame());
     if (file.empty()) {
         // Nothing to load: the size comes below.
     } else if (isSpriteLoaded()) {

@@ -27,6 +27,9 @@ public:
     using ZySprite::initWithFile;
     bool initWithFile(const std::string& file, bool premultiply) override;
     bool initWithFile(const std::string& file, const eng::Rect& rect, bool premultiply) override;
+    /// The frame from the sprite-frame cache in the inner sprite. From then on every picture
+    /// name the view loads (pressed and disabled pictures too) is a sprite-frame name.
+    bool initWithSpriteFrameName(const std::string& name) override;
 
     /// Loads the remembered picture when it is not loaded; always at once, whatever `async` says.
     void loadSpriteTexture(bool async) override;
@@ -59,6 +62,12 @@ public:
     void setBlendFunc(const eng::BlendFactors& blend);
     [[nodiscard]] const eng::BlendFactors& getBlendFunc() const;
 
+    /// Flips the drawn picture (the inner sprite); kept for later pictures. The view's own
+    /// sprite part draws nothing, so its flips show nothing.
+    void setPictureFlipped(bool flippedX, bool flippedY);
+    [[nodiscard]] bool isPictureFlippedX() const { return m_pictureFlippedX; }
+    [[nodiscard]] bool isPictureFlippedY() const { return m_pictureFlippedY; }
+
     [[nodiscard]] eng::NineSliceSprite* getScale9Sprite() const { return m_scale9Sprite; }
 
     [[nodiscard]] ZySpriteImageView* clone(bool withCallbacks, bool cloneOtherChildren) override;
@@ -75,6 +84,10 @@ private:
     void rebuildScale9Sprite();
     /// The inner sprite from `file` (with `rect` when given); false when the picture is missing.
     bool initInner(const std::string& file, const eng::Rect* rect, bool premultiply);
+    /// The inner sprite from the sprite frame `name`; false when there is no such frame.
+    bool initInnerFrame(const std::string& name);
+    /// What a re-initialisation of the inner sprite resets and the view decides.
+    void applyInnerSettings();
 
     eng::NineSliceSprite* m_scale9Sprite = nullptr; // owned by the protected node
     bool m_scale9Enabled = false;
@@ -83,6 +96,8 @@ private:
     /// Set by `setBlendFunc`: outlives new pictures (which otherwise bring their own).
     eng::BlendFactors m_blendFunc = eng::BlendFactors::premultiplied();
     bool m_customBlend = false;
+    bool m_pictureFlippedX = false;
+    bool m_pictureFlippedY = false;
 
 protected:
     bool m_keepContentSize = false;

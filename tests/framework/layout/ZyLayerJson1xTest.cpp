@@ -310,6 +310,90 @@ TEST_F(ZyLayerJson1xTest, SpriteFramePicturesAreDrawn) {
     }
 }
 
+TEST_F(ZyLayerJson1xTest, SpriteFrameButtonsShowTheirPressedDisabledAndFlippedFrames) {
+    // Three 16 x 16 frames side by side, each two-coloured (left half, right half) so a flip shows.
+    constexpr eng::RgbaColor kNormalL{200, 100, 50, 255}, kNormalR{50, 100, 200, 255};
+    constexpr eng::RgbaColor kPressedL{0, 200, 0, 255}, kPressedR{200, 200, 0, 255};
+    constexpr eng::RgbaColor kDisabledL{120, 120, 120, 255}, kDisabledR{0, 0, 120, 255};
+    const eng::RgbaColor halves[3][2] = {
+        {kNormalL, kNormalR}, {kPressedL, kPressedR}, {kDisabledL, kDisabledR}};
+    eng::Image* sheet = eng::Image::create();
+    ASSERT_TRUE(sheet->initWithColor(48, 16, eng::RgbaColor{0, 0, 0, 0}, false));
+    for (int x = 0; x < 48; ++x)
+        for (int y = 0; y < 16; ++y)
+            sheet->setPixel(x, y, halves[x / 16][(x % 16) / 8]);
+    ASSERT_TRUE(sheet->saveToFile(m_folder / "buttons.png"));
+    std::string frames;
+    const char* names[] = {"normal.png", "pressed.png", "disabled.png"};
+    for (int i = 0; i < 3; ++i) {
+        frames += std::string("<key>") + names[i] + R"(</key><dict>
+   <key>spriteOffset</key><string>{0,0}</string><key>spriteSize</key><string>{16,16}</string>
+   <key>spriteSourceSize</key><string>{16,16}</string>
+   <key>textureRect</key><string>{{)" +
+                  std::to_string(16 * i) + R"(,0},{16,16}}</string>
+   <key>textureRotated</key><false/></dict>)";
+    }
+    write("buttons.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>frames</key><dict>)" +
+                               frames + R"(</dict>
+ <key>metadata</key><dict><key>format</key><integer>3</integer><key>textureFileName</key><string>buttons.png</string></dict>
+</dict></plist>)");
+    const std::string button = R"("normalData":{"path":"normal.png"},"pressedData":{"path":"pressed.png"},
+        "disabledData":{"path":"disabled.png"})";
+    write("t.json",
+          R"({"textures":["buttons.plist"],"texturesPng":["buttons.png"],"widgetTree":{"classname":"Panel",
+        "options":{"width":64,"height":32,"anchorPointX":0,"anchorPointY":0},"children":[
+        {"classname":"Button","options":{"name":"plain","x":16,"y":16,)" +
+              button + R"(}},
+        {"classname":"Button","options":{"name":"flipped","x":48,"y":16,"flipX":true,)" +
+              button + R"(}}]}})");
+    sdtest::LogCapture log;
+    ZyLayerJson1x* layout = load1x("t.json");
+    ASSERT_NE(layout, nullptr);
+    ZyButton* plain = layout->getSubButton("plain");
+    ZyButton* flipped = layout->getSubButton("flipped");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(flipped, nullptr);
+
+    // The colours 4 points left and right of each button's centre.
+    auto expectShown = [&](const char* when, eng::RgbaColor plainL, eng::RgbaColor plainR,
+                           eng::RgbaColor flippedL, eng::RgbaColor flippedR) {
+        SCOPED_TRACE(when);
+        eng::Image* shot = eng::test::renderNode(*layout, 64, 32);
+        ASSERT_NE(shot, nullptr);
+        const struct {
+            int x;
+            eng::RgbaColor want;
+        } probes[] = {{12, plainL}, {20, plainR}, {44, flippedL}, {52, flippedR}};
+        for (const auto& p : probes) {
+            const eng::RgbaColor got = eng::test::pixelAt(*shot, p.x, 16);
+            EXPECT_TRUE(eng::test::near(got, p.want, 3))
+                << "x " << p.x << ": " << eng::test::str(got) << " instead of " << eng::test::str(p.want);
+        }
+    };
+    int clicks = 0;
+    plain->setOnClick([&](eng::Node*, ZyTouchEvent*) { ++clicks; });
+    flipped->setOnClick([&](eng::Node*, ZyTouchEvent*) { ++clicks; });
+    m_harness.stepFrames(1);
+    expectShown("at rest", kNormalL, kNormalR, kNormalR, kNormalL);
+    // One finger at a time, as a player presses them.
+    m_harness.touchDown(0, {16, 16});
+    m_harness.stepFrames(1);
+    expectShown("plain pressed", kPressedL, kPressedR, kNormalR, kNormalL);
+    m_harness.touchUp(0, {16, 16});
+    m_harness.touchDown(0, {48, 16});
+    m_harness.stepFrames(1);
+    expectShown("flipped pressed", kNormalL, kNormalR, kPressedR, kPressedL);
+    m_harness.touchUp(0, {48, 16});
+    m_harness.stepFrames(1);
+    expectShown("released", kNormalL, kNormalR, kNormalR, kNormalL);
+    EXPECT_EQ(clicks, 2);
+    plain->setEnabled(false, false);
+    flipped->setEnabled(false, false);
+    expectShown("disabled", kDisabledL, kDisabledR, kDisabledR, kDisabledL);
+    EXPECT_FALSE(log.contains({"cannot load"}));
+}
+
 /// A holder panel of 200 × 100 centred on its anchor at (0, 0) of the root, with one image view
 /// "star" on the holder's anchor.
 std::string starFile(const std::string& animations) {
