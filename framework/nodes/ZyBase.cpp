@@ -15,8 +15,6 @@
 
 namespace {
 constexpr const char* kTag = "ZyUtils";
-constexpr float kClickSlop = 15.f;
-constexpr float kTurnThreshold = 20.f;
 
 /// Keeps a node alive while one of its touch callbacks runs: game code may remove the node from
 /// the scene inside a callback, and the handler still has bookkeeping to finish afterwards.
@@ -453,7 +451,7 @@ void ZyBase::removeTouchEventListener() {
 eng::Vec2 ZyBase::toParentSpace(eng::Vec2 world) const {
     eng::Node* node = const_cast<ZyBase*>(this)->nodeInstance();
     eng::Node* parent = node->getParent();
-    return parent ? parent->convertToNodeSpace(world) : m_previousParent;
+    return parent ? parent->convertToNodeSpace(world) : m_tracker.getPreviousParent();
 }
 
 bool ZyBase::nodeAndAncestorsVisible() {
@@ -471,15 +469,7 @@ bool ZyBase::containsTouchLocation(eng::Touch* touch) {
 }
 
 void ZyBase::fillEvent(ZyTouchEvent& event, eng::Touch* touch, eng::Vec2 world, eng::Vec2 parentPoint) {
-    event.point = parentPoint;
-    event.offsetFromStart = parentPoint - m_startParent;
-    event.movedFromStart = world - m_startWorld;
-    m_maxMoved.x = std::max(m_maxMoved.x, std::fabs(event.movedFromStart.x));
-    m_maxMoved.y = std::max(m_maxMoved.y, std::fabs(event.movedFromStart.y));
-    event.maxMoved = m_maxMoved;
-    event.movedSinceLast = world - m_previousWorld;
-    event.movedSinceTurn = world - m_turnWorld;
-    event.elapsedMs = ZyUtils::millisecond() - m_touchStartTime;
+    m_tracker.fill(event, world, parentPoint, ZyUtils::millisecond());
     event.touch = touch;
     event.base = this;
 }
@@ -505,17 +495,7 @@ bool ZyBase::touchBegan(eng::Touch* touch, eng::Event* /*event*/) {
     m_touchEndedByCode = false;
     m_touching = true;
     m_positionAtStart = node->getPosition();
-    m_startParent = parentPoint;
-    m_startWorld = world;
-    m_previousParent = parentPoint;
-    m_previousWorld = world;
-    m_maxMoved = {};
-    m_touchStartTime = ZyUtils::millisecond();
-    m_previousDistance = 0.0;
-    m_previousAngle = 0.0;
-    m_turnWorld = world;
-    m_firstMove = true;
-    m_isClick = true;
+    m_tracker.begin(world, parentPoint, ZyUtils::millisecond());
 
     ZyTouchEvent zyEvent;
     fillEvent(zyEvent, touch, world, parentPoint);
@@ -539,36 +519,17 @@ void ZyBase::touchMoved(eng::Touch* touch, eng::Event* /*event*/) {
     const eng::Vec2 parentPoint = toParentSpace(world);
 
     if (!m_multiTouchActive && !m_touchEndedByCode) {
-        if (m_isClick) {
-            m_isClick = !m_multiTouchUsed && std::fabs(world.x - m_startWorld.x) < kClickSlop &&
-                        std::fabs(world.y - m_startWorld.y) < kClickSlop;
-        }
+        m_tracker.updateClick(world, m_multiTouchUsed);
         bool refused = false;
         if (m_moveAble) {
             ZyTouchEvent zyEvent;
             fillEvent(zyEvent, touch, world, parentPoint);
-
-            const eng::Vec2 delta = world - m_previousWorld;
-            bool horizontal = m_horizontalDirection;
-            bool vertical = m_verticalDirection;
-            if (delta.x > kTurnThreshold)
-                horizontal = true;
-            else if (delta.x < -kTurnThreshold)
-                horizontal = false;
-            if (delta.y > kTurnThreshold)
-                vertical = true;
-            else if (delta.y < -kTurnThreshold)
-                vertical = false;
-            if (!m_firstMove && (horizontal != m_horizontalDirection || vertical != m_verticalDirection))
-                m_turnWorld = m_previousWorld;
-            m_horizontalDirection = horizontal;
-            m_verticalDirection = vertical;
-            m_firstMove = false;
+            m_tracker.updateDirection(world);
 
             if (m_horizontalMove || m_verticalMove) {
                 eng::Vec2 position = m_relativeMove ? node->getPosition() : m_positionAtStart;
-                const eng::Vec2 step =
-                    m_relativeMove ? parentPoint - m_previousParent : parentPoint - m_startParent;
+                const eng::Vec2 step = parentPoint - (m_relativeMove ? m_tracker.getPreviousParent()
+                                                                     : m_tracker.getStartParent());
                 if (m_horizontalMove) position.x += step.x;
                 if (m_verticalMove) position.y += step.y;
                 if (m_moveAbleRect.size.width != 0.f || m_moveAbleRect.size.height != 0.f) {
@@ -590,14 +551,13 @@ void ZyBase::touchMoved(eng::Touch* touch, eng::Event* /*event*/) {
                 doEventMoving(node, &zyEvent);
             }
         }
-        if (!refused && m_clickAble && !m_isClick && !m_moveAble &&
+        if (!refused && m_clickAble && !m_tracker.isClick() && !m_moveAble &&
             (m_clickEffect || m_selectedSuffix.has_value())) {
             // A pressed button loses its pressed look once the finger leaves the click slop.
             setEffect(m_selected);
         }
     }
-    m_previousParent = parentPoint;
-    m_previousWorld = world;
+    m_tracker.stepTo(world, parentPoint);
 }
 
 void ZyBase::handleTouchEnded(eng::Touch* touch) {
@@ -610,7 +570,7 @@ void ZyBase::handleTouchEnded(eng::Touch* touch) {
     fillEvent(zyEvent, touch, world, toParentSpace(world));
 
     const int64_t now = ZyUtils::millisecond();
-    if (m_clickAble && m_isClick && !m_multiTouchUsed && m_enabled) {
+    if (m_clickAble && m_tracker.isClick() && !m_multiTouchUsed && m_enabled) {
         if (m_onDoubleClick && now - m_lastClickTime <= m_doubleClickSpeed) {
             doEventDblClick(node, &zyEvent);
         } else {
@@ -618,7 +578,7 @@ void ZyBase::handleTouchEnded(eng::Touch* touch) {
         }
         m_lastClickTime = now;
     }
-    if (m_moveAble && (!m_isClick || !m_clickAble)) doEventMoveEnded(node, &zyEvent);
+    if (m_moveAble && (!m_tracker.isClick() || !m_clickAble)) doEventMoveEnded(node, &zyEvent);
 
     if (m_currentTouchId == globalMovingTouchId) globalMovingTouchId = -1;
     m_currentTouchId = -1;
@@ -651,13 +611,13 @@ void ZyBase::touchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* /
     m_multiTouchActive = true;
     m_multiTouchUsed = true;
     m_secondTouchId = touch->getId();
-    m_isClick = false;
+    m_tracker.setIsClick(false);
 
     eng::Node* node = nodeInstance();
     if (m_pivotBetweenFingers && !node->isIgnoreAnchorPointForPosition()) {
         const eng::Size& size = node->getContentSize();
         if (size.width == 0.f || size.height == 0.f) return; // no anchor can describe the midpoint
-        const eng::Vec2 first = node->convertToNodeSpace(m_previousWorld);
+        const eng::Vec2 first = node->convertToNodeSpace(m_tracker.getPreviousWorld());
         const eng::Vec2 other = node->convertToNodeSpace(touch->getLocation());
         const eng::Vec2 mid = (first + other) * 0.5f;
         node->setPosition(toParentSpace(node->convertToWorldSpace(mid)));
@@ -671,56 +631,39 @@ void ZyBase::touchesMoved(const std::vector<eng::Touch*>& touches, eng::Event* /
                                [this](const eng::Touch* t) { return t && t->getId() == m_secondTouchId; });
     if (second == touches.end()) return;
     eng::Node* node = nodeInstance();
-    const eng::Vec2 d = (*second)->getLocation() - m_previousWorld;
-    const double distance = std::hypot(static_cast<double>(d.x), static_cast<double>(d.y));
-
-    if (m_previousDistance != 0.0) {
-        if (m_zoomAble) {
-            const float winWidth = eng::Stage::getInstance().getWinSize().width;
-            const double factor = 1.0 + 2.0 * (distance - m_previousDistance) / winWidth;
-            auto zoomed = [&](float scale) {
-                float next = static_cast<float>(scale * factor);
-                if (std::fabs(next) < m_zoomMinScale)
-                    next = std::copysign(m_zoomMinScale, next);
-                else if (std::fabs(next) > m_zoomMaxScale)
-                    next = std::copysign(m_zoomMaxScale, next);
-                return next;
-            };
-            const float sx = node->getScaleX();
-            const float sy = node->getScaleY();
-            if (sx == sy) {
-                node->setScale(zoomed(sx));
-            } else {
-                node->setScale(zoomed(sx), zoomed(sy));
-            }
-        }
-        // Two fingers on one spot have no direction; keep the last angle until they part.
-        if (m_rotateAble && (d.x != 0.f || d.y != 0.f)) {
-            double angle = std::atan(std::fabs(d.y) / std::fabs(d.x)) * 57.29578;
-            if (d.y > 0 && d.x < 0)
-                angle = 180.0 - angle;
-            else if (d.y < 0 && d.x < 0)
-                angle = 180.0 + angle;
-            else if (d.y < 0 && d.x > 0)
-                angle = 360.0 - angle;
-            if (m_previousAngle != 0.0) {
-                double rotation = node->getRotation() - (angle - m_previousAngle);
-                if (rotation > 360.0)
-                    rotation -= 360.0;
-                else if (rotation < 0.0)
-                    rotation += 360.0;
-                node->setRotation(static_cast<float>(rotation));
-            }
-            m_previousAngle = angle;
+    const ZyTouchTracker::PinchStep step =
+        m_tracker.pinch((*second)->getLocation(), eng::Stage::getInstance().getWinSize().width, m_rotateAble);
+    if (!step.active) return;
+    if (m_zoomAble) {
+        auto zoomed = [&](float scale) {
+            float next = static_cast<float>(scale * step.scaleFactor);
+            if (std::fabs(next) < m_zoomMinScale)
+                next = std::copysign(m_zoomMinScale, next);
+            else if (std::fabs(next) > m_zoomMaxScale)
+                next = std::copysign(m_zoomMaxScale, next);
+            return next;
+        };
+        const float sx = node->getScaleX();
+        const float sy = node->getScaleY();
+        if (sx == sy) {
+            node->setScale(zoomed(sx));
+        } else {
+            node->setScale(zoomed(sx), zoomed(sy));
         }
     }
-    m_previousDistance = distance;
+    if (step.rotateBy) {
+        double rotation = node->getRotation() - *step.rotateBy;
+        if (rotation > 360.0)
+            rotation -= 360.0;
+        else if (rotation < 0.0)
+            rotation += 360.0;
+        node->setRotation(static_cast<float>(rotation));
+    }
 }
 
 void ZyBase::touchesEnded(const std::vector<eng::Touch*>& /*touches*/, eng::Event* /*event*/) {
     m_multiTouchActive = false;
-    m_previousDistance = 0.0;
-    m_previousAngle = 0.0;
+    m_tracker.resetPinch();
 }
 
 void ZyBase::touchesCancelled(const std::vector<eng::Touch*>& touches, eng::Event* event) {
@@ -761,6 +704,5 @@ void ZyBase::resetVariable() {
     m_touching = false;
     m_multiTouchActive = false;
     m_multiTouchUsed = false;
-    m_previousDistance = 0.0;
-    m_previousAngle = 0.0;
+    m_tracker.resetPinch();
 }

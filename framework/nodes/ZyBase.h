@@ -4,6 +4,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
+#include "framework/nodes/ZyTouchTracker.h"
 
 #include <cstdint>
 #include <functional>
@@ -242,8 +243,8 @@ public:
     [[nodiscard]] bool isSelected() const { return m_selected; }
     /// Stores the state, shows its look, then reports it.
     void setIsSelected(bool selected);
-    [[nodiscard]] bool isClick() const { return m_isClick; }
-    void setIsClick(bool click) { m_isClick = click; }
+    [[nodiscard]] bool isClick() const { return m_tracker.isClick(); }
+    void setIsClick(bool click) { m_tracker.setIsClick(click); }
     [[nodiscard]] bool isTouching() const { return m_touching; }
     [[nodiscard]] bool isTouchEndedByCode() const { return m_touchEndedByCode; }
     [[nodiscard]] bool isMultiTouchActive() const { return m_multiTouchActive; }
@@ -483,26 +484,16 @@ private:
     bool m_grayEnabled = false;
 
     // Touch tracking.
+    ZyTouchTracker m_tracker;
     bool m_touching = false;
     bool m_touchEndedByCode = false;
-    bool m_isClick = false;
     bool m_multiTouchActive = false;
     bool m_multiTouchUsed = false;
     int m_currentTouchId = -1;
     int m_firstTouchId = -1;
     int m_secondTouchId = -1;
     eng::Vec2 m_positionAtStart;
-    eng::Vec2 m_startParent, m_startWorld;
-    eng::Vec2 m_previousParent, m_previousWorld;
-    eng::Vec2 m_turnWorld;
-    eng::Vec2 m_maxMoved;
-    int64_t m_touchStartTime = 0;
     int64_t m_lastClickTime = 0;
-    bool m_horizontalDirection = false;
-    bool m_verticalDirection = false;
-    bool m_firstMove = true;
-    double m_previousDistance = 0.0;
-    double m_previousAngle = 0.0;
     unsigned m_endTouchCounter = 0;
 
     /// One frame of `followNode`.
