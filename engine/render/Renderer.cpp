@@ -15,8 +15,7 @@ namespace eng {
 
 namespace {
 constexpr const char* kTag = "Renderer";
-// Indices are 16-bit, so one draw call holds at most this many vertices.
-constexpr size_t kMaxBatchVertices = 65532;
+constexpr size_t kMaxBatchVertices = RenderQueue::kMaxBatchVertices;
 constexpr int kMaxStencilLevels = 8;
 
 int roundToInt(float v) {
@@ -30,8 +29,6 @@ Renderer& Renderer::getInstance() {
 }
 
 Renderer::Renderer() {
-    m_queues.emplace_back();
-    m_groupStack.push_back(0);
     m_view.projection = Mat4::ortho(0.f, 1.f, 0.f, 1.f);
 }
 
@@ -39,114 +36,45 @@ Renderer::~Renderer() = default;
 
 // Queueing ---------------------------------------------------------------------------------------
 
-void Renderer::pushCommand(const Command& command) {
-    Queue& queue = currentQueue();
-    if (!queue.commands.empty() && command.z < queue.commands.back().z) queue.needsSort = true;
-    queue.commands.push_back(command);
-    ++m_stats.commands;
-}
-
 void Renderer::addQuads(float globalZ, const Texture* texture, const ProgramState* state, BlendFactors blend,
                         const Quad* quads, size_t count) {
     if (!quads || count == 0) return;
     if (!texture) texture = Texture::getWhiteTexture();
-    uint32_t name = texture ? texture->getName() : 0;
-    auto start = uint32_t(m_vertices.size());
-    m_vertices.resize(m_vertices.size() + count * 4);
-    std::memcpy(static_cast<void*>(&m_vertices[start]), quads, count * sizeof(Quad));
-
-    // Neighbours with the same state share one command, which keeps sorting and running cheap.
-    Queue& queue = currentQueue();
-    if (!queue.commands.empty()) {
-        Command& last = queue.commands.back();
-        if (last.kind == Kind::Quads && last.z == globalZ && last.texture == name && last.state == state &&
-            last.blend == blend && last.vertexStart + last.vertexCount == start) {
-            last.vertexCount += uint32_t(count * 4);
-            return;
-        }
-    }
-    Command c;
-    c.z = globalZ;
-    c.kind = Kind::Quads;
-    c.texture = name;
-    c.state = state;
-    c.blend = blend;
-    c.vertexStart = start;
-    c.vertexCount = uint32_t(count * 4);
-    pushCommand(c);
+    m_stats.commands +=
+        m_queue.addQuads(globalZ, texture ? texture->getName() : 0, state, blend, quads, count);
 }
 
 void Renderer::addTriangles(float globalZ, const Texture* texture, const ProgramState* state,
                             BlendFactors blend, const Vertex* vertices, size_t vertexCount,
                             const uint16_t* indices, size_t indexCount) {
     if (!vertices || !indices || vertexCount == 0 || indexCount == 0) return;
-    if (vertexCount > kMaxBatchVertices) {
-        ENG_LOG_WARN(kTag, "addTriangles: %zu vertices exceed one draw call (%zu); dropped", vertexCount,
-                     kMaxBatchVertices);
-        return;
-    }
-    if (!texture) texture = Texture::getWhiteTexture();
-    Command c;
-    c.z = globalZ;
-    c.kind = Kind::Triangles;
-    c.texture = texture ? texture->getName() : 0;
-    c.state = state;
-    c.blend = blend;
-    c.vertexStart = uint32_t(m_vertices.size());
-    c.vertexCount = uint32_t(vertexCount);
-    c.indexStart = uint32_t(m_indices.size());
-    c.indexCount = uint32_t(indexCount);
-    m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
-    m_indices.reserve(m_indices.size() + indexCount);
-    for (size_t i = 0; i < indexCount; ++i) {
-        uint16_t index = indices[i];
-        if (index >= vertexCount) index = 0; // a bad index must not read another command's vertices
-        m_indices.push_back(index);
-    }
-    pushCommand(c);
+    if (!texture && vertexCount <= RenderQueue::kMaxBatchVertices) texture = Texture::getWhiteTexture();
+    m_stats.commands += m_queue.addTriangles(globalZ, texture ? texture->getName() : 0, state, blend,
+                                             vertices, vertexCount, indices, indexCount);
 }
 
 void Renderer::addCustom(float globalZ, std::function<void()> work) {
-    if (!work) return;
-    Command c;
-    c.z = globalZ;
-    c.kind = Kind::Custom;
-    c.payload = uint32_t(m_customs.size());
-    m_customs.push_back(std::move(work));
-    pushCommand(c);
+    m_stats.commands += m_queue.addCustom(globalZ, std::move(work));
 }
 
 void Renderer::pushGroup(float globalZ) {
-    Command c;
-    c.z = globalZ;
-    c.kind = Kind::Group;
-    c.payload = uint32_t(m_queues.size());
-    pushCommand(c);
-    m_queues.emplace_back();
-    m_groupStack.push_back(c.payload);
+    m_stats.commands += m_queue.pushGroup(globalZ);
 }
 
 void Renderer::popGroup() {
-    if (m_groupStack.size() <= 1) {
-        ENG_LOG_WARN(kTag, "popGroup: %s", "no group is open");
-        return;
-    }
-    m_groupStack.pop_back();
+    m_queue.popGroup();
 }
 
 void Renderer::pushCullRect(const Rect& worldPoints) {
-    m_cullRects.push_back(worldPoints);
+    m_queue.pushCullRect(worldPoints);
 }
 
 void Renderer::popCullRect() {
-    if (!m_cullRects.empty()) m_cullRects.pop_back();
+    m_queue.popCullRect();
 }
 
 bool Renderer::isInView(const Rect& box) const {
-    if (m_cullRects.empty()) return true;
-    const Rect& view = m_cullRects.back();
-    return !(box.getMaxX() < view.getMinX() || box.getMinX() > view.getMaxX() ||
-             box.getMaxY() < view.getMinY() || box.getMinY() > view.getMaxY());
+    return m_queue.isInView(box);
 }
 
 void Renderer::addBlendEquation(float globalZ, BlendEquation equation) {
@@ -165,19 +93,11 @@ void Renderer::addViewport(float globalZ, const Rect& pixels, bool restore) {
 }
 
 bool Renderer::hasQueuedCommands() const {
-    for (const auto& q : m_queues)
-        if (!q.commands.empty()) return true;
-    return false;
+    return m_queue.hasCommands();
 }
 
 void Renderer::discardQueue() {
-    m_cullRects.clear();
-    m_queues.clear();
-    m_queues.emplace_back();
-    m_groupStack.assign(1, 0);
-    m_vertices.clear();
-    m_indices.clear();
-    m_customs.clear();
+    m_queue.discard();
 }
 
 void Renderer::resetStats() {
@@ -188,36 +108,17 @@ void Renderer::resetStats() {
 
 void Renderer::render() {
     if (m_rendering) return; // a custom command asked to draw at once: it already is
-    if (m_groupStack.size() > 1) {
+    if (m_queue.getGroupDepth() > 0) {
         ENG_LOG_WARN(kTag, "render: %zu group(s) left open (a begin without end); closed",
-                     m_groupStack.size() - 1);
-        m_groupStack.assign(1, 0);
+                     m_queue.closeOpenGroups());
     }
-    if (!hasQueuedCommands()) return;
+    if (!m_queue.hasCommands()) return;
     ensureGL();
     m_rendering = true;
     // Take this round's data so commands queued by custom work land in the next round.
-    std::vector<Queue> queues;
-    std::vector<Vertex> vertices;
-    std::vector<uint16_t> indices;
-    std::vector<std::function<void()>> customs;
-    queues.swap(m_queues);
-    vertices.swap(m_vertices);
-    indices.swap(m_indices);
-    customs.swap(m_customs);
-    m_queues.emplace_back();
-    m_groupStack.assign(1, 0);
-
-    m_runQueues = &queues;
-    m_runVertices = &vertices;
-    m_runIndices = &indices;
-    m_runCustoms = &customs;
+    m_queue.takeRound(m_round);
     runQueue(0);
     flushBatch();
-    m_runQueues = nullptr;
-    m_runVertices = nullptr;
-    m_runIndices = nullptr;
-    m_runCustoms = nullptr;
     m_rendering = false;
     if (GLenum error = glGetError(); error != GL_NO_ERROR) {
         static int s_reported = 0;
@@ -226,22 +127,14 @@ void Renderer::render() {
             ENG_LOG_ERROR(kTag, "render: GL error 0x%x while drawing the queue", error);
         }
     }
-
     // Keep the big buffers' capacity for the next frame.
-    if (m_vertices.empty()) {
-        vertices.clear();
-        m_vertices.swap(vertices);
-    }
-    if (m_indices.empty()) {
-        indices.clear();
-        m_indices.swap(indices);
-    }
+    m_queue.recycle(m_round);
 }
 
 void Renderer::runQueue(uint32_t queueIndex) {
     // Copy out: running a group appends nothing to these queues, but be safe against reallocation.
-    const std::vector<Command> commands = std::move((*m_runQueues)[queueIndex].commands);
-    const bool needsSort = (*m_runQueues)[queueIndex].needsSort;
+    const std::vector<RenderQueue::Command> commands = std::move(m_round.lists[queueIndex].commands);
+    const bool needsSort = m_round.lists[queueIndex].needsSort;
     std::vector<uint32_t> order;
     if (needsSort) {
         order.resize(commands.size());
@@ -250,10 +143,10 @@ void Renderer::runQueue(uint32_t queueIndex) {
                          [&](uint32_t a, uint32_t b) { return commands[a].z < commands[b].z; });
     }
     for (size_t i = 0; i < commands.size(); ++i) {
-        const Command& c = commands[needsSort ? order[i] : i];
+        const RenderQueue::Command& c = commands[needsSort ? order[i] : i];
         switch (c.kind) {
-        case Kind::Quads:
-        case Kind::Triangles: {
+        case RenderQueue::Kind::Quads:
+        case RenderQueue::Kind::Triangles: {
             bool same = m_batchCount > 0 && m_batchTexture == c.texture && m_batchState == c.state &&
                         m_batchBlend == c.blend && batchVertexCount() + c.vertexCount <= kMaxBatchVertices;
             if (!same) {
@@ -262,7 +155,7 @@ void Renderer::runQueue(uint32_t queueIndex) {
                 m_batchState = c.state;
                 m_batchBlend = c.blend;
             }
-            if (c.kind == Kind::Quads && c.vertexCount > kMaxBatchVertices) {
+            if (c.kind == RenderQueue::Kind::Quads && c.vertexCount > kMaxBatchVertices) {
                 // More quads than one draw call holds: split on quad boundaries.
                 for (uint32_t done = 0; done < c.vertexCount;) {
                     uint32_t take = std::min<uint32_t>(c.vertexCount - done, uint32_t(kMaxBatchVertices));
@@ -273,25 +166,25 @@ void Renderer::runQueue(uint32_t queueIndex) {
                     appendQuads(c.vertexStart + done, take);
                     done += take;
                 }
-            } else if (c.kind == Kind::Quads) {
+            } else if (c.kind == RenderQueue::Kind::Quads) {
                 appendQuads(c.vertexStart, c.vertexCount);
             } else {
                 assembleBatch();
                 auto base = uint16_t(m_batchVertices.size());
-                const Vertex* src = m_runVertices->data() + c.vertexStart;
+                const Vertex* src = m_round.vertices.data() + c.vertexStart;
                 m_batchVertices.insert(m_batchVertices.end(), src, src + c.vertexCount);
-                const uint16_t* idx = m_runIndices->data() + c.indexStart;
+                const uint16_t* idx = m_round.indices.data() + c.indexStart;
                 for (uint32_t k = 0; k < c.indexCount; ++k)
                     m_batchIndices.push_back(uint16_t(base + idx[k]));
                 ++m_batchCount;
             }
             break;
         }
-        case Kind::Custom:
+        case RenderQueue::Kind::Custom:
             flushBatch();
-            (*m_runCustoms)[c.payload]();
+            m_round.customs[c.payload]();
             break;
-        case Kind::Group:
+        case RenderQueue::Kind::Group:
             flushBatch();
             runQueue(c.payload);
             break;
@@ -315,7 +208,7 @@ void Renderer::appendQuads(uint32_t start, uint32_t count) {
     } else {
         assembleBatch();
         auto base = uint16_t(m_batchVertices.size());
-        const Vertex* src = m_runVertices->data() + start;
+        const Vertex* src = m_round.vertices.data() + start;
         m_batchVertices.insert(m_batchVertices.end(), src, src + count);
         for (uint32_t q = 0; q < count; q += 4) {
             auto b = uint16_t(base + q);
@@ -333,7 +226,7 @@ void Renderer::assembleBatch() {
     m_batchVertices.clear();
     m_batchIndices.clear();
     if (m_directCount == 0) return;
-    const Vertex* src = m_runVertices->data() + m_directStart;
+    const Vertex* src = m_round.vertices.data() + m_directStart;
     m_batchVertices.assign(src, src + m_directCount);
     m_batchIndices.assign(quadIndices().begin(), quadIndices().begin() + ptrdiff_t(m_directCount / 4 * 6));
     m_directCount = 0;
@@ -359,7 +252,7 @@ void Renderer::flushBatch() {
     m_batchCount = 0;
     const bool direct = m_batchDirect;
     m_batchDirect = false;
-    const Vertex* vertices = direct ? m_runVertices->data() + m_directStart : m_batchVertices.data();
+    const Vertex* vertices = direct ? m_round.vertices.data() + m_directStart : m_batchVertices.data();
     const size_t vertexCount = direct ? m_directCount : m_batchVertices.size();
     const uint16_t* indices = direct ? quadIndices().data() : m_batchIndices.data();
     const size_t indexCount = direct ? m_directCount / 4 * 6 : m_batchIndices.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Rect.h"
+#include "engine/render/RenderQueue.h"
 #include "engine/render/RenderTypes.h"
 
 #include <cstddef>
@@ -22,7 +23,8 @@ struct RenderStats {
     uint32_t commands = 0;
 };
 
-/// The command queue between the scene graph and GL.
+/// Runs the scene graph's drawing on GL: the queue of commands (`RenderQueue`) is filled while
+/// nodes are visited, and this executor turns it into GL calls and keeps GL's state.
 ///
 /// Nodes queue commands while they are visited; `render` sorts them by global z (stable, so equal z
 /// keeps scene-graph order) and runs them. Consecutive quad and triangle commands with the same
@@ -52,7 +54,7 @@ public:
     /// Commands queued until the matching `popGroup` form one unit at `globalZ`.
     void pushGroup(float globalZ);
     void popGroup();
-    [[nodiscard]] int getGroupDepth() const { return int(m_groupStack.size()) - 1; }
+    [[nodiscard]] int getGroupDepth() const { return m_queue.getGroupDepth(); }
 
     /// Culling while queueing: the rectangle (world points of what is being drawn into) outside
     /// which nodes may skip queueing. The frame pushes its visible design rectangle, a render
@@ -151,21 +153,6 @@ private:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    enum class Kind : uint8_t { Quads, Triangles, Custom, Group };
-    struct Command {
-        float z = 0.f;
-        Kind kind = Kind::Quads;
-        uint32_t texture = 0; // GL name
-        const ProgramState* state = nullptr;
-        BlendFactors blend;
-        uint32_t vertexStart = 0, vertexCount = 0;
-        uint32_t indexStart = 0, indexCount = 0; // triangles only
-        uint32_t payload = 0;                    // custom: index into m_customs; group: queue index
-    };
-    struct Queue {
-        std::vector<Command> commands;
-        bool needsSort = false;
-    };
     struct View {
         uint32_t framebuffer = 0;
         Rect viewport;
@@ -177,8 +164,6 @@ private:
         bool inverted = false;
     };
 
-    Queue& currentQueue() { return m_queues[m_groupStack.back()]; }
-    void pushCommand(const Command& command);
     void runQueue(uint32_t queueIndex);
     void flushBatch();
     [[nodiscard]] size_t batchVertexCount() const;
@@ -194,20 +179,10 @@ private:
     void setBlend(BlendFactors blend);
     void bindTexture(uint32_t unit, uint32_t name);
 
-    // Queued data for this round of `render`.
-    std::vector<Queue> m_queues;
-    std::vector<uint32_t> m_groupStack;
-    std::vector<Vertex> m_vertices;
-    std::vector<uint16_t> m_indices;
-    std::vector<std::function<void()>> m_customs;
-    std::vector<Rect> m_cullRects;
+    RenderQueue m_queue;
     bool m_rendering = false;
-
-    // This round's data while `render` runs it.
-    std::vector<Queue>* m_runQueues = nullptr;
-    std::vector<Vertex>* m_runVertices = nullptr;
-    std::vector<uint16_t>* m_runIndices = nullptr;
-    std::vector<std::function<void()>>* m_runCustoms = nullptr;
+    // The round `render` is running (the queue meanwhile collects the next one).
+    RenderQueue::Round m_round;
 
     // The batch being built while running.
     uint32_t m_batchCount = 0;
