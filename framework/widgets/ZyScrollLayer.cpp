@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
 #include "framework/nodes/ZySprite.h"
+#include "framework/widgets/ZyScrollModel.h"
 #include "framework/widgets/ZyTrackBar.h"
 
 #include <algorithm>
@@ -17,10 +18,6 @@ constexpr float kOvershootSeconds = 0.1f;
 constexpr float kBounceSeconds = 0.2f;
 constexpr float kPageMoveSeconds = 0.3f;
 constexpr float kResumeDelaySeconds = 0.1f;
-constexpr float kPageDragDistance = 100.f;
-constexpr float kFlickMinDistance = 30.f;
-constexpr int64_t kFlickMaxMs = 299;
-constexpr float kElasticSoftness = 50.f;
 constexpr const char* kResumeKey = "scrollResumeKey";
 constexpr const char* kLockBackgroundKey = "scrollLockBackgroundKey";
 } // namespace
@@ -275,17 +272,8 @@ bool ZyScrollLayer::initWithSubNodes(bool clip) {
 }
 
 void ZyScrollLayer::computePageCount() {
-    const float view = viewLength();
     const float length = isHScrollbox() ? m_contentWidth : m_contentHeight;
-    if (view <= 0.f || m_items.empty()) {
-        m_pageCount = m_items.empty() ? 0.f : 1.f;
-    } else {
-        const float pages = length / view;
-        float whole = std::floor(pages);
-        if (pages - whole > 0.05f) whole += 1.f;
-        // A bar holding items always shows at least one page.
-        m_pageCount = std::max(1.f, whole);
-    }
+    m_pageCount = ZyScrollModel::pageCount(length, viewLength(), !m_items.empty());
     m_currentPage = 0.f;
     m_previousPage = 0.f;
     m_firstPageLoaded = false;
@@ -440,15 +428,10 @@ bool ZyScrollLayer::doEventWillMoveTo(eng::Node* node, ZyTouchEvent* event) {
     if (event && event->touch) {
         const eng::Vec2 touchPoint = toParentSpace(event->touch);
         if (!m_limitScroll) {
-            const float position = axisOf(getPosition());
-            const float low = getMinPosition();
-            const float high = getMaxPosition();
-            const float excess = position < low ? low - position : (position > high ? position - high : 0.f);
-            if (excess > 0.f) {
-                const float step = axisOf(touchPoint) - axisOf(m_lastTouchParent);
-                const float damped = step * kElasticSoftness / (excess + kElasticSoftness);
-                event->point = withAxis(event->point, position + damped);
-            }
+            const float step = axisOf(touchPoint) - axisOf(m_lastTouchParent);
+            event->point = withAxis(
+                event->point, ZyScrollModel::elasticPosition(axisOf(getPosition()), getMinPosition(),
+                                                             getMaxPosition(), step, axisOf(event->point)));
         }
         m_lastTouchParent = touchPoint;
     }
@@ -487,47 +470,38 @@ void ZyScrollLayer::updateScrollPosition(float distance, int64_t durationMs) {
     const bool horizontal = isHScrollbox();
     if (m_pageViewMode) {
         const int page = static_cast<int>(m_currentPage);
-        if (distance < -kPageDragDistance)
+        if (distance < -ZyScrollModel::kPageDragDistance)
             showPage(horizontal ? page + 1 : page - 1, true, true);
-        else if (distance > kPageDragDistance)
+        else if (distance > ZyScrollModel::kPageDragDistance)
             showPage(horizontal ? page - 1 : page + 1, true, true);
         else
             showCurrPage(true);
         return;
     }
 
-    const float position = axisOf(getPosition());
-    const float low = getMinPosition();
-    const float high = getMaxPosition();
-    const float view = viewLength();
-    eng::FiniteAction* move = nullptr;
-    float finalPosition = position;
+    const ZyScrollModel::DragEnd end = ZyScrollModel::endDrag(
+        axisOf(getPosition()), getMinPosition(), getMaxPosition(), viewLength(), distance, durationMs);
+    const float finalPosition = end.end;
     auto moveTo = [this](float seconds, float target) {
         return eng::MoveTo::create(seconds, withAxis(getPosition(), target));
     };
-
-    if (durationMs >= 1 && durationMs <= kFlickMaxMs && std::fabs(distance) > kFlickMinDistance) {
-        const int64_t factor = 200 / durationMs;
-        float target = position + distance * static_cast<float>(factor);
-        target = std::clamp(target, low - view, high + view);
-        if (target < low || target > high) {
-            const float end = target < low ? low : high;
-            const float overshoot = target < low ? low - kOvershoot : high + kOvershoot;
-            auto* settle = eng::EaseSineOut::create(moveTo(kFlickMoveSeconds, end));
-            if (m_limitScroll) {
-                move = settle;
-            } else {
-                move = eng::Sequence::create(eng::EaseSineIn::create(moveTo(kOvershootSeconds, overshoot)),
-                                             settle);
-            }
-            finalPosition = end;
-        } else {
-            move = eng::EaseSineOut::create(moveTo(kFlickMoveSeconds, target));
-            finalPosition = target;
-        }
-    } else if (position < low || position > high) {
-        finalPosition = position < low ? low : high;
-        move = eng::EaseSineOut::create(moveTo(kBounceSeconds, finalPosition));
+    eng::FiniteAction* move = nullptr;
+    switch (end.kind) {
+    case ZyScrollModel::DragEnd::Kind::Stay:
+        break;
+    case ZyScrollModel::DragEnd::Kind::Glide:
+        move = eng::EaseSineOut::create(moveTo(kFlickMoveSeconds, end.end));
+        break;
+    case ZyScrollModel::DragEnd::Kind::GlidePastEnd: {
+        auto* settle = eng::EaseSineOut::create(moveTo(kFlickMoveSeconds, end.end));
+        move = m_limitScroll ? static_cast<eng::FiniteAction*>(settle)
+                             : eng::Sequence::create(
+                                   eng::EaseSineIn::create(moveTo(kOvershootSeconds, end.overshoot)), settle);
+        break;
+    }
+    case ZyScrollModel::DragEnd::Kind::Bounce:
+        move = eng::EaseSineOut::create(moveTo(kBounceSeconds, end.end));
+        break;
     }
 
     if (m_lazyLoad && m_pageCount > 0.f) {
@@ -583,35 +557,15 @@ int ZyScrollLayer::getCurrentPageFirstItem() const {
 }
 
 bool ZyScrollLayer::getPageItems(int page, int& first, int& last, float& offset) const {
-    first = -1;
-    last = -1;
-    offset = 0.f;
-    if (m_items.empty()) return false;
-    const float view = viewLength();
-    const float space = scaledSpace();
-    float cells = 0.f, withSpaces = 0.f;
-    const int count = static_cast<int>(m_items.size());
-    for (int i = 0; i < count; ++i) {
-        const float cell = scaledCell(m_items[static_cast<size_t>(i)]);
-        const float before = withSpaces;
-        cells += cell;
-        withSpaces += cell + space;
-        if (first < 0 && cells - static_cast<float>(page) * view > cell * 0.5f) {
-            first = i;
-            offset = before;
-        }
-        if (first >= 0 && withSpaces >= view * static_cast<float>(page + 1) - 1.f) {
-            last = i;
-            break;
-        }
-    }
-    if (first < 0) {
-        // Past the content: the page starts with the last item.
-        first = count - 1;
-        offset = withSpaces - scaledCell(m_items.back()) - space;
-    }
-    if (last < 0) last = count - 1;
-    return true;
+    std::vector<float> cells;
+    cells.reserve(m_items.size());
+    for (const ZyScrollItem* item : m_items)
+        cells.push_back(scaledCell(item));
+    const ZyScrollModel::PageItems items = ZyScrollModel::pageItems(cells, scaledSpace(), viewLength(), page);
+    first = items.first;
+    last = items.last;
+    offset = items.offset;
+    return !m_items.empty();
 }
 
 eng::Vec2 ZyScrollLayer::pagePosition(int page) const {

@@ -4,6 +4,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "framework/nodes/ZyLayer.h"
+#include "framework/widgets/ZyScrollModel.h"
 
 #include <functional>
 #include <string>
@@ -66,7 +67,7 @@ public:
     static constexpr int kLayoutBackgroundTag = 32020;
     static constexpr int kBackgroundZOrder = -1000;
     /// How far a flick past an end overshoots before settling.
-    static constexpr float kOvershoot = 50.f;
+    static constexpr float kOvershoot = ZyScrollModel::kOvershoot;
 
     ~ZyScrollLayer() override;
 
