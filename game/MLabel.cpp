@@ -240,13 +240,10 @@ void MLabel::updateNumber(int number, bool animated) {
         return;
     }
     if (m_columns.size() != kColumnCount) return;
-    if (number > 99) {
-        m_columns[0]->setNumber(number / 100, animated);
-        number %= 100;
-    }
-    if (number > 9) {
-        m_columns[1]->setNumber(number / 10, animated);
-        number %= 10;
-    }
-    m_columns[2]->setNumber(number, animated);
+    // Every column shows its own digit: checking the tens only after cutting off the hundreds
+    // would leave 100-109, 200-209 … showing the tens of the number before. A column whose digit
+    // does not change does not move, so a rising count rolls exactly the columns that change.
+    m_columns[0]->setNumber(number / 100, animated);
+    m_columns[1]->setNumber(number / 10 % 10, animated);
+    m_columns[2]->setNumber(number % 10, animated);
 }

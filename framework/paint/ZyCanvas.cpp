@@ -282,6 +282,18 @@ void ZyCanvas::beginContinuousLine(bool fromTouch) {
 void ZyCanvas::endContinuousLine(bool fromTouch) {
     if (!m_pen) return;
     eng::Renderer& renderer = eng::Renderer::getInstance();
+    bool closed = false;
+    auto closePenLine = [&] {
+        if (m_pen->isPenAutoRotate()) {
+            // The pen may stamp once more as the line closes.
+            beginDraw();
+            m_pen->endDrawContinuousLine();
+            endDraw();
+        } else {
+            m_pen->endDrawContinuousLine();
+        }
+        closed = true;
+    };
     if (m_tempRender && m_tempRender->isVisible()) {
         if (fromTouch && m_smooth && !m_aside) {
             m_pen->restorePenColor();
@@ -296,6 +308,10 @@ void ZyCanvas::endContinuousLine(bool fromTouch) {
             m_pen->drawSmoothLine(m_smoothPoints, 0.f);
             endDraw();
         }
+        // A closing stamp is part of the stroke, so the line closes while the temporary render
+        // still shows: closed after hiding it, an aside stroke would leave that stamp in the
+        // picture.
+        closePenLine();
         composePenRenders();
         if (!(fromTouch && m_aside)) {
             m_render->begin();
@@ -305,14 +321,7 @@ void ZyCanvas::endContinuousLine(bool fromTouch) {
         }
         m_tempRender->setVisible(false);
     }
-    if (m_pen->isPenAutoRotate()) {
-        // The pen may stamp once more as the line closes.
-        beginDraw();
-        m_pen->endDrawContinuousLine();
-        endDraw();
-    } else {
-        m_pen->endDrawContinuousLine();
-    }
+    if (!closed) closePenLine();
     if (m_pen->isDoublePen()) static_cast<ZyPenDouble*>(m_pen)->setPenRender(nullptr, nullptr);
 }
 

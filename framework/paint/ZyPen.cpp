@@ -315,8 +315,10 @@ eng::RgbColor ZyPen::smoothColorAt(int index, int counter) const {
     const size_t count = m_colors.size();
     const eng::RgbColor& from = m_colors[size_t(index) % count];
     const eng::RgbColor& to = m_colors[(size_t(index) + 1) % count];
+    // The mixed value is truncated, not the step: cutting a falling difference first would land
+    // one above the mix (192 instead of 191.25 a quarter of the way from 255 to 0).
     auto mix = [&](uint8_t a, uint8_t b) {
-        return uint8_t(int(a) + (int(b) - int(a)) * counter / m_smoothSteps);
+        return uint8_t(double(a) + double(int(b) - int(a)) * counter / m_smoothSteps);
     };
     return {mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b)};
 }

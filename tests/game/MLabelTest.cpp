@@ -209,6 +209,27 @@ TEST_F(MLabelTest, UpdateNumberSetsEachColumnFromAFreshCounter) {
         EXPECT_FLOAT_EQ(counter->getColumn(i)->getPosition().x, 0.6f * 30.f * (i - 1.5f));
 }
 
+TEST_F(MLabelTest, CountingUpAndDownAlwaysShowsTheNumber) {
+    MLabel* counter = MLabel::create(30.f);
+    ASSERT_NE(counter, nullptr);
+    auto shown = [&] {
+        int n = 0;
+        for (int i = 0; i < 3; ++i)
+            n = n * 10 + counter->getColumn(i)->getCurrentIndex();
+        return n;
+    };
+    int wrong = 0;
+    for (int number = 0; number <= 999; ++number) {
+        counter->updateNumber(number, number % 2 == 0);
+        if (shown() != number && ++wrong <= 5) ADD_FAILURE() << number << " shows " << shown();
+    }
+    EXPECT_EQ(wrong, 0) << "of 1000 values counting up";
+    for (const int number : {150, 50, 100, 9, 0}) {
+        counter->updateNumber(number, false);
+        EXPECT_EQ(shown(), number) << "counting down";
+    }
+}
+
 TEST_F(MLabelTest, OutOfRangeInputIsLoggedAndChangesNothing) {
     MLabel* counter = MLabel::create(20.f);
     ASSERT_NE(counter, nullptr);
