@@ -122,9 +122,9 @@ void MUtils::initGiftInfo() {
     if (damaged)
         ENG_LOG_WARN(kTag, "%s: stored \"%s\" \"%s\" holds items that are no gift level; keeping \"%s\"",
                      "initGiftInfo", kKeyGiftGrade, stored.c_str(), joinLevels(levels).c_str());
-    giftGradeInfo = damaged ? joinLevels(levels) : stored;
-    // A trailing comma is harmless, but the cleaned text is what we keep from now on.
-    if (!damaged && !giftGradeInfo.empty() && giftGradeInfo.back() == ',') giftGradeInfo = joinLevels(levels);
+    // Stray commas and blanks are harmless, but only the levels themselves are kept from now on:
+    // an empty item read back as a number would be a phantom gift 0 that never gets opened.
+    giftGradeInfo = joinLevels(levels);
 }
 
 void MUtils::saveGiftInfo() {
@@ -146,8 +146,14 @@ int MUtils::getGiftGrade(int gift) {
 }
 
 std::vector<int> MUtils::getGradeGifts() {
+    std::vector<std::string> pieces;
+    ZyUtils::split(giftGradeInfo, ",", pieces);
     std::vector<int> levels;
-    ZyUtils::parseIntString(giftGradeInfo, levels);
+    for (const std::string& piece : pieces) {
+        int level = 0;
+        // Empty items are no gifts.
+        if (parseLevel(piece, level)) levels.push_back(level);
+    }
     return levels;
 }
 

@@ -174,7 +174,7 @@ TEST_F(MUtilsStateTest, StoredGiftListsReadAsFarAsTheyMakeSense) {
     const Case cases[] = {
         {"1,2,5", {1, 2, 5}, false}, {"1,2,5,", {1, 2, 5}, false}, {"", {}, false},
         {"8,x,30", {8, 30}, true},   {"4,3", {3}, true},           {"1,2,9999999999999", {1, 2}, true},
-        {"12,,15", {12, 15}, false},
+        {"12,,15", {12, 15}, false}, {",5", {5}, false},           {"1, ,2", {1, 2}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -193,6 +193,19 @@ TEST_F(MUtilsStateTest, StoredGiftListsReadAsFarAsTheyMakeSense) {
     MUtils::initGiftInfo();
     MUtils::removeGradeGift(30);
     EXPECT_EQ(storedString("giftGrade"), "8");
+    // Once every real gift of a list with stray empty items is opened, nothing is left waiting.
+    for (const char* stored : {",5", "1, ,2"}) {
+        SCOPED_TRACE(stored);
+        store("giftGrade", stored);
+        eng::SettingsStore::getInstance().setBoolForKey("newGift", true);
+        MUtils::initGiftInfo();
+        for (int level : {1, 2, 5})
+            MUtils::removeGradeGift(level);
+        EXPECT_FALSE(MUtils::haveNewGift);
+        EXPECT_FALSE(MUtils::isNewGift(0));
+        EXPECT_EQ(storedString("giftGrade"), "");
+        EXPECT_FALSE(storedBool("newGift"));
+    }
 }
 
 TEST_F(MUtilsStateTest, MissingGiftKeysReadAsNothingWaiting) {
