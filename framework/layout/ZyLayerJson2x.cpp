@@ -190,6 +190,7 @@ eng::Node* ZyLayerJson2x::createAndReadJsonNode(const element& json, JsonNodeTyp
 
 eng::Node* ZyLayerJson2x::readJsonNode(const element& json, eng::Node* node, JsonNodeType kind, bool isRoot) {
     const std::string name = getString(json, "Name");
+    eng::Node* const given = node;
     if (kind != JsonNodeType::None) {
         switch (kind) {
         case JsonNodeType::Layer:
@@ -229,6 +230,13 @@ eng::Node* ZyLayerJson2x::readJsonNode(const element& json, eng::Node* node, Jso
             break;
         case JsonNodeType::None:
             break;
+        }
+        if (isRoot && node && node != given) {
+            // A reader that puts a node of its own in the object's place ("LayoutOnly") would
+            // take the whole tree into a node nobody keeps: the root is this layout, always.
+            ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson2x::readJsonNode",
+                          (getJsonFileName() + ": the root stays the layout itself").c_str());
+            node = given;
         }
         if (!node) return nullptr;
         node->setName(name);

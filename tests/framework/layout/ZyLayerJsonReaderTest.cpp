@@ -130,10 +130,23 @@ TEST_F(ZyLayerJsonReaderTest, TreeOrderSkipsAndRegistrationInDocumentOrder) {
 }
 
 TEST_F(ZyLayerJsonReaderTest, ARootOfAKindThatMakesItsOwnNodeKeepsItsTree) {
-    for (const char* ctype :
-         {"ParticleObjectData", "ScrollViewObjectData", "GameMapObjectData", "NxSpineObjectData"}) {
-        const std::string file = std::string(ctype) + ".json";
-        write(file, layoutFile(std::string(R"({"ctype":")") + ctype + R"(","Name":"root","Children":[
+    const struct {
+        const char* ctype;
+        const char* keys;
+    } roots[] = {
+        {"ParticleObjectData", ""},
+        {"ScrollViewObjectData", ""},
+        {"GameMapObjectData", ""},
+        {"NxSpineObjectData", ""},
+        // A placeholder root: the layout itself is the plain node that takes the sprite's place.
+        {"SpriteObjectData", R"("LayoutOnly":true,)"},
+        {"NxSpineObjectData", R"("LayoutOnly":true,)"},
+    };
+    int n = 0;
+    for (const auto& [ctype, keys] : roots) {
+        const std::string file = std::string(ctype) + std::to_string(++n) + ".json";
+        write(file,
+              layoutFile(std::string(R"({"ctype":")") + ctype + R"(",)" + keys + R"("Name":"root","Children":[
             {"ctype":"SingleNodeObjectData","Name":"kept","Position":{"X":3,"Y":4}}]})"));
         ZyLayerJson* layout = load(file);
         ASSERT_NE(layout, nullptr) << ctype;
