@@ -2,133 +2,16 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/skeleton/Bone.h"
+#include "engine/skeleton/Constraints.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/Slot.h"
 
 #include <memory>
 #include <string_view>
 #include <vector>
 
 namespace eng::skel {
-
-class Skeleton;
-
-/// A bone of a posed skeleton. The local pose (`x` .. `shearY`) is what animations write;
-/// `updateWorldTransform` turns it into the world matrix [a b; c d] plus (worldX, worldY), in
-/// skeleton space: a point (lx, ly) in the bone's space is at (a·lx + b·ly + worldX, c·lx + d·ly + worldY).
-class Bone final {
-public:
-    Bone(BoneData& data, Skeleton& skeleton, Bone* parent);
-
-    void setToSetupPose();
-    /// From the local pose.
-    void updateWorldTransform();
-    /// From the given local values (constraints pass adjusted ones); they become the applied pose.
-    void updateWorldTransform(float x, float y, float rotation, float scaleX, float scaleY, float shearX,
-                              float shearY);
-    /// Recomputes the applied local pose from the world matrix (after a constraint changed it).
-    void updateAppliedTransform();
-
-    [[nodiscard]] BoneData& getData() const { return m_data; }
-    [[nodiscard]] Skeleton& getSkeleton() const { return m_skeleton; }
-    [[nodiscard]] Bone* getParent() const { return m_parent; }
-    [[nodiscard]] const std::vector<Bone*>& getChildren() const { return m_children; }
-
-    [[nodiscard]] float getWorldRotationX() const;
-    [[nodiscard]] float getWorldRotationY() const;
-    [[nodiscard]] float getWorldScaleX() const;
-    [[nodiscard]] float getWorldScaleY() const;
-    void worldToLocal(float worldX, float worldY, float& outX, float& outY) const;
-    void localToWorld(float localX, float localY, float& outX, float& outY) const;
-    /// Rotates the world matrix by `degrees` (constraints use it).
-    void rotateWorld(float degrees);
-
-    float x = 0.f, y = 0.f, rotation = 0.f, scaleX = 1.f, scaleY = 1.f, shearX = 0.f, shearY = 0.f;
-    /// The pose the world matrix was last computed from.
-    float ax = 0.f, ay = 0.f, arotation = 0.f, ascaleX = 1.f, ascaleY = 1.f, ashearX = 0.f, ashearY = 0.f;
-    float a = 1.f, b = 0.f, c = 0.f, d = 1.f, worldX = 0.f, worldY = 0.f;
-    bool active = true;
-    /// Set while the bone's world matrix is current for this update (constraints order).
-    bool sorted = false;
-
-private:
-    friend class Skeleton;
-    BoneData& m_data;
-    Skeleton& m_skeleton;
-    Bone* m_parent;
-    std::vector<Bone*> m_children;
-};
-
-/// A slot of a posed skeleton: its colour, the attachment it shows and that attachment's deform.
-class Slot final {
-public:
-    Slot(SlotData& data, Bone& bone);
-
-    void setToSetupPose();
-    [[nodiscard]] SlotData& getData() const { return m_data; }
-    [[nodiscard]] Bone& getBone() const { return m_bone; }
-    [[nodiscard]] Skeleton& getSkeleton() const { return m_bone.getSkeleton(); }
-    [[nodiscard]] Attachment* getAttachment() const { return m_attachment; }
-    /// Shows `attachment` (may be null). Clears the deform unless the new one shares its keys.
-    void setAttachment(Attachment* attachment);
-    /// Seconds since the attachment last changed.
-    [[nodiscard]] float getAttachmentTime() const;
-    void setAttachmentTime(float time);
-
-    FloatColor color;
-    FloatColor darkColor{0.f, 0.f, 0.f, 1.f};
-    bool hasDarkColor = false;
-    /// Deformed vertices of the attachment (empty: the setup vertices).
-    std::vector<float> deform;
-
-private:
-    SlotData& m_data;
-    Bone& m_bone;
-    Attachment* m_attachment = nullptr;
-    float m_attachmentTime = 0.f;
-};
-
-/// Bends one bone (aims it) or two bones (law of cosines) so the chain's end reaches the target
-/// bone, blended by `mix`. Its values are the animated ones; `data` holds the setup values.
-struct IkConstraint {
-    IkConstraintData& data;
-    std::vector<Bone*> bones;
-    Bone* target = nullptr;
-    int bendDirection = 1;
-    bool compress = false, stretch = false;
-    float mix = 1.f, softness = 0.f;
-    bool active = true;
-    void apply();
-};
-
-/// Pulls bones toward the target bone's rotation, position, scale and shear (world or local
-/// values, absolute or relative), each by its own mix.
-struct TransformConstraint {
-    TransformConstraintData& data;
-    std::vector<Bone*> bones;
-    Bone* target = nullptr;
-    float rotateMix = 1.f, translateMix = 1.f, scaleMix = 1.f, shearMix = 1.f;
-    bool active = true;
-    void apply();
-};
-
-/// Places bones one after another along the path attachment shown by the target slot, turning
-/// them to follow it (tangent, chain or chain with scale), each by its mix.
-struct PathConstraint {
-    PathConstraint(PathConstraintData& constraintData, std::vector<Bone*> constrained, Slot* targetSlot)
-        : data(constraintData), bones(std::move(constrained)), target(targetSlot) {}
-    PathConstraintData& data;
-    std::vector<Bone*> bones;
-    Slot* target = nullptr;
-    float position = 0.f, spacing = 0.f, rotateMix = 1.f, translateMix = 1.f;
-    bool active = true;
-    void apply();
-
-private:
-    /// x, y, direction (radians) at each cumulative distance in `m_spaces`.
-    void computePositions(const PathAttachment& path, size_t count, bool tangents, bool percentPosition,
-                          bool percentSpacing);
-    std::vector<float> m_spaces, m_lengths, m_positions, m_world, m_curveLengths, m_samplePoints;
-};
 
 /// A posed instance of skeleton data: bones, slots, draw order and the current skin.
 ///
