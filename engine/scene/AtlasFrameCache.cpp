@@ -140,6 +140,7 @@ bool AtlasFrameCache::addSpriteFramesWithDictionary(const PlistValue& root, Text
         return false;
     }
     auto& names = m_framesByFile[nameForLog];
+    m_partialFiles.erase(nameForLog);
     for (const auto& info : atlas->frames) {
         if (m_frames.count(info.name)) continue;
         AtlasFrame* frame =
@@ -165,7 +166,7 @@ bool AtlasFrameCache::addSpriteFramesWithFile(const std::string& plist, const st
         ENG_LOG_ERROR("AtlasFrameCache", "%s: atlas file not found", plist.c_str());
         return false;
     }
-    if (m_framesByFile.count(full)) return true;
+    if (m_framesByFile.count(full) && !m_partialFiles.count(full)) return true;
     const auto root = PropertyList::parseFile(full);
     if (!root) return false;
     // Check the frames before loading a picture for a file that will be refused anyway.
@@ -196,7 +197,7 @@ bool AtlasFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture*
         ENG_LOG_ERROR("AtlasFrameCache", "%s: atlas file not found", plist.c_str());
         return false;
     }
-    if (m_framesByFile.count(full)) return true;
+    if (m_framesByFile.count(full) && !m_partialFiles.count(full)) return true;
     const auto root = PropertyList::parseFile(full);
     return root && addSpriteFramesWithDictionary(*root, texture, full);
 }
@@ -258,6 +259,7 @@ void AtlasFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     if (it == m_framesByFile.end()) return;
     const auto names = std::move(it->second);
     m_framesByFile.erase(it);
+    m_partialFiles.erase(full);
     for (const auto& n : names)
         removeSpriteFrameByName(n);
 }
@@ -276,9 +278,19 @@ void AtlasFrameCache::removeUnusedSpriteFrames() {
         if (frame->getReferenceCount() == 1) doomed.push_back(name);
     for (const auto& n : doomed)
         removeSpriteFrameByName(n);
-    for (auto& [file, names] : m_framesByFile)
-        std::erase_if(names, [this](const std::string& n) { return !m_frames.count(n); });
-    std::erase_if(m_framesByFile, [](const auto& entry) { return entry.second.empty(); });
+    for (auto& [file, names] : m_framesByFile) {
+        // A file some of whose frames are gone is read again when asked for, for the rest.
+        if (std::erase_if(names, [this](const std::string& n) { return !m_frames.count(n); }) > 0)
+            m_partialFiles.insert(file);
+    }
+    for (auto it = m_framesByFile.begin(); it != m_framesByFile.end();) {
+        if (it->second.empty()) {
+            m_partialFiles.erase(it->first);
+            it = m_framesByFile.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void AtlasFrameCache::removeSpriteFrames() {
@@ -287,6 +299,7 @@ void AtlasFrameCache::removeSpriteFrames() {
     m_frames.clear();
     m_aliases.clear();
     m_framesByFile.clear();
+    m_partialFiles.clear();
     m_reportedMissing.clear();
 }
 

@@ -74,7 +74,7 @@ public:
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFramesFromFile(const std::string& plist);
     void removeSpriteFramesFromTexture(Texture* texture);
-    /// Drops frames nobody else holds.
+    /// Drops frames nobody else holds; their file is read again the next time it is loaded.
     void removeUnusedSpriteFrames();
     void removeSpriteFrames();
     [[nodiscard]] size_t getSpriteFrameCount() const { return m_frames.size(); }
@@ -88,6 +88,7 @@ private:
     std::unordered_map<std::string, AtlasFrame*> m_frames;                    // retained
     std::unordered_map<std::string, std::string> m_aliases;                   // alias -> frame name
     std::unordered_map<std::string, std::vector<std::string>> m_framesByFile; // full path -> names
+    std::unordered_set<std::string> m_partialFiles; // files some of whose frames were dropped
     mutable std::unordered_set<std::string> m_reportedMissing;
 };
 

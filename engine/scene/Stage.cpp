@@ -6,9 +6,13 @@
 #include "engine/base/Ref.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Scheduler.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/AtlasFrameCache.h"
+#include "engine/scene/BitmapFont.h"
 #include "engine/scene/FadeTransition.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextRasterizer.h"
 
 #include <algorithm>
 
@@ -24,6 +28,7 @@ Stage::Stage()
     : m_scheduler(std::make_unique<Scheduler>()), m_actionManager(std::make_unique<ActionManager>()),
       m_eventDispatcher(std::make_unique<EventDispatcher>()) {
     updateView();
+    registerEngineCaches();
 }
 
 Stage::~Stage() = default;
@@ -173,21 +178,33 @@ void Stage::setOverlayNode(Node* node) {
 }
 
 int Stage::addPurgeCallback(std::function<void()> callback) {
+    std::lock_guard lock(m_purgeMutex);
     int id = m_nextPurgeId++;
     m_purgeCallbacks.emplace_back(id, std::move(callback));
     return id;
 }
 
 void Stage::removePurgeCallback(int id) {
-    m_purgeCallbacks.erase(std::remove_if(m_purgeCallbacks.begin(), m_purgeCallbacks.end(),
-                                          [id](const auto& entry) { return entry.first == id; }),
-                           m_purgeCallbacks.end());
+    std::lock_guard lock(m_purgeMutex);
+    std::erase_if(m_purgeCallbacks, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Stage::registerEngineCaches() {
+    // Run last to first: textures go after everything that may hold one.
+    addPurgeCallback([] { TextureCache::getInstance().removeUnusedTextures(); });
+    addPurgeCallback([] { TextRasterizer::purgeFonts(); });
+    addPurgeCallback([] { BitmapFont::purgeCache(); });
+    addPurgeCallback([] { AtlasFrameCache::getInstance().removeUnusedSpriteFrames(); });
 }
 
 void Stage::purgeCachedData() {
-    auto callbacks = m_purgeCallbacks;
-    for (auto& [id, callback] : callbacks)
-        callback();
+    std::vector<std::pair<int, std::function<void()>>> callbacks;
+    {
+        std::lock_guard lock(m_purgeMutex);
+        callbacks = m_purgeCallbacks;
+    }
+    for (auto it = callbacks.rbegin(); it != callbacks.rend(); ++it)
+        it->second();
 }
 
 } // namespace eng

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace eng {
@@ -88,9 +89,13 @@ public:
     void setOverlayNode(Node* node);
     [[nodiscard]] Node* getOverlayNode() const { return m_overlay; }
 
-    /// Hooks that drop cached data when memory is short or a phase ends.
+    /// Hooks that drop cached data when memory is short or a phase ends. The engine's own caches
+    /// (atlas frames, bitmap fonts, system fonts, textures) are registered from the start; later
+    /// hooks run first, so a higher layer's cache lets go of its frames and textures before those
+    /// caches look for what nobody else holds. Any thread may add or remove a hook.
     int addPurgeCallback(std::function<void()> callback);
     void removePurgeCallback(int id);
+    /// Drops what only the caches hold (main thread, GL context current).
     void purgeCachedData();
 
     [[nodiscard]] Scheduler& getScheduler() { return *m_scheduler; }
@@ -102,6 +107,7 @@ private:
     ~Stage();
     void updateView();
     void switchToNextScene();
+    void registerEngineCaches();
 
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<ActionManager> m_actionManager;
@@ -126,7 +132,8 @@ private:
     float m_deltaTime = 0.f;
     double m_lastClockTime = -1.0;
 
-    std::vector<std::pair<int, std::function<void()>>> m_purgeCallbacks;
+    std::mutex m_purgeMutex;
+    std::vector<std::pair<int, std::function<void()>>> m_purgeCallbacks; // in registration order
     int m_nextPurgeId = 1;
 };
 

@@ -42,7 +42,11 @@ ZySkeletonDataCache* ZySkeletonDataCache::getInstance() {
     return &cache;
 }
 
+ZySkeletonDataCache::ZySkeletonDataCache()
+    : m_purgeHook(eng::Stage::getInstance().addPurgeCallback([this] { removeUnusedSkeletonData(); })) {}
+
 ZySkeletonDataCache::~ZySkeletonDataCache() {
+    eng::Stage::getInstance().removePurgeCallback(m_purgeHook);
     {
         std::lock_guard lock(m_jobsMutex);
         m_stopping = true;

@@ -81,11 +81,12 @@ public:
     void setBackgroundLoader(ZySkeletonBackgroundLoader* loader);
 
 private:
-    ZySkeletonDataCache() = default;
+    ZySkeletonDataCache();
     void runOnOwnWorker(std::function<void()> job);
 
     std::mutex m_mutex;
     std::map<std::string, ZySkeletonData*> m_entries; // each retained once
+    int m_purgeHook = 0;                              // on the stage's cache purge: drops the unused entries
 
     ZySkeletonBackgroundLoader* m_backgroundLoader = nullptr;
     std::mutex m_jobsMutex;

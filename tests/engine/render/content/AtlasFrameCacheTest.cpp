@@ -5,9 +5,12 @@
 #include "engine/io/PropertyList.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/AtlasFrame.h"
 #include "engine/scene/AtlasFrameCache.h"
+#include "engine/scene/BitmapFont.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
 
 #include <gtest/gtest.h>
 #include <simdjson.h>
@@ -192,6 +195,57 @@ TEST_F(AtlasFrameCacheTest, FormatTwoAliasesAndRemoval) {
     cache.removeSpriteFramesFromFile(dir / "two.plist");
     EXPECT_FALSE(cache.hasSpriteFrame("a.png"));
     EXPECT_FALSE(cache.isSpriteFramesWithFileLoaded(dir / "two.plist"));
+}
+
+TEST_F(AtlasFrameCacheTest, StagePurgeDropsWhatOnlyTheCachesHold) {
+    AtlasFrameCache& frames = AtlasFrameCache::getInstance();
+    TextureCache& textures = TextureCache::getInstance();
+    const std::string sheet = kSheet + "Sprite.plist", sheetPicture = kSheet + "Sprite.png";
+    const std::string loose = test::kRealData + "particles/zame-haxe-particles/fire.png";
+    ASSERT_TRUE(frames.addSpriteFramesWithFile(sheet));
+    const auto atlas = AtlasFrameCache::parseAtlas(*PropertyList::parseFile(sheet), sheet);
+    ASSERT_TRUE(atlas && atlas->frames.size() == 4u);
+    const std::string heldName = atlas->frames[0].name, droppedName = atlas->frames[1].name;
+    ASSERT_NE(textures.addImage(loose), nullptr);
+    std::weak_ptr<const BitmapFont> font = BitmapFont::load(test::kRealData + "bmfont/raylib/dejavu.fnt");
+    ASSERT_FALSE(font.expired()) << "the font cache holds the parsed font";
+
+    // A sprite of the next scene holds one frame (and through it the sheet's picture).
+    Sprite* held = Sprite::createWithSpriteFrame(frames.getSpriteFrameByName(heldName));
+    ASSERT_NE(held, nullptr);
+    held->retain();
+    m_pool.drain(); // as the frame loop does between the scene's loading and the purge
+    Stage::getInstance().purgeCachedData();
+    EXPECT_TRUE(frames.hasSpriteFrame(heldName));
+    EXPECT_FALSE(frames.hasSpriteFrame(droppedName));
+    EXPECT_NE(textures.getTextureForKey(sheetPicture), nullptr) << "a held frame keeps its picture";
+    EXPECT_EQ(textures.getTextureForKey(loose), nullptr) << "a picture only the cache held is gone";
+    EXPECT_TRUE(font.expired()) << "the parsed font only the cache held is gone";
+
+    // The sheet asked for again brings back the frames that were dropped, beside the held one.
+    ASSERT_TRUE(frames.addSpriteFramesWithFile(sheet));
+    EXPECT_TRUE(frames.hasSpriteFrame(droppedName));
+    EXPECT_EQ(frames.getSpriteFrameCount(), 4u);
+
+    held->release();
+    m_pool.drain();
+    Stage::getInstance().purgeCachedData();
+    EXPECT_EQ(frames.getSpriteFrameCount(), 0u);
+    EXPECT_FALSE(frames.isSpriteFramesWithFileLoaded(sheet));
+    EXPECT_EQ(textures.getTextureForKey(sheetPicture), nullptr);
+}
+
+TEST(StagePurge, LaterHooksRunFirstAndRemovedOnesNotAtAll) {
+    Stage& stage = Stage::getInstance();
+    std::string order;
+    const int lower = stage.addPurgeCallback([&order] { order += "lower "; });
+    const int gone = stage.addPurgeCallback([&order] { order += "gone "; });
+    const int higher = stage.addPurgeCallback([&order] { order += "higher "; });
+    stage.removePurgeCallback(gone);
+    stage.purgeCachedData();
+    stage.removePurgeCallback(lower);
+    stage.removePurgeCallback(higher);
+    EXPECT_EQ(order, "higher lower ");
 }
 
 } // namespace
