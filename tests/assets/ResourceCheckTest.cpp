@@ -688,3 +688,52 @@ TEST(Resources, BitmapFontsLoadWithTheGameReaderAndStayOnTheirPages) {
         }
     }
 }
+
+namespace {
+
+std::unique_ptr<eng::skel::SkeletonData> readCookedSkeleton(const std::string& path,
+                                                             std::unique_ptr<eng::skel::Atlas>& atlas,
+                                                             std::unique_ptr<eng::skel::AtlasAttachmentFactory>& loader) {
+    atlas = eng::skel::Atlas::createFromFile((resourcesDir() / (path + ".atlas")).string(), nullptr);
+    if (!atlas) return nullptr;
+    loader = std::make_unique<eng::skel::AtlasAttachmentFactory>(*atlas);
+    eng::skel::SkeletonReader reader(*loader);
+    return reader.readSkeletonDataFile((resourcesDir() / (path + ".json")).string());
+}
+
+} // namespace
+
+// The heroine is dressed slot by slot, so every slot the dressing tables fill must be there, each
+// with a frame (its setup attachment) that the garment pictures are sized by; her hair is a skin
+// per style of the bar; the companions hang on her bones.
+TEST(Resources, HeroineSkeletonHasEverySlotBoneSkinAndAnimation) {
+    std::unique_ptr<eng::skel::Atlas> atlas;
+    std::unique_ptr<eng::skel::AtlasAttachmentFactory> loader;
+    auto data = readCookedSkeleton("game/spine/mira/mira", atlas, loader);
+    ASSERT_NE(data, nullptr);
+    for (const char* slot : {"face", "yanying", "s", "s01", "s02", "x", "x01", "t", "t01", "t02", "t03", "t04",
+                             "t05", "shoe", "tiara", "necklace", "earings", "bracelet01", "bracelet02", "prop_01",
+                             "prop_02", "prop_03", "prop_05", "prop01", "prop02"}) {
+        const eng::skel::SlotData* found = data->findSlot(slot);
+        ASSERT_NE(found, nullptr) << slot;
+        const eng::skel::Attachment* frame = data->defaultSkin->getAttachment(found->index, found->attachmentName);
+        EXPECT_NE(frame, nullptr) << slot << " has no frame for its pictures";
+    }
+    for (const char* bone : {"dog", "qiqiu"})
+        EXPECT_NE(data->findBone(bone), nullptr) << bone;
+    for (int style = 1; style <= 10; ++style) {
+        char skin[8];
+        std::snprintf(skin, sizeof skin, "hair%02d", style);
+        EXPECT_NE(data->findSkin(skin), nullptr) << skin;
+    }
+    for (const char* animation : {"aniIdle", "aniSpecial", "aniWalk", "aniTalk"})
+        EXPECT_NE(data->findAnimation(animation), nullptr) << animation;
+
+    for (const char* companion : {"game/spine/ellie/ellie", "game/spine/dog/dog", "game/spine/qiqiu/qiqiu"}) {
+        std::unique_ptr<eng::skel::Atlas> a;
+        std::unique_ptr<eng::skel::AtlasAttachmentFactory> l;
+        auto other = readCookedSkeleton(companion, a, l);
+        ASSERT_NE(other, nullptr) << companion;
+        EXPECT_NE(other->findAnimation("aniIdle"), nullptr) << companion;
+    }
+}

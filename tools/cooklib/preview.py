@@ -219,10 +219,11 @@ def _skeleton_parts(json_path, atlas_path):
     for slot in doc.get("slots", []):
         name = slot.get("attachment")
         att = skin["attachments"].get(slot["name"], {}).get(name)
-        if not att or name not in regions:
+        region = att.get("path", name) if att else None
+        if not att or region not in regions:
             continue
-        rx, ry = regions[name]["xy"]
-        rw, rh = regions[name]["size"]
+        rx, ry = regions[region]["xy"]
+        rw, rh = regions[region]["size"]
         a, b, c, d, x, y = world[slot["bone"]]
         r = math.radians(att.get("rotation", 0.0))
         sx, sy = att.get("scaleX", 1.0), att.get("scaleY", 1.0)

@@ -4,8 +4,13 @@ skeleton's part pictures on one atlas page.
 Description (assets/skeletons/NAME/skeleton.json):
   {"output": "game/spine/NAME/NAME", "size": [w, h],
    "bones": [3.8 bone objects], "slots": [3.8 slot objects],
-   "attachments": {region name: {"slot", "svg" (in parts/), "x", "y", "rotation", "scaleX", "scaleY"}},
-   "skins": {skin name: {slot: [region names]}}   (optional; "default" holds every attachment),
+   "attachments": {region name: {"slot", "svg" (in parts/), "x", "y", "rotation", "scaleX", "scaleY",
+                   "size": [w, h] (drawn at this size instead of the picture's own; a slot's
+                   frame for pictures put in at run time), "skinOnly": true (not in "default")}},
+   "skins": {skin name: {slot: [region names] or {attachment name: region name}}}
+            (optional; "default" holds every attachment that is not skin-only, under its region
+            name, plus the entries given for it here; the mapping form lets every skin show its
+            own picture under one attachment name, so changing skins swaps them)
    "events": {...}, "animations": {3.8 animation objects}}
 """
 
@@ -101,22 +106,39 @@ def skeleton_json(desc, sizes, name):
     for region, a in sorted(desc["attachments"].items()):
         if a["slot"] not in slot_names:
             raise SkeletonError("attachment %r names the unknown slot %r" % (region, a["slot"]))
-        w, h = sizes[region]
+        w, h = a.get("size", sizes[region])
         entry = {"width": w, "height": h}
         for k in ("x", "y", "rotation", "scaleX", "scaleY"):
             if k in a:
                 entry[k] = a[k]
         attachments.setdefault(a["slot"], {})[region] = entry
+
+    def pick(skin, slot, key, region):
+        if region not in attachments.get(slot, {}):
+            raise SkeletonError("skin %r names %r, which is not an attachment of slot %r" % (skin, region, slot))
+        entry = dict(attachments[slot][region])
+        if key != region:
+            entry["path"] = region
+        return entry
+
+    default = {}
+    for slot, regions in attachments.items():
+        for region, entry in regions.items():
+            if not desc["attachments"][region].get("skinOnly"):
+                default.setdefault(slot, {})[region] = entry
+    skins = [{"name": "default", "attachments": default}]
+    for skin, slots in sorted(desc.get("skins", {}).items()):
+        chosen = default if skin == "default" else {}
+        for slot, regions in slots.items():
+            pairs = regions.items() if isinstance(regions, dict) else ((r, r) for r in regions)
+            for key, region in pairs:
+                chosen.setdefault(slot, {})[key] = pick(skin, slot, key, region)
+        if skin != "default":
+            skins.append({"name": skin, "attachments": chosen})
     for s in desc.get("slots", []):
         shown = s.get("attachment")
-        if shown and shown not in attachments.get(s["name"], {}):
+        if shown and shown not in default.get(s["name"], {}):
             raise SkeletonError("slot %r shows %r, which is not one of its attachments" % (s["name"], shown))
-    skins = [{"name": "default", "attachments": attachments}]
-    for skin, slots in sorted(desc.get("skins", {}).items()):
-        chosen = {}
-        for slot, regions in slots.items():
-            chosen[slot] = {r: attachments[slot][r] for r in regions}
-        skins.append({"name": skin, "attachments": chosen})
     for anim_name, anim in desc.get("animations", {}).items():
         for bone in anim.get("bones", {}):
             if bone not in bone_names:

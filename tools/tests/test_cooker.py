@@ -166,6 +166,25 @@ class PackerTest(unittest.TestCase):
                 spine.skeleton_json(desc, {"r": (8, 9)}, "t")
 
 
+    def test_skins_swap_pictures_under_one_name_and_frames_keep_their_size(self):
+        desc = {"bones": [{"name": "root"}],
+                "slots": [{"name": "hair", "bone": "root", "attachment": "hair"}, {"name": "hat", "bone": "root"}],
+                "attachments": {"long": {"slot": "hair", "svg": "l.svg", "skinOnly": True},
+                                "short": {"slot": "hair", "svg": "s.svg", "skinOnly": True},
+                                "frame": {"slot": "hat", "svg": "dot.svg", "size": [120, 60]}},
+                "skins": {"default": {"hair": {"hair": "long"}},
+                          "hair01": {"hair": {"hair": "long"}}, "hair02": {"hair": {"hair": "short"}}}}
+        doc = spine.skeleton_json(desc, {"long": (30, 90), "short": (30, 40), "frame": (2, 2)}, "t")
+        skins = {s["name"]: s["attachments"] for s in doc["skins"]}
+        self.assertEqual(set(skins), {"default", "hair01", "hair02"})
+        self.assertEqual(skins["default"]["hair"], {"hair": {"width": 30, "height": 90, "path": "long"}})
+        self.assertEqual(skins["hair02"]["hair"]["hair"]["path"], "short")
+        self.assertEqual(skins["default"]["hat"]["frame"], {"width": 120, "height": 60})
+        desc["skins"]["hair03"] = {"hair": {"hair": "curly"}}
+        with self.assertRaises(spine.SkeletonError):
+            spine.skeleton_json(desc, {"long": (30, 90), "short": (30, 40), "frame": (2, 2)}, "t")
+
+
 class PngAndMusicTest(unittest.TestCase):
     def test_png_round_trip(self):
         pixels = bytes(range(256)) * 3
