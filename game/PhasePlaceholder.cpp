@@ -8,6 +8,7 @@
 #include "framework/utils/Common.h"
 #include "framework/utils/ZyUtils.h"
 #include "framework/widgets/NxToolbar.h"
+#include "game/MLove.h"
 #include "shell/Loading.h"
 #include "shell/PLoader.h"
 
@@ -77,9 +78,9 @@ PhasePlaceholder* PhasePlaceholder::create(GameNumber gameNumber, void* userData
 }
 
 bool PhasePlaceholder::init(GameNumber gameNumber, void* userData) {
-    if (!ZyLayer::init()) return false;
     m_gameNumber = gameNumber;
-    m_userData = userData;
+    setSceneUserData(userData);
+    if (!PBase::init()) return false;
     const eng::Size win = eng::Stage::getInstance().getWinSize();
     const PageLook look = lookOf(gameNumber);
 
@@ -101,7 +102,8 @@ bool PhasePlaceholder::init(GameNumber gameNumber, void* userData) {
     // The back key clicks the back button of the page's toolbar; on the first page it asks the
     // platform side whether to leave the game instead.
     if (gameNumber == GameNumberWelcome) {
-        m_toolbar = NxToolbar::createBackKey([]() { ZyUtils::callaction_void(kActionQuitRequest, ""); });
+        // The frame's back-key toolbar asks whether to leave; this one carries the music switch.
+        m_toolbar = NxToolbar::create(nullptr);
         // The music switch in the bottom-right corner of what is visible, as the home page has it.
         if (m_toolbar) {
             eng::Stage& director = eng::Stage::getInstance();
@@ -142,6 +144,21 @@ bool PhasePlaceholder::init(GameNumber gameNumber, void* userData) {
     default:
         addDestination(GameNumberMap, "Back to the map", y);
         break;
+    }
+
+    if (gameNumber != GameNumberWelcome && gameNumber != GameNumberStory) initLoveUI();
+    if (gameNumber == GameNumberMovieHouse || gameNumber == GameNumberCoffee ||
+        gameNumber == GameNumberOuting) {
+        m_loveButton = addDestination(gameNumber, "A sweet moment", y - kRowStep);
+        m_destinations.pop_back();
+        m_destinationButtons.pop_back();
+        m_loveButton->setOnClick([this](eng::Node* node, ZyTouchEvent*) {
+            Common::sound.play("Common:button");
+            if (MLove* love = getLoveUI())
+                love->closeTo(kLovePerTap,
+                              node->getPosition() + eng::Vec2(node->getContentSize().width * 0.5f,
+                                                              node->getContentSize().height * 0.5f));
+        });
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/nodes/ZyLayer.h"
+#include "game/PBase.h"
 #include "shell/GameNumber.h"
 
 #include <string>
@@ -13,7 +13,10 @@ class NxToolbar;
 /// the map; the map leads to every place; every other phase leads back to the map. The back key
 /// clicks the page's back button (on the welcome page it asks whether to leave). Each real phase
 /// takes its number over from its stand-in as it arrives.
-class PhasePlaceholder : public ZyLayer {
+///
+/// A stand-in is a phase frame like the real ones: the love meter shows on every page but the
+/// welcome and the story, and the three dates have a way to win love for it.
+class PhasePlaceholder : public PBase {
 public:
     /// Tag of the button that leaves the page the way the back key does.
     static constexpr int kTagBackButton = 3105;
@@ -24,13 +27,19 @@ public:
     PhasePlaceholder() = default;
     bool init(GameNumber gameNumber, void* userData);
 
-    [[nodiscard]] GameNumber getGameNumber() const { return m_gameNumber; }
-    [[nodiscard]] void* getUserData() const { return m_userData; }
+    [[nodiscard]] GameNumber getGameNumber() const override { return m_gameNumber; }
+    [[nodiscard]] void* getUserData() const { return getSceneUserData(); }
+    /// The game's phases 2 to 9 have no corner menu.
+    void initPopupMenu() override {}
     /// Where each of the page's way-on buttons leads, in the order shown.
     [[nodiscard]] const std::vector<GameNumber>& getDestinations() const { return m_destinations; }
     /// The way-on button (a clickable row) leading to `destination`, or null.
     [[nodiscard]] ZyLayer* getDestinationButton(GameNumber destination) const;
     [[nodiscard]] NxToolbar* getToolbar() const { return m_toolbar; }
+    /// On the dates: the row that sends a heart to the love meter, else null.
+    [[nodiscard]] ZyLayer* getLoveButton() const { return m_loveButton; }
+    /// Love one tap of the love row gives.
+    static constexpr int kLovePerTap = 30;
 
     /// What a player calls each phase.
     [[nodiscard]] static std::string getTitle(GameNumber gameNumber);
@@ -39,10 +48,10 @@ private:
     ZyLayer* addDestination(GameNumber destination, const std::string& text, float y);
 
     GameNumber m_gameNumber = GameNumberWelcome;
-    void* m_userData = nullptr;
     std::vector<GameNumber> m_destinations;
     std::vector<ZyLayer*> m_destinationButtons; // children
     NxToolbar* m_toolbar = nullptr;             // a child
+    ZyLayer* m_loveButton = nullptr;            // a child
 };
 
 /// Registers the stand-in page under every phase number that has no registry entry yet. Call it
