@@ -68,6 +68,16 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     ++m_listenersVersion;
 }
 
+void EventDispatcher::setListenerPriority(EventListener* listener, int priority, Node* node) {
+    assert(listener && (priority != 0 || node));
+    if (!listener || !listener->m_registered || (priority == 0 && !node)) return;
+    listener->m_node = priority == 0 ? node : nullptr;
+    listener->m_fixedPriority = priority;
+    listener->m_order = m_nextOrder++;
+    listener->m_paused = priority == 0 && !node->isRunning();
+    ++m_listenersVersion;
+}
+
 CustomEventListener* EventDispatcher::addCustomEventListener(const std::string& eventName,
                                                              std::function<void(CustomEvent*)> callback) {
     CustomEventListener* listener = CustomEventListener::create(eventName, std::move(callback));

@@ -30,6 +30,10 @@ public:
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     /// `priority` must not be 0 (0 is the scene-graph band).
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    /// Moves a registered listener to the fixed `priority`, or to `node`'s scene-graph order when
+    /// `priority` is 0, without unregistering it: the touches it holds stay with it. It then
+    /// ranks after the listeners already in its new band, as a newly added one would.
+    void setListenerPriority(EventListener* listener, int priority, Node* node);
     CustomEventListener* addCustomEventListener(const std::string& eventName,
                                                 std::function<void(CustomEvent*)> callback);
     void removeEventListener(EventListener* listener);

@@ -248,11 +248,10 @@ void ZyBase::setTouchPriority(int priority) {
     if (priority == m_touchPriority) return;
     m_touchPriority = priority;
     if (!hasListener) return;
-    // The dispatcher fixes a listener's band when it is added, so re-register with the new one.
-    const bool single = m_singleListener != nullptr;
-    const bool multi = m_multiListener != nullptr;
-    removeTouchEventListener();
-    addTouchEventListener(single, multi);
+    // Moved in place, not registered anew: a finger the node holds stays with it.
+    eng::EventDispatcher& dispatcher = eng::Stage::getInstance().getEventDispatcher();
+    if (m_singleListener) dispatcher.setListenerPriority(m_singleListener, priority, nodeInstance());
+    if (m_multiListener) dispatcher.setListenerPriority(m_multiListener, priority, nodeInstance());
 }
 
 void ZyBase::setTouchSwallowsTouches(bool swallow) {

@@ -618,6 +618,41 @@ TEST_F(ZyBaseTest, SwallowingAndPriorities) {
     }
 }
 
+TEST_F(ZyBaseTest, PriorityChangedWhileHeldKeepsTheFinger) {
+    for (const int newPriority : {-7, 3, 0}) {
+        SCOPED_TRACE(newPriority);
+        ZyLayer* box = ZyLayer::create();
+        box->setContentSize({100, 100});
+        box->setTouchPriority(-2);
+        Recorder rec;
+        rec.attach(*box, true, true);
+        m_scene->addChild(box);
+        m_harness.touchDown(0, {50, 50});
+        m_harness.touchMove(0, {52, 51});
+        EXPECT_TRUE(box->isTouching());
+        box->setTouchPriority(newPriority);
+        EXPECT_EQ(box->getTouchPriority(), newPriority);
+        m_harness.touchMove(0, {80, 51});
+        m_harness.touchUp(0, {80, 51});
+        EXPECT_FALSE(box->isTouching()) << "the finger's end still reaches the node";
+        EXPECT_EQ(ZyBase::globalMovingTouchId, -1);
+        EXPECT_EQ(rec.count("ended"), 1) << rec.joined();
+
+        // The new band holds: ahead of a scene-graph box in front when negative; after it when
+        // positive, or in scene-graph order (the front box first) for 0.
+        ZyLayer* front = addBox({0, 0, 100, 100});
+        std::string clicked;
+        front->setOnClick([&](eng::Node*, ZyTouchEvent*) { clicked += "front "; });
+        box->setOnClick([&](eng::Node*, ZyTouchEvent*) { clicked += "box "; });
+        front->setTouchSwallowsTouches(false);
+        box->setTouchSwallowsTouches(false);
+        m_harness.tap({50, 50});
+        EXPECT_EQ(clicked, newPriority < 0 ? "box front " : "front box ");
+        box->removeFromParent();
+        front->removeFromParent();
+    }
+}
+
 TEST_F(ZyBaseTest, DisabledOrHiddenObjectsTakeNoTouch) {
     struct Case {
         bool enabled, visible, parentVisible, invisibleTouchAble, clicks;
