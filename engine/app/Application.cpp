@@ -260,7 +260,8 @@ bool Application::openWindow(int width, int height) {
 void Application::close() {
     if (!m_context && !m_sdlStarted && !m_clockGuard) return;
     Stage& director = Stage::getInstance();
-    if (m_context) m_context->makeCurrent();
+    if (m_context && !m_context->makeCurrent())
+        ENG_LOG_WARN(kTag, "close: the GL context cannot be made current; its objects may leak");
     director.setOverlayNode(nullptr);
     releaseAndClear(m_fpsOverlay);
     m_input.reset();
@@ -491,7 +492,10 @@ std::string Application::saveScreenshot(const std::string& name) {
     if (fileName.size() < 4 || fileName.compare(fileName.size() - 4, 4, ".png") != 0) fileName += ".png";
     std::string path = (std::filesystem::path(folder) / fileName).string();
 
-    m_context->makeCurrent();
+    if (!m_context->makeCurrent()) {
+        ENG_LOG_ERROR(kTag, "saveScreenshot: %s: the GL context cannot be made current", path.c_str());
+        return {};
+    }
     Image* image = m_frameRenderer->captureFrame();
     if (!image || image->isEmpty()) {
         ENG_LOG_ERROR(kTag, "saveScreenshot: %s: the frame cannot be read back", path.c_str());

@@ -202,7 +202,9 @@ public:
                     std::find_if(m_data->pathConstraints.begin(), m_data->pathConstraints.end(),
                                  [&](const auto& c) { return c.get() == data; }) -
                     m_data->pathConstraints.begin());
-                for (auto [type, keysValue] : asObject(constraintValue, what)) {
+                for (auto [typeKey, keysValue] : asObject(constraintValue, what)) {
+                    // A named copy: lambdas below capture it, and a structured binding cannot be.
+                    const std::string_view type = typeKey;
                     const std::string typeWhat = what + " " + std::string(type);
                     const array keys = asArray(keysValue, typeWhat);
                     if (type == "position" || type == "spacing") {
