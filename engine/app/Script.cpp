@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace eng {
 
@@ -18,6 +19,12 @@ constexpr const char* kTag = "Script";
 constexpr int kMaxFinger = 31;
 // Coordinates far outside the design area are almost certainly a typo (pixels, a missing digit).
 constexpr float kCoordinateLimit = 100000.f;
+// No run lasts longer (about 115 days); later times are typos or hostile, and keeping every time
+// below it keeps the frame arithmetic (a tap's release, relative times) far from overflowing.
+constexpr double kLatestSeconds = 1e7;
+constexpr int64_t kLatestFrame = static_cast<int64_t>(kLatestSeconds * Script::kFrameRate);
+// A script of this size would hold millions of commands: far beyond any recorded session.
+constexpr std::uintmax_t kMaxScriptBytes = 32u << 20;
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
@@ -58,15 +65,12 @@ bool toInteger(std::string_view text, int64_t& out) {
     return true;
 }
 
-std::string formatNumber(double value, int decimals) {
+// The shortest decimal that reads back as exactly `value`, so a script written out and read again
+// keeps every time, and with it the order of its commands.
+std::string formatSeconds(double value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string s = buffer;
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0')
-            s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string s = error == std::errc() ? std::string(buffer, end) : std::string("0");
     if (s == "-0") s = "0";
     return s;
 }
@@ -75,6 +79,12 @@ std::string formatPoint(float value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
     return buffer;
+}
+
+std::string latestTimeMessage() {
+    return "the time is later than the longest run a script can have (" +
+           std::to_string(static_cast<int64_t>(kLatestSeconds)) + "s, frame " + std::to_string(kLatestFrame) +
+           ")";
 }
 
 const char* actionWord(ScriptAction action) {
@@ -116,16 +126,20 @@ std::string parseWhen(std::string_view word, const ScriptTime& previous, ScriptT
         if (relative)
             base = previous.inFrames ? static_cast<double>(previous.frame) / Script::kFrameRate
                                      : previous.seconds;
+        // Each part is below the limit when checked, so their sum is finite.
+        if (value > kLatestSeconds || base + value > kLatestSeconds) return latestTimeMessage();
         out = ScriptTime::atSeconds(base + value);
     } else {
         int64_t value = 0;
         if (!toInteger(word, value) || value < 0) return "a time must be a frame (120) or seconds (2.5s)";
+        if (value > kLatestFrame) return latestTimeMessage();
         int64_t base = 0;
         if (relative) {
             base = previous.inFrames
                        ? previous.frame
                        : static_cast<int64_t>(std::ceil(previous.seconds * Script::kFrameRate - 1e-9));
         }
+        if (base + value > kLatestFrame) return latestTimeMessage();
         out = ScriptTime::atFrame(base + value);
     }
     return {};
@@ -252,29 +266,48 @@ std::optional<Script> Script::parse(std::string_view text, const std::string& so
         }
         previous = base.when;
         for (auto& command : commands)
-            script.add(std::move(command));
+            script.m_commands.push_back(std::move(command));
     }
     if (errors > 0) {
         ENG_LOG_ERROR(kTag, "%s: %d bad line%s, the script is not played", sourceName.c_str(), errors,
                       errors == 1 ? "" : "s");
         return std::nullopt;
     }
+    // Sorted once: inserting each line in place is quadratic in a long unsorted script.
+    std::stable_sort(script.m_commands.begin(), script.m_commands.end(),
+                     [](const ScriptCommand& a, const ScriptCommand& b) {
+                         return a.when.approximateSeconds() < b.when.approximateSeconds();
+                     });
     return script;
 }
 
 std::optional<Script> Script::loadFile(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        ENG_LOG_ERROR(kTag, "%s: is a folder, not a script", path.c_str());
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         ENG_LOG_ERROR(kTag, "%s: cannot open the script", path.c_str());
         return std::nullopt;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
+    // Read in pieces up to the cap rather than trusting a size: a device or a pipe has none.
+    std::string text;
+    char piece[64 * 1024];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        text.append(piece, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            ENG_LOG_ERROR(kTag, "%s: larger than %ju bytes, too large for a script", path.c_str(),
+                          kMaxScriptBytes);
+            return std::nullopt;
+        }
+    }
     if (in.bad()) {
         ENG_LOG_ERROR(kTag, "%s: cannot read the script", path.c_str());
         return std::nullopt;
     }
-    return parse(buffer.str(), path);
+    return parse(text, path);
 }
 
 void Script::add(ScriptCommand command) {
@@ -297,7 +330,7 @@ bool Script::isValidScreenshotName(std::string_view name) {
 
 std::string Script::formatCommand(const ScriptCommand& command) {
     std::string line = command.when.inFrames ? std::to_string(command.when.frame)
-                                             : formatNumber(command.when.seconds, 6) + "s";
+                                             : formatSeconds(command.when.seconds) + "s";
     line += ' ';
     line += actionWord(command.action);
     switch (command.action) {

@@ -45,7 +45,8 @@ struct ScriptCommand {
 ///     <when> <command> [arguments]
 ///
 /// `<when>` is a frame number ("120"), a time in seconds ("2.5s"), or either one preceded by "+"
-/// to count from the previous command ("+30", "+0.5s"). Commands:
+/// to count from the previous command ("+30", "+0.5s"); no time may be later than 10,000,000 s
+/// (frame 600,000,000). A script file is at most 32 MiB. Commands:
 ///
 ///     down FINGER X Y     a finger (0-31) touches at X, Y in design points (origin bottom-left)
 ///     move FINGER X Y     the finger moves there

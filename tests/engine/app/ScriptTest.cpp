@@ -132,6 +132,13 @@ TEST(ScriptTest, RefusesAScriptWithABadLineAndSaysWhere) {
         {"10 screenshot .hidden", "screenshot: expected a name"},
         {"10 answer", "answer: expected"},
         {"10 quit now", "unexpected \"now\""},
+        {"9223372036854775807 tap 1 1", "later than the longest run"},
+        {"600000001 quit", "later than the longest run"},
+        {"+600000001 quit", "later than the longest run"},
+        {"+9223372036854775807 quit", "later than the longest run"},
+        {"1e300s quit", "later than the longest run"},
+        {"10000001s quit", "later than the longest run"},
+        {"+10000000.5s quit", "later than the longest run"},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -141,6 +148,55 @@ TEST(ScriptTest, RefusesAScriptWithABadLineAndSaysWhere) {
         EXPECT_TRUE(log.contains(LogLevel::Error, c.message)) << c.line;
         EXPECT_TRUE(log.contains(LogLevel::Error, "not played")) << c.line;
     }
+}
+
+TEST(ScriptTest, TimesAtTheLimitAreKeptAndHugeOnesRefusedWherever) {
+    auto latest = Script::parse("600000000 tap 1 1\n10000000s quit\n", "test");
+    ASSERT_TRUE(latest);
+    ASSERT_EQ(latest->getCommands().size(), 3u);
+    EXPECT_EQ(latest->getCommands()[1].action, ScriptAction::Quit);
+    EXPECT_EQ(latest->getCommands()[2].when.frame, 600000001); // the tap's release
+
+    // Two huge times in a row once summed to infinity, and a huge relative frame overflowed.
+    for (const char* text : {"1e308s quit\n+1e308s quit\n", "9999999s quit\n+9223372036854775807 quit\n",
+                             "599999999 tap 1 1\n+9223372036854775800 key back\n"}) {
+        LogCapture log;
+        EXPECT_FALSE(Script::parse(text, "big.txt")) << text;
+        EXPECT_TRUE(log.contains(LogLevel::Error, "big.txt:")) << text;
+    }
+}
+
+TEST(ScriptTest, AnUnsortedScriptIsSortedStablyInOnePass) {
+    // Backwards, with pairs on one time: they keep their file order.
+    std::string text;
+    const int kTimes = 20000;
+    for (int t = kTimes; t > 0; --t)
+        text += std::to_string(t) + " key back\n" + std::to_string(t) + " key menu\n";
+    auto script = Script::parse(text, "backwards");
+    ASSERT_TRUE(script);
+    const auto& c = script->getCommands();
+    ASSERT_EQ(c.size(), size_t(2 * kTimes));
+    for (size_t i = 0; i < c.size(); ++i) {
+        ASSERT_EQ(c[i].when.frame, int64_t(i / 2 + 1)) << i;
+        ASSERT_EQ(c[i].key, i % 2 == 0 ? KeyCode::Back : KeyCode::Menu) << i;
+    }
+}
+
+TEST(ScriptTest, WrittenTimesReadBackExactlySoTheOrderHolds) {
+    // 0.0166666 s is just before frame 1 (1/60 s); six decimals rounded it to after.
+    auto original = Script::parse("0.0166666s quit\n1 up 0 5 5\n0.1s key back\n0.30000000000000004s "
+                                  "key menu\n7.123456789s background\n",
+                                  "test");
+    ASSERT_TRUE(original);
+    ASSERT_EQ(original->getCommands()[0].action, ScriptAction::Quit);
+    auto again = Script::parse(original->toText(), "again");
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->getCommands().size(), original->getCommands().size());
+    for (size_t i = 0; i < again->getCommands().size(); ++i) {
+        EXPECT_EQ(again->getCommands()[i].action, original->getCommands()[i].action) << i;
+        EXPECT_EQ(again->getCommands()[i].when.seconds, original->getCommands()[i].when.seconds) << i;
+    }
+    EXPECT_NE(original->toText().find("0.1s key back"), std::string::npos) << original->toText();
 }
 
 TEST(ScriptTest, TextRoundTripsThroughTheParser) {
@@ -200,6 +256,20 @@ TEST(ScriptTest, LoadsFilesAndReportsAMissingOne) {
     LogCapture log;
     EXPECT_FALSE(Script::loadFile((folder / "missing.txt").string()));
     EXPECT_TRUE(log.contains(LogLevel::Error, "missing.txt: cannot open the script"));
+
+    std::filesystem::create_directories(folder / "a-folder");
+    EXPECT_FALSE(Script::loadFile((folder / "a-folder").string()));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "a-folder: is a folder"));
+
+    const auto huge = (folder / "huge.txt").string();
+    {
+        std::ofstream out(huge);
+        const std::string line(1023, '#');
+        for (int i = 0; i < 33 * 1024; ++i)
+            out << line << '\n';
+    }
+    EXPECT_FALSE(Script::loadFile(huge));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "too large for a script"));
     std::filesystem::remove_all(folder);
 }
 
