@@ -304,7 +304,14 @@ private:
                     what + ", slot " + inQuotes(slotName) + ", attachment " + inQuotes(name);
                 std::unique_ptr<Attachment> attachment =
                     readAttachment(asObject(attachmentValue, where), skin, slot.index, name, where);
-                if (attachment) skin.setAttachment(slot.index, name, std::move(attachment));
+                if (!attachment) continue;
+                // A name listed twice: the later one wins, and a linked mesh waiting for its
+                // parent must not outlive the attachment it was.
+                if (Attachment* replaced = skin.getAttachment(slot.index, name)) {
+                    std::erase_if(m_linkedMeshes,
+                                  [replaced](const LinkedMesh& linked) { return linked.mesh == replaced; });
+                }
+                skin.setAttachment(slot.index, name, std::move(attachment));
             }
         }
     }

@@ -253,6 +253,51 @@ TEST(SkeletonJsonReader, MalformedFilesGiveNullAndAMessageNamingFileAndProblem) 
     EXPECT_NE(reader.getError().find("gone.json"), std::string::npos);
 }
 
+// A name listed twice in one slot replaces the first attachment; a linked mesh that was waiting
+// for its parent was freed with it and then written to. Run under the sanitizer build to see it.
+TEST(SkeletonJsonReader, ALinkedMeshReplacedByALaterAttachmentOfItsNameIsDropped) {
+    const char* kMesh =
+        R"("m":{"type":"mesh","path":"body","uvs":[0,0,1,0,1,1],"vertices":[0,0,1,0,1,1],"triangles":[0,1,2]})";
+    struct Case {
+        std::string attachments;
+        bool loads;
+        AttachmentType kept;
+    } cases[] = {
+        {std::string(kMesh) + R"(,"l":{"type":"linkedmesh","path":"hat","parent":"m"},"l":{"path":"arm"})",
+         true, AttachmentType::Region},
+        {R"("l":{"type":"linkedmesh","path":"hat","parent":"gone"},"l":{"path":"arm"})", true,
+         AttachmentType::Region},
+        {R"("l":{"type":"linkedmesh","path":"hat","parent":"gone"},"l":{"type":"linkedmesh","path":"hat","parent":"gone"})",
+         false, AttachmentType::Mesh},
+        {std::string(kMesh) + R"(,"l":{"path":"arm"},"l":{"type":"linkedmesh","path":"hat","parent":"m"})",
+         true, AttachmentType::Mesh},
+    };
+    auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
+    AtlasAttachmentFactory loader(*atlas);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attachments);
+        const std::string json = R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"a"}],)"
+                                 R"("skins":[{"name":"default","attachments":{"s":{)" +
+                                 c.attachments + "}}}]}";
+        SkeletonReader reader(loader);
+        LogCapture log;
+        auto data = reader.readSkeletonData(json, "twice.json");
+        ASSERT_EQ(data != nullptr, c.loads) << reader.getError();
+        if (!data) {
+            EXPECT_NE(reader.getError().find("parent mesh \"gone\" not found"), std::string::npos);
+            continue;
+        }
+        Attachment* kept = data->defaultSkin->getAttachment(0, "l");
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->getType(), c.kept);
+        if (c.kept == AttachmentType::Mesh) {
+            auto* mesh = static_cast<MeshAttachment*>(kept);
+            EXPECT_EQ(mesh->getParentMesh(), data->defaultSkin->getAttachment(0, "m"));
+            EXPECT_EQ(mesh->triangles.size(), 3u);
+        }
+    }
+}
+
 TEST(SkeletonJsonReader, ReadsFilesAndTruncatedFilesSafely) {
     const std::string text = skeltest::kSmallSkeleton;
     auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
