@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/PictureLimits.h"
 
 #include <SDL.h>
 
@@ -64,6 +65,7 @@ std::unique_ptr<WindowGLContext> WindowGLContext::create(const std::string& titl
         return nullptr;
     }
     if (!self->makeCurrent()) return nullptr;
+    PictureLimits::readFromCurrentContext();
     // Small enough for any screen, large enough that the picture never collapses.
     SDL_SetWindowMinimumSize(self->m_window, 160, 284);
     // Adaptive vsync first (tears instead of stalling when a frame is late), then plain vsync.

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/GL.h"
+#include "engine/render/PictureLimits.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -58,6 +59,7 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int width, int heig
     result->m_context = context;
     if (!result->makeCurrent()) return nullptr;
     if (!result->createFramebuffer(width, height)) return nullptr;
+    PictureLimits::readFromCurrentContext();
     ENG_LOG_INFO(kTag, "headless GL: %s, %s (%dx%d)", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                  reinterpret_cast<const char*>(glGetString(GL_VERSION)), width, height);
     return result;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
+#include "engine/render/PictureLimits.h"
 
 #include <png.h>
 #include <tiffio.h>
@@ -127,8 +128,8 @@ bool Image::decodePNG(std::span<const uint8_t> data, const std::string& name) {
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
-        ENG_LOG_DEBUG(kTag, "%s: unsupported PNG size %ux%u", name.c_str(), image.width, image.height);
+    if (std::string why; !PictureLimits::allows(image.width, image.height, &why)) {
+        ENG_LOG_WARN(kTag, "%s: PNG refused: %s", name.c_str(), why.c_str());
         png_image_free(&image);
         return false;
     }
@@ -149,8 +150,12 @@ bool Image::decodeJPEG(std::span<const uint8_t> data, const std::string& name) {
     if (!handle) return false;
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     bool ok = tjDecompressHeader3(handle, data.data(), (unsigned long)data.size(), &width, &height,
-                                  &subsampling, &colorspace) == 0 &&
-              width > 0 && height > 0 && width <= 16384 && height <= 16384;
+                                  &subsampling, &colorspace) == 0;
+    if (std::string why; ok && !PictureLimits::allows(width, height, &why)) {
+        ENG_LOG_WARN(kTag, "%s: JPEG refused: %s", name.c_str(), why.c_str());
+        tjDestroy(handle);
+        return false;
+    }
     if (ok) {
         m_pixels.resize(size_t(width) * size_t(height) * 4);
         ok = tjDecompress2(handle, data.data(), (unsigned long)data.size(), m_pixels.data(), width, 0, height,
@@ -178,14 +183,17 @@ bool Image::decodeTIFF(std::span<const uint8_t> data, const std::string& name) {
     uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    bool ok = width > 0 && height > 0 && width <= 16384 && height <= 16384;
-    if (ok) {
-        m_pixels.resize(size_t(width) * size_t(height) * 4);
-        // The RGBA reader packs bytes R, G, B, A in memory order and turns unassociated alpha
-        // into premultiplied colours.
-        ok = TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(m_pixels.data()),
-                                       ORIENTATION_TOPLEFT, 0) != 0;
+    if (std::string why; !PictureLimits::allows(width, height, &why)) {
+        ENG_LOG_WARN(kTag, "%s: TIFF refused: %s", name.c_str(), why.c_str());
+        TIFFClose(tiff);
+        return false;
     }
+    m_pixels.resize(size_t(width) * size_t(height) * 4);
+    // The RGBA reader packs bytes R, G, B, A in memory order and turns unassociated alpha into
+    // premultiplied colours.
+    const bool ok =
+        TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(m_pixels.data()),
+                                  ORIENTATION_TOPLEFT, 0) != 0;
     TIFFClose(tiff);
     if (!ok) {
         ENG_LOG_DEBUG(kTag, "%s: %s", name.c_str(), "corrupt or unsupported TIFF");

@@ -2,9 +2,11 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
+#include "engine/render/PictureLimits.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -174,6 +176,88 @@ TEST_F(ImageTest, BadPictureDataFailsWithALineNamingTheFile) {
     Image* missing = Image::create();
     EXPECT_FALSE(missing->initWithImageFile((m_dir / "no_such.png").string()));
     EXPECT_TRUE(logged("no_such.png"));
+}
+
+TEST(PictureLimitsTest, APictureFitsATextureSideAndThePixelBudget) {
+    PictureLimits::setMaxSide(8192);
+    struct Case {
+        int64_t width, height;
+        bool allowed;
+        const char* reason;
+    } cases[] = {
+        {1, 1, true, ""},
+        {4096, 4096, true, ""},
+        {8192, 2048, true, ""},
+        {4097, 4096, false, "pixels a picture may hold"},
+        {8193, 1, false, "8192 pixels a texture side"},
+        {1, 8193, false, "8192 pixels a texture side"},
+        {0, 10, false, "empty"},
+        {10, -1, false, "empty"},
+        {INT64_MAX, INT64_MAX, false, "texture side"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::string why;
+        EXPECT_EQ(PictureLimits::allows(c.width, c.height, &why), c.allowed);
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+    PictureLimits::setMaxSide(2048);
+    EXPECT_FALSE(PictureLimits::allows(4096, 16));
+    PictureLimits::setMaxSide(0);
+    EXPECT_EQ(PictureLimits::getMaxSide(), PictureLimits::kDefaultMaxSide);
+}
+
+// Small files that declare 16384 x 16384: each once allocated a gigabyte before finding out the
+// data was not there.
+TEST_F(ImageTest, SmallFilesDeclaringHugePicturesAreRefusedBeforeDecoding) {
+    auto bigEndian = [](std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes[at + size_t(i)] = uint8_t(value >> (8 * (size - 1 - i)));
+    };
+    std::vector<uint8_t> png = sample()->encodePNG();
+    ASSERT_GT(png.size(), 33u);
+    bigEndian(png, 16, 16384, 4); // IHDR width, height, then its CRC over type and data
+    bigEndian(png, 20, 16384, 4);
+    bigEndian(png, 29, uint32_t(crc32(0, png.data() + 12, 17)), 4);
+
+    Image* jpegSource = Image::create();
+    ASSERT_TRUE(jpegSource->initWithColor(16, 16, {1, 2, 3, 255}, true));
+    std::vector<uint8_t> jpeg = jpegSource->encodeJPEG();
+    size_t frame = 2;
+    while (frame + 9 < jpeg.size() &&
+           !(jpeg[frame] == 0xFF && (jpeg[frame + 1] & 0xF0) == 0xC0 && jpeg[frame + 1] != 0xC4 &&
+             jpeg[frame + 1] != 0xC8 && jpeg[frame + 1] != 0xCC))
+        ++frame;
+    ASSERT_LT(frame + 9, jpeg.size()) << "no frame header";
+    bigEndian(jpeg, frame + 5, 16384, 2);
+    bigEndian(jpeg, frame + 7, 16384, 2);
+
+    const fs::path tiffPath = m_dir / "huge.tiff";
+    TIFF* tiff = TIFFOpen(tiffPath.c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 16384);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 16384);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16384);
+    uint8_t row[16384] = {};
+    ASSERT_EQ(TIFFWriteScanline(tiff, row, 0, 0), 1);
+    TIFFClose(tiff);
+    std::vector<uint8_t> tiffBytes = readAll(tiffPath);
+
+    const std::pair<const char*, const std::vector<uint8_t>*> cases[] = {
+        {"huge.png", &png}, {"huge.jpg", &jpeg}, {"huge.tiff", &tiffBytes}};
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        m_log.clear();
+        Image* image = Image::create();
+        EXPECT_FALSE(image->initWithImageData(*bytes, name));
+        EXPECT_TRUE(image->isEmpty());
+        EXPECT_EQ(image->getDataLen(), 0u);
+        EXPECT_TRUE(logged(std::string(name) + ": ")) << name;
+        EXPECT_TRUE(logged("16384 x 16384 is ")) << name;
+    }
 }
 
 TEST_F(ImageTest, RealPicturesDecodeToTheSizeTheirHeaderStates) {
