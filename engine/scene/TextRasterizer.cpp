@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
+#include "engine/render/PictureLimits.h"
 #include "engine/scene/BitmapFont.h"
 
 #include <SDL2/SDL.h>
@@ -147,6 +148,11 @@ void composite(RasterizedText& out, SDL_Surface* surface, int x, int y, RgbaColo
     SDL_FreeSurface(argb);
 }
 
+// A size in pixels within [low, high]; NaN gives `low`. Keeps float-to-int conversions defined.
+float clampedPixels(float value, float low, float high) {
+    return value >= low ? std::min(value, high) : low;
+}
+
 std::string lower(std::string s) {
     for (auto& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -197,13 +203,16 @@ bool TextRasterizer::rasterize(const TextRasterRequest& request, RasterizedText&
         ENG_LOG_ERROR("TextRasterizer", "no font file for \"%s\"", request.font.c_str());
         return false;
     }
-    const int size = std::clamp(static_cast<int>(std::lround(request.fontSize)), 1, 1000);
+    const int size = static_cast<int>(std::lround(clampedPixels(request.fontSize, 1.f, 1000.f)));
     TTF_Font* font = openFont(file, size, 0);
     if (!font) return false;
     const int outline = std::clamp(request.outlineSize, 0, 64);
     TTF_Font* outlineFont = outline > 0 ? openFont(file, size, outline) : nullptr;
 
-    const int boxWidth = static_cast<int>(request.dimensions.width);
+    // One past the longest side: a box larger than any picture is refused below, not wrapped.
+    const float longest = static_cast<float>(PictureLimits::getMaxSide()) + 1.f;
+    const int boxWidth = static_cast<int>(clampedPixels(request.dimensions.width, 0.f, longest));
+    const int boxHeight = static_cast<int>(clampedPixels(request.dimensions.height, 0.f, longest));
     const int wrapWidth = boxWidth > 0 ? std::max(1, boxWidth - 2 * outline) : 0;
     const std::vector<std::string> lines = layoutLines(font, request.text, wrapWidth);
     out.lineCount = static_cast<int>(lines.size());
@@ -217,15 +226,19 @@ bool TextRasterizer::rasterize(const TextRasterRequest& request, RasterizedText&
     int widest = 0;
     for (const auto& l : lines)
         widest = std::max(widest, textWidth(font, l));
-    const int shadowX = request.shadow ? static_cast<int>(std::lround(std::abs(request.shadowOffset.x))) : 0;
-    const int shadowY = request.shadow ? static_cast<int>(std::lround(std::abs(request.shadowOffset.y))) : 0;
+    const auto shadowPixels = [&](float offset) {
+        return request.shadow ? static_cast<int>(std::lround(clampedPixels(std::abs(offset), 0.f, 1000.f)))
+                              : 0;
+    };
+    const int shadowX = shadowPixels(request.shadowOffset.x);
+    const int shadowY = shadowPixels(request.shadowOffset.y);
     const int textHeight = lineSkip * static_cast<int>(lines.size());
     const int contentW = widest + 2 * outline + shadowX;
     const int contentH = textHeight + 2 * outline + shadowY;
     out.width = boxWidth > 0 ? boxWidth : contentW;
-    out.height = request.dimensions.height > 0 ? static_cast<int>(request.dimensions.height) : contentH;
-    if (out.width <= 0 || out.height <= 0 || int64_t(out.width) * out.height > (int64_t(1) << 26)) {
-        ENG_LOG_ERROR("TextRasterizer", "text picture of %d x %d is out of range", out.width, out.height);
+    out.height = boxHeight > 0 ? boxHeight : contentH;
+    if (std::string why; !PictureLimits::allows(out.width, out.height, &why)) {
+        ENG_LOG_ERROR("TextRasterizer", "text picture refused: %s", why.c_str());
         out = RasterizedText{};
         return false;
     }
@@ -273,8 +286,10 @@ bool TextRasterizer::rasterize(const TextRasterRequest& request, RasterizedText&
         }
         SDL_Surface* rim = outlineFont ? TTF_RenderUTF8_Blended(outlineFont, line.c_str(), white) : nullptr;
         if (request.shadow) {
-            const int sx = static_cast<int>(std::lround(request.shadowOffset.x));
-            const int sy = -static_cast<int>(std::lround(request.shadowOffset.y));
+            const int sx =
+                static_cast<int>(std::lround(clampedPixels(request.shadowOffset.x, -1000.f, 1000.f)));
+            const int sy =
+                -static_cast<int>(std::lround(clampedPixels(request.shadowOffset.y, -1000.f, 1000.f)));
             if (rim)
                 composite(out, rim, x - outline + sx, y - outline + sy, request.shadowColor);
             else

@@ -401,15 +401,14 @@ void ZyLayerJson1x::readButton(const element& options, eng::Node* node) {
 void ZyLayerJson1x::readLabel(const element& options, eng::Node* node) {
     auto* label = dynamic_cast<eng::Label*>(node);
     if (!label) return;
-    const float areaWidth = numberOf(options, "areaWidth", 0);
-    const float areaHeight = numberOf(options, "areaHeight", 0);
-    if (areaWidth != 0.f && areaHeight != 0.f) {
-        label->setDimensions(float(int64_t(areaWidth)), float(int64_t(areaHeight)));
-    }
+    // Whole points, cut toward zero; a huge area is clamped here and refused by the label.
+    const auto areaWidth = getInt(options, "areaWidth", 0);
+    const auto areaHeight = getInt(options, "areaHeight", 0);
+    if (areaWidth != 0 && areaHeight != 0) label->setDimensions(float(areaWidth), float(areaHeight));
     const eng::RgbColor color = colorOf(options, "colorR", "colorG", "colorB");
     label->setTextColor({color.r, color.g, color.b, 255});
     label->setOpacity(byteOf(options, "opacity"));
-    const float fontSize = float(int64_t(numberOf(options, "fontSize", 20)));
+    const float fontSize = float(getInt(options, "fontSize", 20));
     const std::string font = getString(options, "fontName");
     auto alignment = [&](const char* key) {
         const int64_t v = getInt(options, key, 1);

@@ -1,6 +1,8 @@
 #include "LayoutFixture.h"
 
 #include "engine/actions/Easing.h"
+#include "engine/render/PictureLimits.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/AtlasFrameCache.h"
 #include "engine/scene/Label.h"
 #include "engine/skeleton/AnimationPlayer.h"
@@ -661,6 +663,45 @@ TEST_F(ZyLayerJson1xTest, BadWidgetsAreSkippedAndBadFilesGiveNull) {
         EXPECT_EQ(ZyLayerJson::create(file), nullptr) << file;
         EXPECT_TRUE(fileLog.contains({file, "widgetTree"})) << file;
     }
+}
+
+// Sizes no picture can have: once undefined conversions, or 256 MiB per label with no end.
+TEST_F(ZyLayerJson1xTest, LabelsOfImpossibleSizesAreKeptButDrawNothing) {
+    std::string labels;
+    const char* options[] = {
+        R"("areaWidth":8000,"areaHeight":8000)",
+        R"("areaWidth":1e300,"areaHeight":1e300)",
+        R"("areaWidth":-1e300,"areaHeight":5)",
+        R"("areaWidth":100,"areaHeight":30,"fontSize":1e300)",
+        R"("fontSize":-1e300)",
+    };
+    for (size_t i = 0; i < std::size(options); ++i) {
+        if (i > 0) labels += ",";
+        labels += R"({"classname":"Label","options":{"name":"l)" + std::to_string(i) + R"(","text":"Hi",)" +
+                  options[i] + "}}";
+    }
+    labels +=
+        R"(,{"classname":"Label","options":{"name":"fine","text":"Hi","areaWidth":60,"areaHeight":20}})";
+    write("t.json", panelFile(labels));
+    sdtest::LogCapture log;
+    ZyLayerJson1x* layout = load1x("t.json");
+    ASSERT_NE(layout, nullptr);
+    for (size_t i = 0; i < std::size(options); ++i) {
+        SCOPED_TRACE(options[i]);
+        eng::Label* label = layout->getSubLabel("l" + std::to_string(i));
+        ASSERT_NE(label, nullptr);
+        m_harness.stepFrames(1);
+        if (eng::Texture* texture = label->getTextTexture()) {
+            EXPECT_LE(int64_t(texture->getPixelsWide()) * texture->getPixelsHigh(),
+                      eng::PictureLimits::kMaxPixels);
+        }
+    }
+    EXPECT_EQ(layout->getSubLabel("l0")->getTextTexture(), nullptr);
+    EXPECT_EQ(layout->getSubLabel("l1")->getTextTexture(), nullptr);
+    EXPECT_TRUE(log.contains({"text picture refused", "8000 x 8000 is more than"}));
+    eng::Label* fine = layout->getSubLabel("fine");
+    ASSERT_NE(fine->getTextTexture(), nullptr);
+    EXPECT_EQ(fine->getContentSize(), (eng::Size{60, 20}));
 }
 
 TEST_F(ZyLayerJson1xTest, ReadingAgainReplacesTreeRegistryAndAnimations) {
