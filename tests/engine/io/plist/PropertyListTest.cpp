@@ -258,6 +258,19 @@ TEST(Inflate, SniffsGzipAndZlibAndRejectsTruncation) {
         << "size cap ignored";
 }
 
+// A layer declaring 8192 x 8192 tiles once got a 256 MiB buffer for a few bytes of data.
+TEST(Inflate, ADeclaredSizeThatTheInputCannotReachAllocatesNothingLikeIt) {
+    const auto packed = compressWith(std::vector<uint8_t>(16, 7), 15);
+    const size_t declared = size_t(256) << 20;
+    const auto out =
+        eng::decompress(packed.data(), packed.size(), eng::Compression::Zlib, declared, declared + 16);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->size(), 16u);
+    EXPECT_LT(out->capacity(), size_t(1) << 20);
+    // A small cap still holds: the first buffer never goes past it.
+    EXPECT_FALSE(eng::decompress(packed.data(), packed.size(), eng::Compression::Zlib, declared, 8));
+}
+
 #if SD_HAVE_ZSTD
 #include <zstd.h>
 
