@@ -1,8 +1,12 @@
-// Strokes of many stamps into a 512 × 512 canvas through the pens and the canvas, the way the
-// painting layers draw while the player drags a tool: a looping stroke of line pieces with the
-// stamps queued (one batch per piece) or drawn one by one, a smoothed touch stroke (drawn aside,
-// redrawn as curves, merged) and a double-pen stroke (two renders combined after every piece).
-// Reported: stamps per second, main-thread CPU per stamp, stamps and draw calls per stroke.
+// Strokes of many stamps into a 630 × 600 canvas (the painting layer's size) through the pens and
+// the canvas, the way the painting layers draw while the player drags a tool: a looping stroke of
+// line pieces with the stamps queued (one batch per piece) or drawn one by one, a smoothed touch
+// stroke (drawn aside, redrawn as curves, merged) and a double-pen stroke (both looks drawn every
+// piece, combined when shown and at the end). The pens are the game's own pictures
+// ("pen/solid_32.png", "pen/solid_brush.png") from the cooked resources.
+// Times are wall clock with the GL work finished inside each stroke; run with LP_NUM_THREADS=2
+// for the figures the game is held to. Reported: stamps per second, main-thread CPU per stamp,
+// stamps and draw calls per stroke.
 
 #include "support/TempFolder.h"
 
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -29,7 +34,8 @@ namespace {
 
 using eng::Vec2;
 
-constexpr int kCanvas = 512;
+constexpr int kCanvasWidth = 630;
+constexpr int kCanvasHeight = 600;
 constexpr int kPieces = 200; // touch moves per stroke
 
 double threadCpuSeconds() {
@@ -44,16 +50,20 @@ eng::HeadlessGLContext* headlessContext() {
     return context.get();
 }
 
-/// The game's pen pictures when the cooked resources are at hand (SWEETDAYS_RESOURCES), else a
-/// soft round 32 × 32 stamp made here under the same name.
+/// The game's pen pictures from the cooked resources (SWEETDAYS_RESOURCES, else this build's), or
+/// when they are missing a soft round 32 × 32 stamp made here under the same names.
 void providePenPictures() {
     static sdtest::TempFolder folder;
     static bool done = false;
     if (done) return;
     done = true;
     eng::Files& files = eng::Files::getInstance();
-    if (const char* resources = std::getenv("SWEETDAYS_RESOURCES")) files.addSearchPath(resources, false);
-    if (files.isFileExist("pen/solid_32.png")) return;
+    if (const char* resources = std::getenv("SWEETDAYS_RESOURCES"))
+        files.addSearchPath(resources, false);
+    else
+        files.addSearchPath(SD_BINARY_DIR "/resources", false);
+    if (files.isFileExist("pen/solid_32.png") && files.isFileExist("pen/solid_brush.png")) return;
+    std::fprintf(stderr, "paint_strokes: the cooked pen pictures are missing; a stand-in stamp is used\n");
     std::vector<uint8_t> px(32 * 32 * 4);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -67,13 +77,16 @@ void providePenPictures() {
     (void)image->initWithRawData(px, 32, 32, false);
     std::filesystem::create_directories(folder / "pen");
     (void)image->saveToFile(folder / "pen/solid_32.png");
+    (void)image->saveToFile(folder / "pen/solid_brush.png");
     files.addSearchPath(folder.path(), true);
 }
 
-/// The finger's path: a loop over most of the canvas.
-Vec2 pathPoint(int i) {
+/// The finger's path: a loop over most of the canvas, or with `reach` below 1 over that share of
+/// it around the centre.
+Vec2 pathPoint(int i, float reach = 1.f) {
     const float t = float(i) * 0.05f;
-    return {kCanvas * (0.5f + 0.4f * std::sin(t * 1.3f)), kCanvas * (0.5f + 0.4f * std::sin(t * 0.7f))};
+    return {kCanvasWidth * (0.5f + 0.4f * reach * std::sin(t * 1.3f)),
+            kCanvasHeight * (0.5f + 0.4f * reach * std::sin(t * 0.7f))};
 }
 
 struct Totals {
@@ -102,7 +115,7 @@ void BM_StrokeLines(benchmark::State& state) {
     const bool savedMode = ZyCanvas::isUseRenderQueueMode();
     ZyCanvas::setUseRenderQueueMode(queued);
     eng::AutoreleasePool pool;
-    ZyCanvas* canvas = ZyCanvas::create(kCanvas, kCanvas);
+    ZyCanvas* canvas = ZyCanvas::create(kCanvasWidth, kCanvasHeight);
     ZyPen* pen = ZyPen::create("pen/solid_32.png");
     if (!canvas || !pen) {
         state.SkipWithError("cannot make the canvas or the pen");
@@ -136,10 +149,18 @@ void BM_StrokeLines(benchmark::State& state) {
     report(state, totals, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     ZyCanvas::setUseRenderQueueMode(savedMode);
 }
-BENCHMARK(BM_StrokeLines)->ArgName("queued")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StrokeLines)
+    ->ArgName("queued")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 /// A whole touch stroke: began, moves, ended. Arg 0: 0 plain, 1 smoothed (aside while drawing,
-/// curves at the end), 2 double pen.
+/// curves at the end), 2 double pen (the solid pen with the brush at half size as its core).
+/// Arg 1: the share of the canvas the stroke reaches, in percent (a small stroke must cost less
+/// than one over the whole canvas).
 void BM_TouchStroke(benchmark::State& state) {
     if (!headlessContext()) {
         state.SkipWithError("no headless GL context");
@@ -147,9 +168,10 @@ void BM_TouchStroke(benchmark::State& state) {
     }
     providePenPictures();
     const int kind = int(state.range(0));
+    const float reach = float(state.range(1)) / 100.f;
     eng::AutoreleasePool pool;
-    ZyCanvas* canvas = ZyCanvas::create(kCanvas, kCanvas);
-    ZyPen* pen = kind == 2 ? ZyPenDouble::create("pen/solid_32.png", 255, "pen/solid_32.png")
+    ZyCanvas* canvas = ZyCanvas::create(kCanvasWidth, kCanvasHeight);
+    ZyPen* pen = kind == 2 ? ZyPenDouble::create("pen/solid_32.png", 255, "pen/solid_brush.png")
                            : ZyPen::create("pen/solid_32.png");
     if (!canvas || !pen) {
         state.SkipWithError("cannot make the canvas or the pen");
@@ -169,10 +191,10 @@ void BM_TouchStroke(benchmark::State& state) {
         const double c0 = threadCpuSeconds();
         const uint64_t s0 = pen->getStampCount() + (second ? second->getStampCount() : 0);
         renderer.resetStats();
-        eng::Touch* touch = eng::Touch::create(0, pathPoint(offset));
+        eng::Touch* touch = eng::Touch::create(0, pathPoint(offset, reach));
         canvas->doTouchBegan(touch);
         for (int i = 1; i <= kPieces; ++i) {
-            touch->moveTo(pathPoint(offset + i));
+            touch->moveTo(pathPoint(offset + i, reach));
             canvas->doTouchMoved(touch);
         }
         canvas->doTouchEnded(touch);
@@ -186,11 +208,14 @@ void BM_TouchStroke(benchmark::State& state) {
     report(state, totals, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 BENCHMARK(BM_TouchStroke)
-    ->ArgName("kind")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"kind", "reach"})
+    ->Args({0, 100})
+    ->Args({1, 100})
+    ->Args({2, 100})
+    ->Args({0, 10})
+    ->Args({2, 10})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(1.0);
 
 } // namespace

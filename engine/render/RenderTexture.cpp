@@ -96,6 +96,10 @@ RenderTexture::~RenderTexture() {
 }
 
 void RenderTexture::begin() {
+    begin(Rect(0.f, 0.f, float(m_width), float(m_height)));
+}
+
+void RenderTexture::begin(const Rect& pixels) {
     if (m_begun) {
         ENG_LOG_WARN(kTag, "%s: %s", "begin", "already begun; end() first");
         return;
@@ -103,9 +107,9 @@ void RenderTexture::begin() {
     m_begun = true;
     Renderer& renderer = Renderer::getInstance();
     retain(); // alive until the pass has run
-    renderer.pushCullRect(Rect(0.f, 0.f, float(m_width), float(m_height)));
+    renderer.pushCullRect(Rect(Vec2::zero(), pixels.size));
     renderer.pushGroup(m_globalZOrder);
-    renderer.addCustom(kFirst, [this] { onBegin(); });
+    renderer.addCustom(kFirst, [this, pixels] { onBegin(pixels); });
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
@@ -130,15 +134,14 @@ void RenderTexture::end() {
     renderer.popCullRect();
 }
 
-void RenderTexture::onBegin() {
+void RenderTexture::onBegin(const Rect& pixels) {
     Renderer& renderer = Renderer::getInstance();
     m_savedScissor = renderer.isScissorEnabled();
     m_savedScissorBox = renderer.getScissorBox();
     m_savedEquation = renderer.getBlendEquation();
     if (m_savedScissor) renderer.setScissorEnabled(false);
     m_stencilToken = renderer.suspendStencil();
-    renderer.pushView(m_framebuffer, Rect(0.f, 0.f, float(m_width), float(m_height)),
-                      Size(float(m_width), float(m_height)));
+    renderer.pushView(m_framebuffer, pixels, pixels.size);
 }
 
 void RenderTexture::onEnd() {

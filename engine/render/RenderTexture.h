@@ -29,6 +29,11 @@ public:
     ~RenderTexture() override;
 
     void begin();
+    /// `begin` for a part of the picture: `pixels` (origin bottom-left) becomes the pass's whole
+    /// view, one point per pixel from its corner, and nothing drawn lands outside it (a clear still
+    /// clears the whole picture). Passes into
+    /// different parts of one texture follow each other without switching framebuffers.
+    void begin(const Rect& pixels);
     /// `begin` that first clears to `color` (premultiplied values as stored).
     void beginWithClear(float r, float g, float b, float a);
     void beginWithClear(const FloatColor& color) { beginWithClear(color.r, color.g, color.b, color.a); }
@@ -59,7 +64,7 @@ public:
 
 private:
     RenderTexture() = default;
-    void onBegin();
+    void onBegin(const Rect& pixels);
     void onEnd();
 
     int m_width = 0;

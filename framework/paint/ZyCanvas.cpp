@@ -11,6 +11,7 @@
 #include "framework/utils/ZyUtils.h"
 
 #include <cstdlib>
+#include <limits>
 
 bool ZyCanvas::s_useRenderQueueMode = true;
 
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* kTag = "ZyUtils";
 constexpr int kMainZ = 0;
 constexpr int kTempZ = 10;
-constexpr int kPenRenderZ[2] = {98, 99};
+constexpr int kPenRenderZ = 98;
 constexpr int kPenZ = 100;
 constexpr float kSmoothMinMove = 5.f;
 constexpr float kKeyPointTurnDegrees = 5.f;
@@ -41,8 +42,9 @@ ZyCanvas::~ZyCanvas() {
     releaseSnapshots();
     eng::releaseAndClear(m_render);
     eng::releaseAndClear(m_tempRender);
-    eng::releaseAndClear(m_penRenders[0]);
-    eng::releaseAndClear(m_penRenders[1]);
+    eng::releaseAndClear(m_penRender);
+    eng::releaseAndClear(m_penLooks[0]);
+    eng::releaseAndClear(m_penLooks[1]);
     eng::releaseAndClear(m_pen);
     for (eng::RenderTexture* render : m_openRenders)
         if (render) render->release();
@@ -75,6 +77,36 @@ eng::RenderTexture* ZyCanvas::makeRender(int z, bool visible) {
     addChild(render, z);
     render->retain();
     return render;
+}
+
+bool ZyCanvas::makePenRender() {
+    if (m_penRender) return true;
+    eng::RenderTexture* render = eng::RenderTexture::create(2 * m_width, m_height);
+    if (!render) {
+        ENG_LOG_WARN(kTag, "%s: %s %dx%d", "ZyCanvas", "cannot make the double pen's render", 2 * m_width,
+                     m_height);
+        return false;
+    }
+    render->getTexture()->setAntiAliasTexParameters();
+    render->setVisible(false);
+    addChild(render, kPenRenderZ);
+    eng::assignRetained(m_penRender, render);
+    for (int i = 0; i < 2; ++i) {
+        eng::Sprite* look = eng::Sprite::createWithTexture(
+            render->getTexture(), eng::Rect(float(i * m_width), 0.f, float(m_width), float(m_height)));
+        look->setAnchorPoint({0.f, 0.f});
+        look->setFlippedY(true); // GL rows run bottom-up
+        eng::assignRetained(m_penLooks[i], look);
+    }
+    return true;
+}
+
+void ZyCanvas::releasePenRender() {
+    if (!m_penRender) return;
+    removeChild(m_penRender, true);
+    eng::releaseAndClear(m_penRender);
+    eng::releaseAndClear(m_penLooks[0]);
+    eng::releaseAndClear(m_penLooks[1]);
 }
 
 void ZyCanvas::setCanvasSize(int width, int height) {
@@ -110,11 +142,7 @@ void ZyCanvas::setCanvasSize(int width, int height) {
         eng::releaseAndClear(m_tempRender);
     }
     m_tempRender = makeRender(kTempZ, false);
-    for (auto*& render : m_penRenders) {
-        if (!render) continue; // made again at the new size by the next double-pen stroke
-        removeChild(render, true);
-        eng::releaseAndClear(render);
-    }
+    releasePenRender(); // made again at the new size by the next double-pen stroke
 }
 
 eng::Sprite* ZyCanvas::getCanvasSprite() const {
@@ -152,15 +180,13 @@ void ZyCanvas::clearWithRandomColor() {
 // Drawing ----------------------------------------------------------------------------------------
 
 bool ZyCanvas::penDrawsOwnRenders() const {
-    return m_pen && m_pen->isDoublePen() && m_pen->isDrawContinuousLine() && m_penRenders[0] &&
-           m_penRenders[1];
+    return m_pen && m_pen->isDoublePen() && m_pen->isDrawContinuousLine() && m_penRender;
 }
 
 void ZyCanvas::beginDraw() {
     eng::RenderTexture* opened = nullptr;
     if (penDrawsOwnRenders()) {
-        m_penRenders[0]->setVisible(true);
-        m_penRenders[1]->setVisible(true);
+        // The pens open their parts of the pen render themselves.
     } else if ((m_aside || m_smooth) && m_pen && m_pen->isDrawContinuousLine() && m_tempRender &&
                m_tempRender->isVisible()) {
         opened = m_tempRender;
@@ -185,11 +211,9 @@ void ZyCanvas::endDraw() {
         opened->end();
         opened->release();
     } else if (penDrawsOwnRenders() && m_tempRender) {
-        // Combining the two looks costs three passes over the whole canvas: do it once, when the
+        // Combining the two looks costs passes over the whole canvas: do it once, when the
         // temporary render is next shown or merged, not after every piece of the stroke.
         m_penRendersDirty = true;
-        m_penRenders[0]->setVisible(false);
-        m_penRenders[1]->setVisible(false);
     }
     if (s_useRenderQueueMode) {
         eng::Renderer::getInstance().render();
@@ -234,16 +258,29 @@ void ZyCanvas::drawSmoothLine(const std::vector<eng::Vec2>& points, float tensio
     if (bracket) endDraw();
 }
 
+eng::Rect ZyCanvas::doublePenBox() const {
+    if (!m_pen || !m_pen->isDoublePen()) return {};
+    eng::Rect box = m_pen->getStampedBox();
+    const eng::Rect& second = static_cast<ZyPenDouble*>(m_pen)->getSecondPen()->getStampedBox();
+    if (!second.isEmpty()) box = box.isEmpty() ? second : box.unionWithRect(second);
+    if (box.isEmpty()) return {};
+    return box.intersection(eng::Rect(0.f, 0.f, float(m_width), float(m_height)));
+}
+
 void ZyCanvas::composePenRenders() {
     if (!m_penRendersDirty) return;
     m_penRendersDirty = false;
-    if (!m_tempRender || !m_penRenders[0] || !m_penRenders[1]) return;
-    // The two looks of the stroke are combined in the temporary render, which is what shows.
+    if (!m_tempRender || !m_penRender) return;
+    // The two looks of the stroke are combined in the temporary render, which is what shows: the
+    // second pen's look over the main pen's. Only what the stroke covers is combined, so showing
+    // a short stroke costs little however large the canvas.
     m_tempRender->beginWithClear(0.f, 0.f, 0.f, 0.f);
-    for (eng::RenderTexture* render : m_penRenders) {
-        render->setVisible(true);
-        m_tempRender->visitNode(render);
-        render->setVisible(false);
+    const eng::Rect box = doublePenBox();
+    if (!box.isEmpty()) {
+        eng::Renderer& renderer = eng::Renderer::getInstance();
+        renderer.addScissorInPoints(std::numeric_limits<float>::lowest(), true, box);
+        for (eng::Sprite* look : m_penLooks)
+            m_tempRender->visitNode(look);
     }
     m_tempRender->end();
 }
@@ -260,13 +297,14 @@ void ZyCanvas::beginContinuousLine(bool fromTouch) {
     if (!m_pen) return;
     const bool doublePen = m_pen->isDoublePen();
     if (doublePen) {
-        for (int i = 0; i < 2; ++i)
-            if (!m_penRenders[i]) m_penRenders[i] = makeRender(kPenRenderZ[i], false);
-        if (m_penRenders[0] && m_penRenders[1]) {
-            m_penRenders[0]->clear(0.f, 0.f, 0.f, 0.f);
-            m_penRenders[1]->clear(0.f, 0.f, 0.f, 0.f);
+        if (makePenRender()) {
+            m_penRender->clear(0.f, 0.f, 0.f, 0.f);
+            m_pen->resetStampedBox();
+            static_cast<ZyPenDouble*>(m_pen)->getSecondPen()->resetStampedBox();
             m_penRendersDirty = false;
-            static_cast<ZyPenDouble*>(m_pen)->setPenRender(m_penRenders[0], m_penRenders[1]);
+            const auto w = float(m_width), h = float(m_height);
+            static_cast<ZyPenDouble*>(m_pen)->setPenRender(m_penRender, eng::Rect(0.f, 0.f, w, h),
+                                                           eng::Rect(w, 0.f, w, h));
         }
     }
     if (doublePen || !fromTouch || m_aside || m_smooth) {
@@ -299,10 +337,7 @@ void ZyCanvas::endContinuousLine(bool fromTouch) {
             m_pen->restorePenColor();
             computeBezierCurveKeyPoint(m_points, m_smoothPoints);
             m_pen->beginDrawContinuousLine(); // a fresh path for the curves
-            if (m_pen->isDoublePen()) {
-                for (eng::RenderTexture* render : m_penRenders)
-                    if (render) render->clear(0.f, 0.f, 0.f, 0.f);
-            }
+            if (m_pen->isDoublePen() && m_penRender) m_penRender->clear(0.f, 0.f, 0.f, 0.f);
             m_tempRender->clear(0.f, 0.f, 0.f, 0.f);
             beginDraw();
             m_pen->drawSmoothLine(m_smoothPoints, 0.f);
@@ -315,6 +350,12 @@ void ZyCanvas::endContinuousLine(bool fromTouch) {
         composePenRenders();
         if (!(fromTouch && m_aside)) {
             m_render->begin();
+            if (penDrawsOwnRenders()) {
+                // The temporary render holds nothing but the combined stroke.
+                const eng::Rect box = doublePenBox();
+                if (!box.isEmpty())
+                    renderer.addScissorInPoints(std::numeric_limits<float>::lowest(), true, box);
+            }
             m_render->visitNode(m_tempRender);
             m_render->end();
             renderer.render();

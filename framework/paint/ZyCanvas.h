@@ -164,18 +164,26 @@ public:
 
 private:
     [[nodiscard]] eng::RenderTexture* makeRender(int z, bool visible);
+    /// Makes the double pen's render and its two halves once; false when it cannot.
+    bool makePenRender();
+    void releasePenRender();
     void replacePicture(const eng::Image& image);
     void notifyUndo(CanvasUndoType type);
     void releaseSnapshots();
     [[nodiscard]] bool penDrawsOwnRenders() const;
     /// Draws the double pen's two renders into the temporary one when they changed.
     void composePenRenders();
+    /// What the double pen's stroke covers so far, in the canvas's pixels (empty: nothing).
+    [[nodiscard]] eng::Rect doublePenBox() const;
 
     int m_width = 0;
     int m_height = 0;
-    eng::RenderTexture* m_render = nullptr;         // retained and a child
-    eng::RenderTexture* m_tempRender = nullptr;     // retained and a child
-    eng::RenderTexture* m_penRenders[2] = {};       // retained and children, made for a double pen
+    eng::RenderTexture* m_render = nullptr;     // retained and a child
+    eng::RenderTexture* m_tempRender = nullptr; // retained and a child
+    // A double pen's two looks side by side in one render (main pen left, second pen right), so
+    // a stroke step never switches framebuffers; made for the first double-pen stroke.
+    eng::RenderTexture* m_penRender = nullptr;      // retained and a child, hidden
+    eng::Sprite* m_penLooks[2] = {};                // retained: the two halves, for combining
     bool m_penRendersDirty = false;                 // the temporary render lags behind them
     ZyPen* m_pen = nullptr;                         // retained and a child
     std::vector<eng::RenderTexture*> m_openRenders; // per open beginDraw; null when none was opened

@@ -69,7 +69,10 @@ void ZyPen::closeStep() {
 void ZyPen::beginDraw() {
     eng::RenderTexture* opened = nullptr;
     if (m_lineRender && m_continuousLine) {
-        m_lineRender->begin();
+        if (m_lineRegion.size.width > 0.f && m_lineRegion.size.height > 0.f)
+            m_lineRender->begin(m_lineRegion);
+        else
+            m_lineRender->begin();
         opened = m_lineRender;
         opened->retain(); // until the matching endDraw closes it
     }
@@ -108,8 +111,9 @@ void ZyPen::endDrawContinuousLine() {
     closeStep();
 }
 
-void ZyPen::setDrawContinuousLineRender(eng::RenderTexture* render) {
+void ZyPen::setDrawContinuousLineRender(eng::RenderTexture* render, const eng::Rect& region) {
     eng::assignRetained(m_lineRender, render);
+    m_lineRegion = render ? region : eng::Rect();
 }
 
 // Stamping ---------------------------------------------------------------------------------------
@@ -164,6 +168,11 @@ void ZyPen::visitStamp(const eng::Vec2& point, const eng::Vec2& from, bool turn)
         m_stamp->setRotation(-directionDegrees(from, point));
     }
     if (m_minSize != m_maxSize) m_stamp->setScale(m_minSize + float(drand48()) * (m_maxSize - m_minSize));
+    const eng::Size size = m_stamp->getContentSize();
+    const float half =
+        0.5f * std::hypot(size.width * m_stamp->getScaleX(), size.height * m_stamp->getScaleY()) + 1.f;
+    const eng::Rect box(point.x - half, point.y - half, 2.f * half, 2.f * half);
+    m_stampedBox = m_stampedBox.isEmpty() ? box : m_stampedBox.unionWithRect(box);
     m_stamp->visit(eng::Renderer::getInstance(), eng::AffineTransform::identity(), eng::kVisitTransformDirty);
 }
 
@@ -499,4 +508,10 @@ ZyPen* ZyPenDouble::clone() const {
 void ZyPenDouble::setPenRender(eng::RenderTexture* first, eng::RenderTexture* second) {
     setDrawContinuousLineRender(first);
     m_second->setDrawContinuousLineRender(second);
+}
+
+void ZyPenDouble::setPenRender(eng::RenderTexture* render, const eng::Rect& firstRegion,
+                               const eng::Rect& secondRegion) {
+    setDrawContinuousLineRender(render, firstRegion);
+    m_second->setDrawContinuousLineRender(render, secondRegion);
 }

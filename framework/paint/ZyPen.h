@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Node.h"
@@ -101,8 +102,10 @@ public:
     void beginDraw();
     void endDraw();
     [[nodiscard]] bool isDrawContinuousLine() const { return m_continuousLine; }
-    /// The render texture the pen opens for itself during a continuous line (may be null).
-    void setDrawContinuousLineRender(eng::RenderTexture* render);
+    /// The render texture the pen opens for itself during a continuous line (may be null), and the
+    /// part of it (pixels; empty: all of it) that stands for the pen's picture: the pen's points
+    /// start at that part's corner and its stamps stay inside it.
+    void setDrawContinuousLineRender(eng::RenderTexture* render, const eng::Rect& region = {});
     [[nodiscard]] eng::RenderTexture* getDrawContinuousLineRender() const { return m_lineRender; }
     /// Starts counting the stamps of the next drawing pass from zero.
     void resetBatchIndex() { m_batchIndex = -1; }
@@ -110,6 +113,10 @@ public:
     [[nodiscard]] int getBatchIndex() const { return m_batchIndex; }
     /// Total stamps drawn by this pen.
     [[nodiscard]] uint64_t getStampCount() const { return m_stampCount; }
+    /// What the stamps drawn since the last reset cover (points of the render drawn into, a box
+    /// around each stamp however it is turned); empty when nothing was stamped.
+    [[nodiscard]] const eng::Rect& getStampedBox() const { return m_stampedBox; }
+    void resetStampedBox() { m_stampedBox = eng::Rect(); }
 
     /// Control points around `p1` of a smooth path p0 → p1 → p2: `out[0]` before p1, `out[1]`
     /// after it.
@@ -139,6 +146,7 @@ private:
     ZyPenSprite* m_stamp = nullptr; // retained, not a child
     int m_batchIndex = -1;
     uint64_t m_stampCount = 0;
+    eng::Rect m_stampedBox;
     int m_drawStep = 1;
     eng::Vec2 m_lastPoint{-99999.f, -99999.f};
     bool m_firstPoint = true;
@@ -164,6 +172,7 @@ private:
 
     bool m_continuousLine = false;
     eng::RenderTexture* m_lineRender = nullptr; // retained
+    eng::Rect m_lineRegion;
 };
 
 /// A pen with a second pen inside: every stroke is drawn by both, each into its own render
@@ -193,6 +202,11 @@ public:
 
     /// The continuous-line renders: `first` for the main pen, `second` for the second pen.
     void setPenRender(eng::RenderTexture* first, eng::RenderTexture* second);
+    /// Both pens draw into parts of one render (pixels): the main pen into `firstRegion`, the
+    /// second into `secondRegion`. A stroke then never switches between framebuffers, which on
+    /// a tiled rasteriser finishes all pending drawing at every switch.
+    void setPenRender(eng::RenderTexture* render, const eng::Rect& firstRegion,
+                      const eng::Rect& secondRegion);
     [[nodiscard]] ZyPen* getSecondPen() const { return m_second; }
 
 private:
