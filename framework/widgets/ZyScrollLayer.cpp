@@ -123,7 +123,7 @@ bool ZyScrollLayer::initWithItems(const std::vector<ZyScrollItem*>& items, const
         ZyScrollItem* item = m_items[index];
         ZyBase* base = item->getContentBase();
         item->getContentNode()->setTag(static_cast<int>(index));
-        adoptItem(item, clickable);
+        adoptItem(item, clickable, false);
         if (effectOpacity == 255 && effectColor == eng::RgbColor{255, 255, 255}) {
             base->noClickMoveEffect();
         } else {
@@ -196,14 +196,22 @@ std::vector<float> ZyScrollLayer::layoutItems(float firstSpace) {
     return starts;
 }
 
-void ZyScrollLayer::adoptItem(ZyScrollItem* item, bool clickable) {
+void ZyScrollLayer::adoptItem(ZyScrollItem* item, bool clickable, bool keepOwnClick) {
     ZyBase* base = item->getContentBase();
+    if (!item->m_adopted) {
+        // Taken once: a later adoption (the item moved to another place) would otherwise take
+        // the bar's own routing for the item's click and run it twice.
+        item->m_ownClick = keepOwnClick ? base->getOnClick() : ZyTouchCallback{};
+        item->m_adopted = true;
+    }
     base->setTouchSwallowsTouches(false);
     if (getTouchPriority() != 0) base->setTouchPriority(getTouchPriority() - 1);
     if (!m_selectedSuffixFrom.empty())
         base->setSelectedSpriteSuffix(m_selectedSuffixFrom, m_selectedSuffixTo, false);
     if (clickable) {
-        base->setOnClick([this](eng::Node* node, ZyTouchEvent* event) { handleItemClick(node, event); });
+        base->setOnClick([this, own = item->m_ownClick](eng::Node* node, ZyTouchEvent* event) {
+            handleItemClick(own, node, event);
+        });
     } else {
         base->setClickAble(false);
     }
@@ -448,9 +456,10 @@ void ZyScrollLayer::doEventScrollStoped(eng::Node* node) {
     if (m_onScrollStopped) m_onScrollStopped(node);
 }
 
-void ZyScrollLayer::handleItemClick(eng::Node* node, ZyTouchEvent* event) {
+void ZyScrollLayer::handleItemClick(const ZyTouchCallback& ownClick, eng::Node* node, ZyTouchEvent* event) {
     if (!event || !event->touch) return;
     if (!m_touchRect.containsPoint(toParentSpace(event->touch))) return;
+    if (ownClick) ownClick(node, event);
     if (m_onItemClick) m_onItemClick(node, event);
 }
 
@@ -775,7 +784,7 @@ void ZyScrollLayer::insertItem(int index, ZyScrollItem* item, float duration, Ba
     item->retain();
     m_items.insert(m_items.begin() + index, item);
     if (m_selectedItem >= index) ++m_selectedItem;
-    adoptItem(item, item->getContentBase()->isClickAble() || m_onItemClick != nullptr);
+    adoptItem(item, item->getContentBase()->isClickAble() || m_onItemClick != nullptr, true);
 
     eng::Node* node = item->getContentNode();
     const float start = m_builtFromSubNodes ? (horizontal ? 0.f : getContentSize().height)

@@ -40,9 +40,13 @@ public:
     void setCellHeight(float height) { m_cellHeight = height; }
 
 private:
+    friend class ZyScrollLayer;
     ZyBase* m_content = nullptr; // its node is retained
     float m_cellWidth = 0.f;
     float m_cellHeight = 0.f;
+    /// The content's own click, taken when a bar first adopts the item (inserted items keep it).
+    ZyTouchCallback m_ownClick;
+    bool m_adopted = false;
 };
 
 using ZyScrollItemClickCallback = std::function<void(eng::Node*, ZyTouchEvent*)>;
@@ -195,8 +199,9 @@ private:
     [[nodiscard]] float scaledSpace() const;
     [[nodiscard]] eng::Vec2 toParentSpace(eng::Touch* touch) const;
     void computePageCount();
-    void adoptItem(ZyScrollItem* item, bool clickable);
-    void handleItemClick(eng::Node* node, ZyTouchEvent* event);
+    /// `keepOwnClick`: the item's own click (when it has one) still runs, before the bar's.
+    void adoptItem(ZyScrollItem* item, bool clickable, bool keepOwnClick);
+    void handleItemClick(const ZyTouchCallback& ownClick, eng::Node* node, ZyTouchEvent* event);
     void lazyLoadPage(int page, bool async);
     /// Runs `move` (may be null) then the scroll-stopped handling as the bar's tagged move.
     void runScrollMove(eng::FiniteAction* move);

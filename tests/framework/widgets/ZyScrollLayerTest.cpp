@@ -382,6 +382,32 @@ TEST(ZyScrollLayer, InsertingMakesRoomThenPlacesTheNewItem) {
     EXPECT_FLOAT_EQ(s.bar->getScrollContentWidth(), 400.f);
 }
 
+TEST(ZyScrollLayer, InsertedItemsKeepTheirOwnClick) {
+    for (const bool barCallback : {false, true}) {
+        SCOPED_TRACE(barCallback ? "bar with an item callback" : "bar without one");
+        BarScene s(2);
+        std::string clicks;
+        if (barCallback) s.bar->setOnItemClick([&](eng::Node*, ZyTouchEvent*) { clicks += "bar "; });
+        ZyLayer* box = makeBox(100.f, 100.f);
+        box->setOnClick([&](eng::Node*, ZyTouchEvent*) { clicks += "own "; });
+        s.bar->insertItem(0, ZyScrollItem::create(box, 100.f, 100.f), 0.f, nullptr, 0.f);
+        s.harness.stepFrames(2);
+        ASSERT_EQ(box->getParent(), s.bar);
+        s.harness.tap({50.f, 550.f});
+        EXPECT_EQ(clicks, barCallback ? "own bar " : "own ");
+        // Moved to another place, it still clicks once.
+        clicks.clear();
+        ZyScrollItem* item = s.bar->getItem(0);
+        item->retain();
+        s.bar->removeItem(0, 0.f, false, nullptr);
+        s.bar->insertItem(1, item, 0.f, nullptr, 0.f);
+        item->release();
+        s.harness.stepFrames(2);
+        s.harness.tap({box->getPositionX(), 550.f});
+        EXPECT_EQ(clicks, barCallback ? "own bar " : "own ");
+    }
+}
+
 TEST(ZyScrollLayer, SelectionRemembersThePreviousItem) {
     BarScene s(4);
     std::vector<std::pair<int, bool>> looks;
