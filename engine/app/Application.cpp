@@ -12,10 +12,8 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Program.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/TextRasterizer.h"
@@ -131,11 +129,7 @@ int Application::run() {
         runFrame();
         if (shouldStop()) break;
     }
-    if (m_recordFile.is_open()) {
-        ScriptCommand end;
-        end.action = ScriptAction::Quit;
-        record(end);
-    }
+    m_script.finish(getElapsedSeconds());
     ENG_LOG_INFO(kTag, "ran %lld frames in %.2f s%s", static_cast<long long>(m_frame), getElapsedSeconds(),
                  m_options.headless ? " of virtual time" : "");
     close();
@@ -147,7 +141,7 @@ bool Application::shouldStop() const {
     if (m_options.seconds && getElapsedSeconds() + 1e-9 >= *m_options.seconds) return true;
     if (m_options.headless && !m_options.frames && !m_options.seconds) {
         // A headless run ends with its script, or after a while when there is none.
-        if (m_hasScript) return m_player.isFinished();
+        if (m_script.hasScript()) return m_script.isFinished();
         return getElapsedSeconds() + 1e-9 >= kDefaultHeadlessSeconds;
     }
     return false;
@@ -165,21 +159,7 @@ bool Application::open() {
     }
     if (!m_options.dataDir.empty()) files.setWritablePath(m_options.dataDir);
 
-    m_hasScript = false;
-    if (!m_options.scriptPath.empty()) {
-        auto script = Script::loadFile(m_options.scriptPath);
-        if (!script) return false;
-        m_player = ScriptPlayer(std::move(*script));
-        m_hasScript = true;
-    }
-    if (!m_options.recordPath.empty()) {
-        m_recordFile.open(m_options.recordPath, std::ios::out | std::ios::trunc);
-        if (!m_recordFile) {
-            ENG_LOG_ERROR(kTag, "open: cannot write the recording %s", m_options.recordPath.c_str());
-            return false;
-        }
-        m_recordFile << "# Input recorded by sweetdays; play it with --script.\n";
-    }
+    if (!m_script.open(m_options.scriptPath, m_options.recordPath)) return false;
 
     float scale = chooseWindowScale();
     Size size = windowSizeForScale(scale);
@@ -191,11 +171,13 @@ bool Application::open() {
     m_presentContext =
         std::make_unique<PresentHookContext>(*m_context, [this]() { takePendingScreenshots(); });
     m_frameRenderer = std::make_unique<FrameRenderer>(*m_presentContext);
+    m_screenshots.setFolder(m_options.screenshotDir);
+    m_screenshots.attach(m_context.get(), m_frameRenderer.get());
     Stage& director = Stage::getInstance();
     director.setSceneRenderer(m_frameRenderer.get());
     m_touches = std::make_unique<TouchInput>(director.getEventDispatcher());
     m_input = std::make_unique<DesktopInput>(*m_touches, director.getEventDispatcher());
-    if (m_recordFile.is_open()) {
+    if (m_script.isRecording()) {
         m_input->setRecorder([this](const DesktopInput::Record& r) {
             ScriptCommand command;
             command.action = r.action;
@@ -263,7 +245,7 @@ void Application::close() {
     if (m_context && !m_context->makeCurrent())
         ENG_LOG_WARN(kTag, "close: the GL context cannot be made current; its objects may leak");
     director.setOverlayNode(nullptr);
-    releaseAndClear(m_fpsOverlay);
+    m_fpsOverlay.hide();
     m_input.reset();
     m_touches.reset();
     director.setSceneRenderer(nullptr);
@@ -272,7 +254,8 @@ void Application::close() {
     releaseEngineResources(m_context != nullptr);
     m_frameRenderer.reset();
     m_presentContext.reset();
-    m_pendingScreenshots.clear();
+    m_screenshots.dropPending();
+    m_screenshots.attach(nullptr, nullptr);
     m_window = nullptr;
     m_context.reset();
     if (m_sdlStarted) {
@@ -281,7 +264,7 @@ void Application::close() {
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         m_sdlStarted = false;
     }
-    if (m_recordFile.is_open()) m_recordFile.close();
+    m_script.close();
     m_clockGuard.reset();
     if (s_instance == this) s_instance = nullptr;
 }
@@ -303,34 +286,23 @@ void Application::runFrame() {
     if (m_frameHook) m_frameHook();
     AudioEngine::update(); // finished sounds become unknown ids
     const double elapsed = getElapsedSeconds();
-    std::vector<ScriptCommand> afterFrame;
-    if (m_hasScript) {
-        for (auto& command : m_player.takeDue(m_frame, elapsed)) {
-            if (command.action == ScriptAction::Screenshot && m_animating) {
-                m_pendingScreenshots.push_back(command.text); // taken once this frame is drawn
-            } else if (command.action == ScriptAction::Screenshot || command.action == ScriptAction::Quit) {
-                afterFrame.push_back(std::move(command));
-            } else {
-                runScriptCommand(command);
-            }
-        }
-    }
+    ScriptSession::Due due = m_script.takeDue(m_frame, elapsed, m_animating);
+    for (const auto& command : due.beforeFrame)
+        runScriptCommand(command);
+    for (auto& name : due.ofThisFrame)
+        m_screenshots.request(name); // taken once this frame is drawn
     Stage& director = Stage::getInstance();
     if (m_animating) {
-        double before = SystemClock().monotonicSeconds();
+        const double wallBefore = SystemClock().monotonicSeconds();
         director.mainLoop();
-        m_fpsAccumulated += SystemClock().monotonicSeconds() - before;
-        ++m_fpsFrames;
-        if (m_displayStats) updateFpsOverlay();
+        m_fpsOverlay.addFrame(SystemClock().monotonicSeconds() - wallBefore);
+        if (m_displayStats) m_fpsOverlay.refresh();
     }
     // Nothing was shown (no scene yet, or the loop is stopped): the last frame is still there.
     takePendingScreenshots();
-    for (const auto& command : afterFrame)
+    for (const auto& command : due.afterFrame)
         runScriptCommand(command);
-    if (!m_displayStats && m_fpsOverlay) {
-        Stage::getInstance().setOverlayNode(nullptr);
-        releaseAndClear(m_fpsOverlay);
-    }
+    if (!m_displayStats && m_fpsOverlay.isShown()) m_fpsOverlay.hide();
     ++m_frame;
 
     if (m_options.headless) {
@@ -353,9 +325,9 @@ void Application::runFrame() {
 }
 
 void Application::runScriptCommand(const ScriptCommand& command) {
-    m_inScriptCommand = true;
+    m_script.setPlaying(true);
     runScriptAction(command);
-    m_inScriptCommand = false;
+    m_script.setPlaying(false);
 }
 
 void Application::runScriptAction(const ScriptCommand& command) {
@@ -385,7 +357,7 @@ void Application::runScriptAction(const ScriptCommand& command) {
             m_answerHandler(command.text);
         } else {
             ENG_LOG_WARN(kTag, "%s:%d: nothing takes dialog answers; \"%s\" is dropped",
-                         m_options.scriptPath.c_str(), command.line, command.text.c_str());
+                         m_script.getScriptPath().c_str(), command.line, command.text.c_str());
         }
         break;
     case ScriptAction::Background:
@@ -401,17 +373,7 @@ void Application::runScriptAction(const ScriptCommand& command) {
 }
 
 void Application::record(const ScriptCommand& command) {
-    if (!m_recordFile.is_open() || m_inScriptCommand) return;
-    ScriptCommand stamped = command;
-    // Whole milliseconds, rounded down: a replay runs each command on the first frame at or after
-    // its time, which for a headless recording is the very frame it happened in.
-    stamped.when = ScriptTime::atSeconds(std::floor(getElapsedSeconds() * 1000.0 + 1e-6) / 1000.0);
-    m_recordFile << Script::formatCommand(stamped) << '\n';
-    m_recordFile.flush(); // a crash must not lose the input that led to it
-    if (!m_recordFile) {
-        ENG_LOG_ERROR(kTag, "record: cannot write %s; recording stops", m_options.recordPath.c_str());
-        m_recordFile.close();
-    }
+    m_script.record(command, getElapsedSeconds());
 }
 
 void Application::quit() {
@@ -472,43 +434,7 @@ void Application::setWindowTitle(const std::string& title) {
 }
 
 std::string Application::saveScreenshot(const std::string& name) {
-    if (!Script::isValidScreenshotName(name)) {
-        ENG_LOG_ERROR(kTag, "saveScreenshot: \"%s\" is not a plain file name", name.c_str());
-        return {};
-    }
-    if (!m_frameRenderer || !m_context) {
-        ENG_LOG_ERROR(kTag, "saveScreenshot: %s: nothing has been drawn", name.c_str());
-        return {};
-    }
-    std::string folder = m_options.screenshotDir.empty() ? std::string(".") : m_options.screenshotDir;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        ENG_LOG_ERROR(kTag, "saveScreenshot: cannot make the folder %s: %s", folder.c_str(),
-                      ec.message().c_str());
-        return {};
-    }
-    std::string fileName = name;
-    if (fileName.size() < 4 || fileName.compare(fileName.size() - 4, 4, ".png") != 0) fileName += ".png";
-    std::string path = (std::filesystem::path(folder) / fileName).string();
-
-    if (!m_context->makeCurrent()) {
-        ENG_LOG_ERROR(kTag, "saveScreenshot: %s: the GL context cannot be made current", path.c_str());
-        return {};
-    }
-    Image* image = m_frameRenderer->captureFrame();
-    if (!image || image->isEmpty()) {
-        ENG_LOG_ERROR(kTag, "saveScreenshot: %s: the frame cannot be read back", path.c_str());
-        return {};
-    }
-    // The frame is opaque on screen whatever its alpha channel says.
-    if (!image->saveToFile(path, true)) {
-        ENG_LOG_ERROR(kTag, "saveScreenshot: cannot write %s", path.c_str());
-        return {};
-    }
-    ENG_LOG_INFO(kTag, "screenshot %s", path.c_str());
-    m_screenshots.push_back(path);
-    return path;
+    return m_screenshots.save(name);
 }
 
 void Application::requestScreenshot(const std::string& name) {
@@ -516,51 +442,11 @@ void Application::requestScreenshot(const std::string& name) {
         if (saveScreenshot(name).empty()) m_exitStatus = 1;
         return;
     }
-    m_pendingScreenshots.push_back(name);
+    m_screenshots.request(name);
 }
 
 void Application::takePendingScreenshots() {
-    if (m_pendingScreenshots.empty()) return;
-    std::vector<std::string> names;
-    names.swap(m_pendingScreenshots);
-    for (const auto& name : names) {
-        if (saveScreenshot(name).empty()) m_exitStatus = 1;
-    }
-}
-
-void Application::updateFpsOverlay() {
-    // Refreshed every 30 frames (and soon after the start): the frame rate, the time between
-    // frames, the main thread's work in a frame (update and draw) and the last frame's draw calls.
-    const double now = SystemClock().monotonicSeconds();
-    if (m_fpsWindowStart <= 0.0) m_fpsWindowStart = now;
-    const double span = now - m_fpsWindowStart;
-    if (m_fpsFrames < (m_fpsOverlay ? 30 : 3) || span <= 0.0) return;
-    const double fps = (m_fpsFrames - 1) / span;
-    const double workMs = m_fpsAccumulated * 1000.0 / m_fpsFrames;
-    const uint32_t drawCalls = Renderer::getInstance().getLastFrameStats().drawCalls;
-    char text[128];
-    std::snprintf(text, sizeof text, "%.1f fps  %.1f ms  work %.1f ms  %u draws", fps, 1000.0 / fps, workMs,
-                  drawCalls);
-    Stage& director = Stage::getInstance();
-    if (!m_fpsOverlay) {
-        if (Label* label = Label::createWithSystemFont("", "", 22.f)) {
-            label->setTextColor(RgbaColor{255, 255, 255, 255});
-            label->enableOutline(RgbaColor{0, 0, 0, 200}, 2);
-            label->setAnchorPoint(Vec2{0.f, 1.f});
-            assignRetained(m_fpsOverlay, static_cast<Node*>(label));
-            director.setOverlayNode(label);
-        }
-    }
-    if (auto* label = static_cast<Label*>(m_fpsOverlay)) {
-        const Vec2 origin = director.getVisibleOrigin();
-        const Size visible = director.getVisibleSize();
-        label->setPosition(origin.x + 8.f, origin.y + visible.height - 8.f);
-        label->setString(text);
-    }
-    ENG_LOG_DEBUG(kTag, "%s", text);
-    m_fpsAccumulated = 0.0;
-    m_fpsFrames = 1;
-    m_fpsWindowStart = now;
+    if (!m_screenshots.takePending()) m_exitStatus = 1;
 }
 
 void Application::handleEvent(const SDL_Event& event) {
@@ -581,7 +467,7 @@ void Application::handleEvent(const SDL_Event& event) {
             updateFrameSize();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-            m_ctrlKeys = 0;
+            m_translator.releaseModifiers();
             m_focusChange = FocusChange::None;
             enterBackground();
             break;
@@ -593,7 +479,7 @@ void Application::handleEvent(const SDL_Event& event) {
         // takes the focus and gives it back before the loop looks again, which is no trip to
         // the background.
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            m_ctrlKeys = 0; // its key-up goes to another window
+            m_translator.releaseModifiers(); // its key-up goes to another window
             m_focusChange = FocusChange::Lost;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -610,73 +496,23 @@ void Application::handleEvent(const SDL_Event& event) {
         break;
     }
     if (!m_input) return;
-    const bool ctrl = m_ctrlKeys != 0 || (SDL_GetModState() & KMOD_CTRL) != 0;
-    switch (event.type) {
-    case SDL_MOUSEBUTTONDOWN:
-        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-            m_input->mouseDown(Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)},
-                               ctrl);
-        }
+    const Size drawable = m_context ? m_context->getDrawableSize() : Size{};
+    const Size points = m_window ? m_window->getWindowSize() : drawable;
+    switch (m_translator.translate(event, *m_input, points, m_window != nullptr)) {
+    case EventTranslator::Request::None:
         break;
-    case SDL_MOUSEMOTION:
-        if (event.motion.which != SDL_TOUCH_MOUSEID) {
-            m_input->mouseMove(Vec2{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)},
-                               ctrl);
-        }
+    case EventTranslator::Request::ToggleFullscreen:
+        m_window->toggleFullscreen();
         break;
-    case SDL_MOUSEBUTTONUP:
-        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-            m_input->mouseUp(Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
-        }
-        break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        Size drawable = m_context ? m_context->getDrawableSize() : Size{};
-        Size points = m_window ? m_window->getWindowSize() : drawable;
-        Vec2 normalized{event.tfinger.x, event.tfinger.y};
-        Vec2 windowSize{points.width, points.height};
-        if (event.type == SDL_FINGERDOWN)
-            m_input->fingerDown(event.tfinger.fingerId, normalized, windowSize);
-        else if (event.type == SDL_FINGERMOTION)
-            m_input->fingerMove(event.tfinger.fingerId, normalized, windowSize);
-        else
-            m_input->fingerUp(event.tfinger.fingerId, normalized, windowSize);
+    case EventTranslator::Request::Screenshot: {
+        std::string name = "shot-" + std::to_string(m_frame);
+        requestScreenshot(name);
+        ScriptCommand command;
+        command.action = ScriptAction::Screenshot;
+        command.text = name;
+        record(command);
         break;
     }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const bool pressed = event.type == SDL_KEYDOWN;
-        const SDL_Scancode code = event.key.keysym.scancode;
-        if (code == SDL_SCANCODE_LCTRL || code == SDL_SCANCODE_RCTRL) {
-            unsigned bit = code == SDL_SCANCODE_LCTRL ? 1u : 2u;
-            m_ctrlKeys = pressed ? (m_ctrlKeys | bit) : (m_ctrlKeys & ~bit);
-            m_input->setMirrorHeld(m_ctrlKeys != 0);
-            break;
-        }
-        if (event.key.repeat) break;
-        if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE || code == SDL_SCANCODE_AC_BACK) {
-            m_input->key(KeyCode::Back, pressed);
-        } else if (code == SDL_SCANCODE_F1 || code == SDL_SCANCODE_M || code == SDL_SCANCODE_MENU ||
-                   code == SDL_SCANCODE_APPLICATION) {
-            m_input->key(KeyCode::Menu, pressed);
-        } else if (pressed && m_window &&
-                   (code == SDL_SCANCODE_F11 ||
-                    ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
-                     (event.key.keysym.mod & KMOD_ALT) != 0))) {
-            m_window->toggleFullscreen();
-        } else if (code == SDL_SCANCODE_F12 && pressed) {
-            std::string name = "shot-" + std::to_string(m_frame);
-            requestScreenshot(name);
-            ScriptCommand command;
-            command.action = ScriptAction::Screenshot;
-            command.text = name;
-            record(command);
-        }
-        break;
-    }
-    default:
-        break;
     }
 }
 

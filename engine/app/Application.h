@@ -2,12 +2,15 @@
 
 #include "engine/app/AppListener.h"
 #include "engine/app/CommandLine.h"
+#include "engine/app/EventTranslator.h"
+#include "engine/app/FpsOverlay.h"
+#include "engine/app/ScreenshotTaker.h"
 #include "engine/app/Script.h"
+#include "engine/app/ScriptSession.h"
 #include "engine/base/Clock.h"
 #include "engine/math/Size.h"
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,7 +97,9 @@ public:
     /// Saves the next frame as `name`.png once it is drawn, before it is shown (at once when the
     /// loop is stopped). A failure is logged and makes the run's exit status 1.
     void requestScreenshot(const std::string& name);
-    [[nodiscard]] const std::vector<std::string>& getScreenshotsWritten() const { return m_screenshots; }
+    [[nodiscard]] const std::vector<std::string>& getScreenshotsWritten() const {
+        return m_screenshots.getWritten();
+    }
 
     /// Where a script's "answer" text goes (the platform side's next dialog).
     void setDialogAnswerHandler(std::function<void(const std::string&)> handler) {
@@ -124,7 +129,6 @@ private:
     void runScriptAction(const ScriptCommand& command);
     void record(const ScriptCommand& command);
     void updateFrameSize();
-    void updateFpsOverlay();
     void takePendingScreenshots();
     void settleFocusChange();
     bool shouldStop() const;
@@ -147,29 +151,22 @@ private:
     double m_startSeconds = 0.0;
     double m_lastFrameSeconds = 0.0;
 
-    bool m_hasScript = false;
-    ScriptPlayer m_player;
-    std::ofstream m_recordFile;
+    ScriptSession m_script;
+    ScreenshotTaker m_screenshots;
+    EventTranslator m_translator;
+    FpsOverlay m_fpsOverlay;
 
     bool m_displayStats = false;
-    bool m_inScriptCommand = false; // what a script does is not the player's input to record
     bool m_quit = false;
     bool m_animating = true;
     bool m_inBackground = false;
     int m_exitStatus = 0;
     int64_t m_frame = 0;
-    std::vector<std::string> m_screenshots;
-    std::vector<std::string> m_pendingScreenshots;
     std::function<void(const std::string&)> m_answerHandler;
     std::function<void()> m_frameHook;
 
     enum class FocusChange { None, Lost, Gained };
     FocusChange m_focusChange = FocusChange::None;
-    unsigned m_ctrlKeys = 0;      // bit 0 left Ctrl, bit 1 right Ctrl
-    Node* m_fpsOverlay = nullptr; // retained
-    double m_fpsAccumulated = 0.0;
-    int m_fpsFrames = 0;
-    double m_fpsWindowStart = 0.0;
 };
 
 } // namespace eng

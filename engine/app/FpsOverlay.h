@@ -1,0 +1,33 @@
+#pragma once
+
+namespace eng {
+
+class Node;
+
+/// The frame-rate corner: the frame rate, the time between frames, the main thread's work in a
+/// frame (update and draw) and the last frame's draw calls, refreshed every
+/// 30 frames (and soon after it appears). It lives on the Stage's overlay while shown.
+/// Main thread only.
+class FpsOverlay final {
+public:
+    FpsOverlay() = default;
+    ~FpsOverlay();
+    FpsOverlay(const FpsOverlay&) = delete;
+    FpsOverlay& operator=(const FpsOverlay&) = delete;
+
+    /// One frame's main-thread work: `wallSeconds` between its start and end.
+    void addFrame(double wallSeconds);
+    /// Shows the overlay (made on first use) and, when due, its new text.
+    void refresh();
+    /// Takes the overlay off the Stage.
+    void hide();
+    [[nodiscard]] bool isShown() const { return m_label != nullptr; }
+
+private:
+    Node* m_label = nullptr; // retained while shown
+    double m_wallAccumulated = 0.0;
+    int m_frames = 0;
+    double m_windowStart = 0.0;
+};
+
+} // namespace eng
