@@ -360,9 +360,12 @@ TEST(Resources, LayoutsNameOnlyLoadableFilesAndTheirOwnNodes) {
         const LayoutInfo info = readLayout(resourcesDir() / f);
         ASSERT_TRUE(info.ok) << info.error;
         std::set<std::string> names;
+        // Parts every tool of a kind carries under one name, which the game finds through the tool.
+        const std::set<std::string> partsOfATool = {"draw", "particle", "new"};
         for (const std::string& n : info.nodeNames) {
             EXPECT_FALSE(n.empty()) << "a node without a name";
-            EXPECT_TRUE(names.insert(n).second) << "the node name " << n << " is used twice";
+            EXPECT_TRUE(names.insert(n).second || partsOfATool.count(n))
+                << "the node name " << n << " is used twice";
         }
         const std::set<long long> tags(info.nodeActionTags.begin(), info.nodeActionTags.end());
         EXPECT_EQ(tags.size(), info.nodeActionTags.size()) << "two nodes share an action tag";
@@ -441,6 +444,98 @@ TEST(Resources, LayoutsHoldTheNodesAndAnimationsTheGameLooksUp) {
         {"game/json/08_photoPrame001.json",
          {{"heart", sprite}, {"phoneFrame", sprite}, {"no", sprite}, {"yes", sprite}},
          {}},
+        {"game/json/01_spa.json",
+         {{"scroll_layer", layer},
+          {"scroll", "ScrollViewObjectData"},
+          {"girl", "ProjectNodeObjectData"},
+          {"page01", "ProjectNodeObjectData"},
+          {"page02", "ProjectNodeObjectData"},
+          {"page10", "ProjectNodeObjectData"},
+          {"next", sprite},
+          {"camera", sprite},
+          {"flower01", layer},
+          {"flower02", layer},
+          {"flower03", layer}},
+         {}},
+        {"game/json/01_spa_girl.json",
+         {{"hair01", sprite},
+          {"hair02", sprite},
+          {"hair03", sprite},
+          {"cuke01", sprite},
+          {"cuke02", sprite},
+          {"eyeClose", sprite},
+          {"faceRect", layer},
+          {"facial", sprite},
+          {"faceMask", sprite},
+          {"Soot", sprite},
+          {"eyePouch", sprite},
+          {"conditionerWater", sprite},
+          {"leftbrow", layer},
+          {"rightbrow", layer}},
+         {}},
+        {"game/json/01_spa_page02.json",
+         {{"shampoo_close", sprite},
+          {"shampoo_open", sprite},
+          {"shampooShadow", sprite},
+          {"showerNozzle", sprite},
+          {"showerNozzleShadow", sprite}},
+         {}},
+        {"game/json/01_spa_page03.json",
+         {{"conditioner_close", sprite},
+          {"conditioner_open", sprite},
+          {"conditioner_openShadow", sprite},
+          {"showerNozzle", sprite},
+          {"kelp", sprite},
+          {"kelpShadow", sprite}},
+         {}},
+        {"game/json/01_spa_page04.json",
+         {{"facialCleanser", sprite},
+          {"sponge", sprite},
+          {"sponge_02", sprite},
+          {"spongeShadow", sprite},
+          {"showerNozzle", sprite}},
+         {}},
+        {"game/json/01_spa_page05.json",
+         {{"steamer", sprite},
+          {"steamerShadow", sprite},
+          {"neat01", sprite},
+          {"neatShadow", sprite},
+          {"take", sprite},
+          {"mess", sprite},
+          {"messShadow", sprite}},
+         {}},
+        {"game/json/01_spa_page06.json",
+         {{"bowl01", sprite},
+          {"bowl04", sprite},
+          {"brush01", sprite},
+          {"brush04", sprite},
+          {"brushShadow01", sprite},
+          {"brushShadow04", sprite}},
+         {}},
+        {"game/json/01_spa_page07.json",
+         {{"cuke01_01", sprite}, {"cuke01_02", sprite}, {"cuke04_02", sprite}},
+         {}},
+        {"game/json/01_spa_page08.json",
+         {{"showerNozzle", sprite}, {"neat01", sprite}, {"take", sprite}},
+         {}},
+        {"game/json/01_spa_page09.json",
+         {{"tweezers_close", sprite},
+          {"tweezers_open", sprite},
+          {"tweezersShadow", sprite},
+          {"cream", sprite},
+          {"brush", sprite},
+          {"brushShadow", sprite}},
+         {}},
+        {"game/json/01_spa_page10.json",
+         {{"box01", sprite},
+          {"box04", sprite},
+          {"brush01", sprite},
+          {"brush04", sprite},
+          {"brushShadow01", sprite}},
+         {}},
+        {"game/json/01_spa_page01.json",
+         {{"flower01", sprite}, {"flower02", sprite}, {"flower03", sprite}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
@@ -456,6 +551,32 @@ TEST(Resources, LayoutsHoldTheNodesAndAnimationsTheGameLooksUp) {
                       info.animationNames.end())
                 << "no animation " << a;
     }
+}
+
+// Pictures the spa names in code: the foam, drops and hand, the paint colours chosen by number
+// beside the layout's own picture, and the held fruit slices beside each slice.
+TEST(Resources, SpaPicturesTheCodeNames) {
+    std::vector<std::string> files = {"game/02_spa/01_washHair/bubble.png",
+                                      "game/02_spa/01_washHair/hand.png",
+                                      "game/02_spa/02_wash/bubble.png",
+                                      "game/02_spa/02_wash/water.png",
+                                      "pen/solid_32.png",
+                                      "pen/solid_brush.png",
+                                      "dotGray.png",
+                                      "dotWhite.png",
+                                      "button/map.png"};
+    for (const char* n : {"001", "002", "003", "004"}) {
+        files.push_back(std::string("game/02_spa/03_mask/mask_") + n + ".png");
+        files.push_back(std::string("game/02_spa/06_cream/cream_") + n + ".png");
+        files.push_back(std::string("game/02_spa/04_cuke/") + n + "/cuke01.png");
+        files.push_back(std::string("game/02_spa/04_cuke/") + n + "/cukeTake01.png");
+    }
+    for (const std::string& file : files)
+        EXPECT_TRUE(decodePng(resourcesDir() / file).ok) << file;
+    const PngInfo mask = decodePng(resourcesDir() / "game/02_spa/03_mask/mask_002.png");
+    const PngInfo face = decodePng(resourcesDir() / "game/02_spa/03_mask/mask_001.png");
+    EXPECT_EQ(mask.width, face.width) << "a colour paints the same face shape";
+    EXPECT_EQ(mask.height, face.height);
 }
 
 TEST(Resources, LevelUpPicturesSitBesideTheKissPicture) {

@@ -5,7 +5,8 @@ Description (JSON):
    "timelines": [{"node": name, "property": P, "frames": [{"frame": i, ...}]}]}
 A node is {"type": one of NODE_TYPES, "name", "pos": [x, y], "anchor": [ax, ay],
   "scale": [sx, sy] or s, "rotation", "size": [w, h], "file", "color": [r, g, b], "alpha",
-  "visible", "tag", "user", "callback", "children": [...], plus kind-specific keys}.
+  "visible", "tag", "user", "callback", "children": [...], plus kind-specific keys}. A node with
+  "repeat": true may share its name with other such nodes (children found through their parent).
 Every node gets a unique animation action tag so timelines can address it by name.
 """
 
@@ -94,7 +95,11 @@ class _Writer:
             raise LayoutError("every node needs a name")
         out = {"Name": name, "ctype": NODE_TYPES[kind]}
         tag = self.action_tag(name)
-        if not is_root:
+        if desc.get("repeat"):
+            # A part every item of a kind carries under one name ("draw", "new"), found through its
+            # parent; timelines cannot address it.
+            pass
+        elif not is_root:
             if name in self.tags:
                 raise LayoutError("node name %r is used twice in %s" % (name, self.layout_name))
             self.tags[name] = tag

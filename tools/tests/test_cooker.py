@@ -62,6 +62,18 @@ class LayoutWriterTest(unittest.TestCase):
         again = layout.build(desc, "t")["Content"]["Content"]["ObjectData"]["Children"][1]["ActionTag"]
         self.assertEqual(first, again)
 
+    def test_repeated_parts_share_a_name_but_not_a_tag_and_no_timeline_finds_them(self):
+        part = {"type": "node", "name": "draw", "repeat": True}
+        desc = {"root": {"name": "r", "children": [{"type": "sprite", "name": "a", "children": [dict(part)]},
+                                                   {"type": "sprite", "name": "b", "children": [dict(part)]}]}}
+        kids = layout.build(desc, "t")["Content"]["Content"]["ObjectData"]["Children"]
+        tags = [k["Children"][0]["ActionTag"] for k in kids]
+        self.assertEqual([k["Children"][0]["Name"] for k in kids], ["draw", "draw"])
+        self.assertNotEqual(tags[0], tags[1])
+        desc["timelines"] = [{"node": "draw", "property": "Position", "frames": []}]
+        with self.assertRaises(layout.LayoutError):
+            layout.build(desc, "t")
+
     def test_bad_descriptions_are_refused(self):
         cases = [
             ("duplicate name", {"root": {"name": "r", "children": [{"type": "sprite", "name": "x"},
