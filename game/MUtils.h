@@ -21,6 +21,7 @@ class Touch;
 } // namespace eng
 
 class ZyLayerJson;
+class ZySkeletonAnimation;
 
 /// The heroine's current look: one item number per category, written with three digits ("001"),
 /// or empty when nothing of that category is worn. The one instance belongs to `MUtils` and is
@@ -218,6 +219,59 @@ public:
     /// `path` with the characters before its extension replaced by `number` ("a001.png", "005"
     /// gives "a005.png").
     [[nodiscard]] static std::string newImageFilePath(const std::string& path, const std::string& number);
+
+    // Dressing the heroine skeleton ---------------------------------------------------------
+    /// Where the garments' slot pictures live (dresses, tops, bottoms, shoes).
+    static constexpr const char* kClothesFolder = "game/04_dressUp/clothes/clothes/";
+    /// Where the accessories' and props' slot pictures live.
+    static constexpr const char* kAccessoriesFolder = "game/04_dressUp/clothes/";
+    /// The picture that clears a slot.
+    static constexpr const char* kNoPicture = "base/none.png";
+    /// Scheduler key of the per-frame callback that keeps the made-up face on a skeleton.
+    static constexpr const char* kRefreshFaceKey = "RefreshFace";
+
+    /// One picture an item puts on: `file` shown in `slot`.
+    struct SlotPicture {
+        std::string slot;
+        std::string file;
+        bool operator==(const SlotPicture&) const = default;
+    };
+    /// The item words of the dress-up bars, category 1 to 10 ("hair" … "prop").
+    [[nodiscard]] static const std::vector<std::string>& getDressCategories();
+    /// The slots category `word` clears before it puts an item on (none for "hair" and for
+    /// unknown words).
+    [[nodiscard]] static const std::vector<std::string>& getDressSlots(const std::string& word);
+    /// The slot pictures item `number` of category `word` puts on, in the order they are set;
+    /// empty for hair (a skin), the companions and "none" items.
+    [[nodiscard]] static std::vector<SlotPicture> getDressPictures(const std::string& word, int number);
+    /// folder + slot + "/cloth" + three-digit number + ("__" or "_") + slot + ".png".
+    [[nodiscard]] static std::string getSkeletonSlotFilename(const std::string& folder,
+                                                             const std::string& slot, int number,
+                                                             bool doubleSeparator);
+    /// A look field read as a decimal number: its leading digits, 0 when empty or not a number.
+    [[nodiscard]] static int getItemNumber(const std::string& text);
+
+    /// One category each: clears the category's slots, puts item `number` on, and returns the
+    /// world point where the dress-up phase shows its change effect. They do not store the
+    /// number in the look; the bracelet and prop points depend on the old value still stored.
+    static eng::Vec2 setHair(ZySkeletonAnimation* skeleton, const std::string& number);
+    static eng::Vec2 setWaist(ZySkeletonAnimation* skeleton, const std::string& number);
+    static eng::Vec2 setPants(ZySkeletonAnimation* skeleton, const std::string& number);
+    static eng::Vec2 setDress(ZySkeletonAnimation* skeleton, const std::string& number);
+    static eng::Vec2 setShoes(ZySkeletonAnimation* skeleton, const std::string& number);
+    static eng::Vec2 setTiara(ZySkeletonAnimation* skeleton, const std::string& number);
+    static eng::Vec2 setNecklace(ZySkeletonAnimation* skeleton, const std::string& number);
+    static eng::Vec2 setEarrings(ZySkeletonAnimation* skeleton, const std::string& number);
+    static eng::Vec2 setBracelet(ZySkeletonAnimation* skeleton, const std::string& number);
+    /// Hides the companions "dog" and "qiqiu" beside the heroine (children of her parent), then
+    /// puts the prop on, which may show one of them.
+    static eng::Vec2 setProp(ZySkeletonAnimation* skeleton, const std::string& number);
+    /// The function of category `word` (an item key's last part); (0, 0) for an unknown word.
+    static eng::Vec2 setDressItem(ZySkeletonAnimation* skeleton, const std::string& word,
+                                  const std::string& number);
+    /// Dresses a heroine skeleton in the whole current look. When the made-up face picture loads,
+    /// the skeleton keeps it in slot "face" (and nothing in "yanying") every frame it lives.
+    static void setDressInfo(ZySkeletonAnimation* skeleton);
 
     /// Back to the state of a fresh process (empty look, lists and maps, flags false), without
     /// touching the settings store or any file. For tests and tools.

@@ -381,6 +381,7 @@ bool ZySkeletonAnimation::setSlotTexture(const std::string& slotName, const std:
 
     SlotPicture picture;
     picture.slot = slot;
+    picture.file = pictureFile;
     picture.atlas = eng::skel::Atlas::createFromText(
         slotAtlasText(pictureFile, format, size.width, size.height, flipOrigin), "",
         &eng::skel::Atlas::defaultTextureLoader(), pictureFile);
@@ -422,6 +423,15 @@ bool ZySkeletonAnimation::setSlotTexture(const std::string& slot, eng::Texture* 
     const bool done = setSlotTexture(slot, kSlotTextureKey, "RGBA8888", flipOrigin);
     eng::skel::Atlas::unregisterNamedTexture(kSlotTextureKey);
     return done;
+}
+
+std::string ZySkeletonAnimation::getSlotPictureFile(const std::string& slotName) const {
+    const eng::skel::Slot* slot = findSlot(slotName);
+    if (!slot) return {};
+    for (const SlotPicture& picture : m_slotPictures) {
+        if (picture.slot == slot && slot->getAttachment() == picture.attachment.get()) return picture.file;
+    }
+    return {};
 }
 
 void ZySkeletonAnimation::clearSlotTexture(const std::string& slotName) {

@@ -116,6 +116,9 @@ public:
     bool setSlotTexture(const std::string& slot, eng::Texture* texture, bool flipOrigin = false);
     /// Drops this node's picture for the slot and shows nothing in it.
     void clearSlotTexture(const std::string& slot);
+    /// The file of the picture this node put in the slot, while the slot still shows it; "" when
+    /// the slot shows anything else (its own attachments, nothing, or a lent texture's key).
+    [[nodiscard]] std::string getSlotPictureFile(const std::string& slot) const;
     /// Writes `image`'s pixels over the atlas region the attachment uses (transparent without an
     /// image). `attachment` null: the attachment the slot would show. False when nothing was written.
     bool setSlotAttachmentTexture(const std::string& slot, const char* attachment, eng::Image* image);
@@ -186,6 +189,7 @@ protected:
 private:
     struct SlotPicture {
         eng::skel::Slot* slot = nullptr;
+        std::string file;
         std::unique_ptr<eng::skel::Atlas> atlas;
         std::unique_ptr<eng::skel::AtlasAttachmentFactory> loader;
         std::unique_ptr<eng::skel::RegionAttachment> attachment;
