@@ -132,6 +132,10 @@ int Application::run() {
     m_script.finish(getElapsedSeconds());
     ENG_LOG_INFO(kTag, "ran %lld frames in %.2f s%s", static_cast<long long>(m_frame), getElapsedSeconds(),
                  m_options.headless ? " of virtual time" : "");
+    if (m_options.showFps) {
+        std::printf("frame stats: %s\n", m_frameStats.summaryLine().c_str());
+        std::fflush(stdout);
+    }
     close();
     return m_exitStatus;
 }
@@ -160,6 +164,7 @@ bool Application::open() {
     if (!m_options.dataDir.empty()) files.setWritablePath(m_options.dataDir);
 
     if (!m_script.open(m_options.scriptPath, m_options.recordPath)) return false;
+    m_frameStats.clear();
 
     float scale = chooseWindowScale();
     Size size = windowSizeForScale(scale);
@@ -294,8 +299,12 @@ void Application::runFrame() {
     Stage& director = Stage::getInstance();
     if (m_animating) {
         const double wallBefore = SystemClock().monotonicSeconds();
+        const double cpuBefore = SystemClock::threadCpuSeconds();
         director.mainLoop();
-        m_fpsOverlay.addFrame(SystemClock().monotonicSeconds() - wallBefore);
+        const double wall = SystemClock().monotonicSeconds() - wallBefore;
+        const double cpu = SystemClock::threadCpuSeconds() - cpuBefore;
+        m_fpsOverlay.addFrame(wall, cpu);
+        if (m_options.showFps) m_frameStats.add(wall * 1000.0, cpu * 1000.0);
         if (m_displayStats) m_fpsOverlay.refresh();
     }
     // Nothing was shown (no scene yet, or the loop is stopped): the last frame is still there.

@@ -4,6 +4,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/EventTranslator.h"
 #include "engine/app/FpsOverlay.h"
+#include "engine/app/FrameStats.h"
 #include "engine/app/ScreenshotTaker.h"
 #include "engine/app/Script.h"
 #include "engine/app/ScriptSession.h"
@@ -101,6 +102,10 @@ public:
         return m_screenshots.getWritten();
     }
 
+    /// Every frame's main-thread wall and CPU time so far (kept with `--fps`, which also prints
+    /// its summary line when the run ends).
+    [[nodiscard]] const FrameStats& getFrameStats() const { return m_frameStats; }
+
     /// Where a script's "answer" text goes (the platform side's next dialog).
     void setDialogAnswerHandler(std::function<void(const std::string&)> handler) {
         m_answerHandler = std::move(handler);
@@ -155,6 +160,7 @@ private:
     ScreenshotTaker m_screenshots;
     EventTranslator m_translator;
     FpsOverlay m_fpsOverlay;
+    FrameStats m_frameStats;
 
     bool m_displayStats = false;
     bool m_quit = false;

@@ -28,8 +28,10 @@ constexpr OptionSpec kOptions[] = {
     {"--phase", ValueKind::Phase, "N", "start in phase N (1-9) through the loading scene"},
     {"--data-dir", ValueKind::Text, "DIR", "folder for saves, the album and temporary files"},
     {"--resources", ValueKind::Text, "DIR", "folder of the cooked resources"},
-    {"--window-scale", ValueKind::Scale, "F", "window pixels per design point (default: fit the screen)"},
-    {"--fps", ValueKind::None, "", "show frame time and draw calls"},
+    {"--window-scale", ValueKind::Scale, "F",
+     "window pixels per design point (default: fit the screen; 0.5 headless, 1 for full resolution)"},
+    {"--fps", ValueKind::None, "",
+     "show frame time, main-thread CPU and draw calls; print a frame summary at exit"},
     {"--help", ValueKind::None, "", "print this help and exit"},
 };
 

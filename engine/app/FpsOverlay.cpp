@@ -18,8 +18,9 @@ FpsOverlay::~FpsOverlay() {
     hide();
 }
 
-void FpsOverlay::addFrame(double wallSeconds) {
+void FpsOverlay::addFrame(double wallSeconds, double cpuSeconds) {
     m_wallAccumulated += wallSeconds;
+    m_cpuAccumulated += cpuSeconds;
     ++m_frames;
 }
 
@@ -30,10 +31,11 @@ void FpsOverlay::refresh() {
     if (m_frames < (m_label ? 30 : 3) || span <= 0.0) return;
     const double fps = (m_frames - 1) / span;
     const double workMs = m_wallAccumulated * 1000.0 / m_frames;
+    const double cpuMs = m_cpuAccumulated * 1000.0 / m_frames;
     const uint32_t drawCalls = Renderer::getInstance().getLastFrameStats().drawCalls;
     char text[160];
-    std::snprintf(text, sizeof text, "%.1f fps  %.1f ms  work %.1f ms  %u draws", fps, 1000.0 / fps, workMs,
-                  drawCalls);
+    std::snprintf(text, sizeof text, "%.1f fps  %.1f ms  work %.1f ms  cpu %.1f ms  %u draws", fps,
+                  1000.0 / fps, workMs, cpuMs, drawCalls);
     Stage& stage = Stage::getInstance();
     if (!m_label) {
         if (Label* label = Label::createWithSystemFont("", "", 22.f)) {
@@ -52,6 +54,7 @@ void FpsOverlay::refresh() {
     }
     ENG_LOG_DEBUG(kTag, "%s", text);
     m_wallAccumulated = 0.0;
+    m_cpuAccumulated = 0.0;
     m_frames = 1;
     m_windowStart = now;
 }

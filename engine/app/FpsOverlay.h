@@ -4,8 +4,8 @@ namespace eng {
 
 class Node;
 
-/// The frame-rate corner: the frame rate, the time between frames, the main thread's work in a
-/// frame (update and draw) and the last frame's draw calls, refreshed every
+/// The frame-rate corner: the frame rate, the time between frames, the main thread's wall time
+/// and CPU time per frame (update and draw) and the last frame's draw calls, refreshed every
 /// 30 frames (and soon after it appears). It lives on the Stage's overlay while shown.
 /// Main thread only.
 class FpsOverlay final {
@@ -15,8 +15,9 @@ public:
     FpsOverlay(const FpsOverlay&) = delete;
     FpsOverlay& operator=(const FpsOverlay&) = delete;
 
-    /// One frame's main-thread work: `wallSeconds` between its start and end.
-    void addFrame(double wallSeconds);
+    /// One frame's main-thread work: `wallSeconds` between its start and end, `cpuSeconds` of
+    /// thread CPU time.
+    void addFrame(double wallSeconds, double cpuSeconds);
     /// Shows the overlay (made on first use) and, when due, its new text.
     void refresh();
     /// Takes the overlay off the Stage.
@@ -26,6 +27,7 @@ public:
 private:
     Node* m_label = nullptr; // retained while shown
     double m_wallAccumulated = 0.0;
+    double m_cpuAccumulated = 0.0;
     int m_frames = 0;
     double m_windowStart = 0.0;
 };

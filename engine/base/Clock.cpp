@@ -21,6 +21,12 @@ double SystemClock::monotonicSeconds() const {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+double SystemClock::threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 int64_t SystemClock::wallMilliseconds() const {
     timeval tv{};
     gettimeofday(&tv, nullptr);

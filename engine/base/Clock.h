@@ -26,6 +26,8 @@ class SystemClock final : public Clock {
 public:
     [[nodiscard]] double monotonicSeconds() const override;
     [[nodiscard]] int64_t wallMilliseconds() const override;
+    /// CPU time the calling thread has used, in seconds (not virtual: what the work costs).
+    [[nodiscard]] static double threadCpuSeconds();
 };
 
 /// A clock that moves only when told to. Wall time starts at a fixed, plausible date so

@@ -305,6 +305,35 @@ TEST_F(ApplicationTest, FpsOverlayShowsFrameTimeAndDrawCalls) {
     EXPECT_EQ(Stage::getInstance().getOverlayNode(), nullptr) << "the overlay goes with the application";
 }
 
+TEST_F(ApplicationTest, FpsMeasuresEveryFrameAndPrintsOneSummaryLineAtTheEnd) {
+    for (bool fps : {true, false}) {
+        SCOPED_TRACE(fps ? "--fps" : "without --fps");
+        TestGame game;
+        AppOptions options = headless();
+        options.frames = 30;
+        options.showFps = fps;
+        Application app(game, options);
+        testing::internal::CaptureStdout();
+        const int status = app.run();
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(status, 0);
+        if (!fps) {
+            EXPECT_EQ(app.getFrameStats().getCount(), 0u);
+            EXPECT_EQ(out.find("frame stats"), std::string::npos) << out;
+            continue;
+        }
+        EXPECT_EQ(app.getFrameStats().getCount(), 30u);
+        const FrameStats::Summary summary = app.getFrameStats().summarize();
+        // Drawing a frame costs the main thread something, and never more CPU than it can use
+        // in the wall time (one thread; a little slack for the clocks' resolution).
+        EXPECT_GT(summary.cpuMedianMs, 0.0);
+        EXPECT_LE(summary.cpuMedianMs, summary.frameMedianMs * 1.05 + 0.05);
+        EXPECT_GE(summary.frameP95Ms, summary.frameMedianMs);
+        EXPECT_EQ(out.find("frame stats: frames 30, frame time median "), out.rfind("frame stats:")) << out;
+        EXPECT_NE(out.find("main-thread CPU median "), std::string::npos) << out;
+    }
+}
+
 TEST_F(ApplicationTest, GameSwitchesTheOverlayUnlessTheCommandLineAsked) {
     struct Case {
         bool fpsOption;
