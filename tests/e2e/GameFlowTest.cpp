@@ -91,7 +91,8 @@ struct Rgb {
 };
 
 // Each page's own background, as seen in the bottom-right corner, where nothing else is drawn.
-constexpr Rgb kWelcome{253, 232, 239};
+constexpr Rgb kWelcome{143, 217, 184}; // the home page's meadow
+constexpr Rgb kStory{250, 236, 230};
 constexpr Rgb kSpa{226, 244, 250};
 constexpr Rgb kCoffee{248, 238, 226};
 constexpr Rgb kMap{246, 246, 228};
@@ -131,14 +132,16 @@ TEST(GameFlowTest, FromLaunchThroughTheSplashTheWelcomeAndTwoPhaseChanges) {
     sdtest::TempFolder folder;
     const GameRun run = play(folder, "1s screenshot splash\n"
                                      "3.5s screenshot welcome\n"
-                                     "4s tap 384 872\n" // play
-                                     "6s screenshot loading\n"
-                                     "8.5s screenshot map\n"
-                                     "9s tap 384 680\n" // the spa's row
-                                     "14s screenshot spa\n"
-                                     "14.2s key back\n" // the spa's back button: the map
-                                     "18.5s screenshot map-again\n"
-                                     "19s quit\n");
+                                     "5s tap 384 300\n" // play: the first leads to the story
+                                     "6.5s screenshot loading\n"
+                                     "10.5s screenshot story\n"
+                                     "11s tap 384 872\n" // back to the map
+                                     "15.5s screenshot map\n"
+                                     "16s tap 384 680\n" // the spa's row
+                                     "20.5s screenshot spa\n"
+                                     "20.7s key back\n" // the spa's back button: the map
+                                     "25s screenshot map-again\n"
+                                     "25.5s quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(problems(run.err), "");
 
@@ -146,8 +149,8 @@ TEST(GameFlowTest, FromLaunchThroughTheSplashTheWelcomeAndTwoPhaseChanges) {
         const char* name;
         Rgb corner;
     };
-    const Expect pages[] = {
-        {"splash", kBlack}, {"welcome", kWelcome}, {"map", kMap}, {"spa", kSpa}, {"map-again", kMap}};
+    const Expect pages[] = {{"splash", kBlack}, {"welcome", kWelcome}, {"story", kStory},
+                            {"map", kMap},      {"spa", kSpa},         {"map-again", kMap}};
     for (const Expect& e : pages) {
         eng::Image* image = shot(folder, e.name);
         ASSERT_NE(image, nullptr) << e.name;
@@ -161,7 +164,7 @@ TEST(GameFlowTest, FromLaunchThroughTheSplashTheWelcomeAndTwoPhaseChanges) {
     eng::Image* loading = shot(folder, "loading");
     ASSERT_NE(loading, nullptr);
     EXPECT_GT(colours(loading), 20u);
-    for (Rgb page : {kWelcome, kMap, kBlack})
+    for (Rgb page : {kWelcome, kStory, kMap, kBlack})
         EXPECT_FALSE(corner(loading, page)) << describe(loading);
 
     EXPECT_EQ(occurrences(run.platformLog, "splashFinished"), 1) << run.platformLog;
@@ -188,14 +191,15 @@ TEST(GameFlowTest, StartPhaseGoesThroughTheLoadingScene) {
 
 TEST(GameFlowTest, BackKeyDuringLoadingDoesNothingAndOnTheWelcomePageAsksToLeave) {
     sdtest::TempFolder folder;
-    const GameRun run = play(folder, "4s tap 384 872\n"
-                                     "5.5s key back\n" // loading: ignored
-                                     "8.5s screenshot map\n"
-                                     "9s tap 384 200\n" // home
-                                     "13.5s answer N\n"
-                                     "13.6s key back\n" // asks, the answer is no
-                                     "14s screenshot still-home\n"
-                                     "14.5s quit\n");
+    const GameRun run = play(folder, "5s tap 384 300\n"
+                                     "6.5s key back\n"   // loading: ignored
+                                     "11s tap 384 872\n" // the story's way to the map
+                                     "15.5s screenshot map\n"
+                                     "16s tap 384 200\n" // home
+                                     "21s answer N\n"
+                                     "21.1s key back\n" // asks, the answer is no
+                                     "21.5s screenshot still-home\n"
+                                     "22s quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(problems(run.err), "");
     eng::Image* map = shot(folder, "map");
@@ -209,7 +213,7 @@ TEST(GameFlowTest, BackKeyDuringLoadingDoesNothingAndOnTheWelcomePageAsksToLeave
 
 TEST(GameFlowTest, TheMusicSwitchOnTheHomePageIsKeptInTheSettings) {
     sdtest::TempFolder folder;
-    const GameRun run = play(folder, "3.5s screenshot on\n4s tap 600 70\n4.5s screenshot off\n5s quit\n");
+    const GameRun run = play(folder, "3.5s screenshot on\n4s tap 610 70\n4.5s screenshot off\n5s quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(problems(run.err), "");
     // Written when the program ended, so the next run starts muted.
