@@ -139,85 +139,21 @@ void ZyLayer::endClip(eng::Renderer& renderer) {
 
 // Drawing -----------------------------------------------------------------------------------------
 
-void ZyLayer::visitContent(eng::Renderer& renderer, uint32_t flags) {
-    sortAllChildren();
-    size_t i = 0;
-    for (; i < m_children.size() && m_children[i]->getLocalZOrder() < 0; ++i)
-        m_children[i]->visit(renderer, m_worldTransform, flags);
-    draw(renderer, m_worldTransform, flags);
-    m_protected.visit(renderer, m_worldTransform, flags);
-    for (; i < m_children.size(); ++i)
-        m_children[i]->visit(renderer, m_worldTransform, flags);
-}
-
 void ZyLayer::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform,
                     uint32_t parentFlags) {
     if (!m_visible) return;
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     if (!m_clipEnabled) {
-        visitContent(renderer, flags);
+        visitWithProtectedNode(renderer, flags);
         return;
     }
     const eng::Rect worldRect = (m_clipInParentSpace ? parentTransform : m_worldTransform).apply(m_clipRect);
     // One group so children with another global z stay inside the clip.
     renderer.pushGroup(m_globalZOrder);
     renderer.addCustom(m_globalZOrder, [this, worldRect, &renderer]() { beginClip(renderer, worldRect); });
-    visitContent(renderer, flags);
+    visitWithProtectedNode(renderer, flags);
     renderer.addCustom(m_globalZOrder, [this, &renderer]() { endClip(renderer); });
     renderer.popGroup();
-}
-
-// Protected node ----------------------------------------------------------------------------------
-
-eng::Node* ZyLayer::getProtectedNode() {
-    return m_protected.get(*this);
-}
-
-void ZyLayer::onEnter() {
-    doOnEnter();
-    eng::Layer::onEnter();
-    m_protected.onEnter();
-}
-
-void ZyLayer::onExit() {
-    doOnExit();
-    eng::Layer::onExit();
-    m_protected.onExit();
-}
-
-void ZyLayer::onEnterTransitionDidFinish() {
-    eng::Layer::onEnterTransitionDidFinish();
-    m_protected.onEnterTransitionDidFinish();
-}
-
-void ZyLayer::onExitTransitionDidStart() {
-    eng::Layer::onExitTransitionDidStart();
-    m_protected.onExitTransitionDidStart();
-}
-
-void ZyLayer::cleanup() {
-    eng::Layer::cleanup();
-    m_protected.cleanup();
-}
-
-void ZyLayer::updateDisplayedOpacity(uint8_t parentOpacity) {
-    eng::Layer::updateDisplayedOpacity(parentOpacity);
-    m_protected.ownerOpacityChanged(*this);
-}
-
-void ZyLayer::updateDisplayedColor(const eng::RgbColor& parentColor) {
-    eng::Layer::updateDisplayedColor(parentColor);
-    m_protected.ownerColorChanged(*this);
-}
-
-void ZyLayer::setCascadeOpacityEnabled(bool enabled) {
-    eng::Layer::setCascadeOpacityEnabled(enabled);
-    m_protected.ownerCascadeOpacityChanged(*this);
-}
-
-void ZyLayer::setCascadeColorEnabled(bool enabled) {
-    eng::Layer::setCascadeColorEnabled(enabled);
-    m_protected.ownerCascadeColorChanged(*this);
 }
 
 // Cloning -----------------------------------------------------------------------------------------
@@ -228,8 +164,7 @@ ZyLayer* ZyLayer::clone(bool withCallbacks, bool cloneOtherChildren) {
     copy->setContentSize(m_contentSize);
     copy->setIgnoreAnchorPointForPosition(m_ignoreAnchorPointForPosition);
     copyProperties(this, copy, withCallbacks);
-    if (m_protected.peek())
-        cloneSubNodes(m_protected.peek(), copy->getProtectedNode(), withCallbacks, cloneOtherChildren);
+    cloneProtectedNodeInto(*copy, withCallbacks, cloneOtherChildren);
     cloneSubNodes(this, copy, withCallbacks, cloneOtherChildren);
     return copy;
 }

@@ -2,7 +2,7 @@
 
 #include "engine/scene/Layer.h"
 #include "framework/nodes/ZyBase.h"
-#include "framework/nodes/ZyProtectedNode.h"
+#include "framework/nodes/ZyInteractiveNode.h"
 
 /// The interactive group: an engine layer with the touch model mixed in.
 ///
@@ -11,15 +11,13 @@
 /// what it and its children draw to a rectangle (nested clipped layers draw only where all their
 /// rectangles overlap) and, like the sprite, draws an optional protected node right after itself.
 /// Colour and opacity cascade to children. Main thread only.
-class ZyLayer : public eng::Layer, public ZyBase {
+class ZyLayer : public ZyInteractiveNode<eng::Layer> {
 public:
     [[nodiscard]] static ZyLayer* create();
 
     ZyLayer();
     ~ZyLayer() override;
     bool init() override;
-
-    eng::Node* nodeInstance() override { return this; }
 
     /// Shows the layer and loads every interactive child's picture.
     void loadSpriteTexture(bool async) override;
@@ -48,30 +46,16 @@ public:
     /// The scissor box (framebuffer pixels) of the last clipped draw.
     [[nodiscard]] const eng::Rect& getLastClipRect() const { return m_lastClipRect; }
 
-    // Protected node ---------------------------------------------------------------------------
-    [[nodiscard]] bool hasProtectedNode() const { return m_protected.peek() != nullptr; }
-    [[nodiscard]] eng::Node* getProtectedNode();
-
     [[nodiscard]] ZyLayer* clone(bool withCallbacks, bool cloneOtherChildren) override;
 
     // Node overrides ---------------------------------------------------------------------------
-    void onEnter() override;
-    void onExit() override;
-    void onEnterTransitionDidFinish() override;
-    void onExitTransitionDidStart() override;
-    void cleanup() override;
     void visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform,
                uint32_t parentFlags) override;
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    void updateDisplayedColor(const eng::RgbColor& parentColor) override;
-    void setCascadeOpacityEnabled(bool enabled) override;
-    void setCascadeColorEnabled(bool enabled) override;
 
 protected:
     [[nodiscard]] int zyInstanceKind() const override { return kInstanceLayer; }
 
 private:
-    void visitContent(eng::Renderer& renderer, uint32_t flags);
     void beginClip(eng::Renderer& renderer, const eng::Rect& worldRect);
     void endClip(eng::Renderer& renderer);
 
@@ -81,5 +65,4 @@ private:
     bool m_scissorWasEnabled = false;
     eng::Rect m_previousScissorBox;
     eng::Rect m_lastClipRect;
-    ZyProtectedNode m_protected;
 };

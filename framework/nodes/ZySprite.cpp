@@ -279,75 +279,14 @@ void ZySprite::setEnabled(bool enabled, bool recursive) {
     }
 }
 
-// Protected node ----------------------------------------------------------------------------------
-
-eng::Node* ZySprite::getProtectedNode() {
-    return m_protected.get(*this);
-}
-
-void ZySprite::onEnter() {
-    doOnEnter();
-    eng::Sprite::onEnter();
-    m_protected.onEnter();
-}
-
-void ZySprite::onExit() {
-    doOnExit();
-    eng::Sprite::onExit();
-    m_protected.onExit();
-}
-
-void ZySprite::onEnterTransitionDidFinish() {
-    eng::Sprite::onEnterTransitionDidFinish();
-    m_protected.onEnterTransitionDidFinish();
-}
-
-void ZySprite::onExitTransitionDidStart() {
-    eng::Sprite::onExitTransitionDidStart();
-    m_protected.onExitTransitionDidStart();
-}
-
-void ZySprite::cleanup() {
-    eng::Sprite::cleanup();
-    m_protected.cleanup();
-}
-
 void ZySprite::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform,
                      uint32_t parentFlags) {
-    if (!m_protected.peek()) {
+    if (!peekProtectedNode()) {
         eng::Sprite::visit(renderer, parentTransform, parentFlags);
         return;
     }
     if (!m_visible) return;
-    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    sortAllChildren();
-    size_t i = 0;
-    for (; i < m_children.size() && m_children[i]->getLocalZOrder() < 0; ++i)
-        m_children[i]->visit(renderer, m_worldTransform, flags);
-    draw(renderer, m_worldTransform, flags);
-    m_protected.visit(renderer, m_worldTransform, flags);
-    for (; i < m_children.size(); ++i)
-        m_children[i]->visit(renderer, m_worldTransform, flags);
-}
-
-void ZySprite::updateDisplayedOpacity(uint8_t parentOpacity) {
-    eng::Sprite::updateDisplayedOpacity(parentOpacity);
-    m_protected.ownerOpacityChanged(*this);
-}
-
-void ZySprite::updateDisplayedColor(const eng::RgbColor& parentColor) {
-    eng::Sprite::updateDisplayedColor(parentColor);
-    m_protected.ownerColorChanged(*this);
-}
-
-void ZySprite::setCascadeOpacityEnabled(bool enabled) {
-    eng::Sprite::setCascadeOpacityEnabled(enabled);
-    m_protected.ownerCascadeOpacityChanged(*this);
-}
-
-void ZySprite::setCascadeColorEnabled(bool enabled) {
-    eng::Sprite::setCascadeColorEnabled(enabled);
-    m_protected.ownerCascadeColorChanged(*this);
+    visitWithProtectedNode(renderer, processParentFlags(parentTransform, parentFlags));
 }
 
 // Cloning -----------------------------------------------------------------------------------------
@@ -369,8 +308,7 @@ ZySprite* ZySprite::clone(bool withCallbacks, bool cloneOtherChildren) {
     copy->setBlendFunc(getBlendFunc());
     copy->setFlippedX(isFlippedX());
     copy->setFlippedY(isFlippedY());
-    if (m_protected.peek())
-        cloneSubNodes(m_protected.peek(), copy->getProtectedNode(), withCallbacks, cloneOtherChildren);
+    cloneProtectedNodeInto(*copy, withCallbacks, cloneOtherChildren);
     cloneSubNodes(this, copy, withCallbacks, cloneOtherChildren);
     return copy;
 }

@@ -2,7 +2,7 @@
 
 #include "engine/scene/Sprite.h"
 #include "framework/nodes/ZyBase.h"
-#include "framework/nodes/ZyProtectedNode.h"
+#include "framework/nodes/ZyInteractiveNode.h"
 
 #include <string>
 
@@ -21,7 +21,7 @@ class Texture;
 ///
 /// A background load keeps the sprite alive (one extra reference) until the texture cache calls
 /// back; a failed load leaves the placeholder, marked loaded. Main thread only.
-class ZySprite : public eng::Sprite, public ZyBase {
+class ZySprite : public ZyInteractiveNode<eng::Sprite> {
 public:
     static constexpr const char* kPlaceholderFile = "base/none.png";
 
@@ -41,8 +41,6 @@ public:
 
     ZySprite();
     ~ZySprite() override;
-
-    eng::Node* nodeInstance() override { return this; }
 
     // Loading ----------------------------------------------------------------------------------
     /// Runs when a load delivers its texture (null: nothing to show); `releaseAfter` drops the
@@ -81,25 +79,11 @@ public:
     /// Also switches the disabled picture when a disabled suffix is set.
     void setEnabled(bool enabled, bool recursive) override;
 
-    // Protected node ---------------------------------------------------------------------------
-    [[nodiscard]] bool hasProtectedNode() const { return m_protected.peek() != nullptr; }
-    /// Made on first use (colour and opacity cascading on), owned by the sprite.
-    [[nodiscard]] eng::Node* getProtectedNode();
-
     [[nodiscard]] ZySprite* clone(bool withCallbacks, bool cloneOtherChildren) override;
 
     // Node overrides ---------------------------------------------------------------------------
-    void onEnter() override;
-    void onExit() override;
-    void onEnterTransitionDidFinish() override;
-    void onExitTransitionDidStart() override;
-    void cleanup() override;
     void visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform,
                uint32_t parentFlags) override;
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    void updateDisplayedColor(const eng::RgbColor& parentColor) override;
-    void setCascadeOpacityEnabled(bool enabled) override;
-    void setCascadeColorEnabled(bool enabled) override;
 
 protected:
     [[nodiscard]] int zyInstanceKind() const override { return kInstanceSprite; }
@@ -115,5 +99,4 @@ private:
     std::string m_spriteFileName;
     bool m_spriteLoaded = true;
     bool m_fromSpriteFrame = false;
-    ZyProtectedNode m_protected;
 };
