@@ -6,6 +6,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/BitmapFont.h"
 #include "engine/scene/Stage.h"
+#include "engine/scene/WorldQuads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -548,30 +549,16 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, uint32_t 
         Quad q = makeQuad(Rect(0.f, 0.f, size.width, size.height), Rect(0.f, 0.f, w, h), *m_textTexture);
         // The text colour is in the picture already.
         const RgbaColor color = colourFor(m_textTexture, RgbaColor(255, 255, 255, 255));
-        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
-            const Vec2 p = transform.apply(Vec2{v->x, v->y});
-            v->x = p.x;
-            v->y = p.y;
-            v->color = color;
-        }
-        renderer.addQuads(m_globalZOrder, m_textTexture, nullptr, blendFor(m_textTexture), &q, 1);
+        toWorldQuads(std::span<const Quad>(&q, 1), transform, color, m_worldQuads);
+        renderer.addQuads(m_globalZOrder, m_textTexture, nullptr, blendFor(m_textTexture),
+                          m_worldQuads.data(), 1);
         return;
     }
 
     for (const auto& batch : m_batches) {
         if (batch.quads.empty() || !batch.texture) continue;
         const RgbaColor color = colourFor(batch.texture, m_textColor);
-        m_worldQuads.resize(batch.quads.size());
-        for (size_t i = 0; i < batch.quads.size(); ++i) {
-            Quad q = batch.quads[i];
-            for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
-                const Vec2 p = transform.apply(Vec2{v->x, v->y});
-                v->x = p.x;
-                v->y = p.y;
-                v->color = color;
-            }
-            m_worldQuads[i] = q;
-        }
+        toWorldQuads(batch.quads, transform, color, m_worldQuads);
         renderer.addQuads(m_globalZOrder, batch.texture, nullptr, blendFor(batch.texture),
                           m_worldQuads.data(), m_worldQuads.size());
     }

@@ -5,6 +5,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WorldQuads.h"
 
 #include <algorithm>
 
@@ -136,17 +137,7 @@ void TileLayer::draw(Renderer& renderer, const AffineTransform& transform, uint3
         const bool pma = batch.texture->hasPremultipliedAlpha();
         const float k = pma ? a : 1.f;
         const RgbaColor color(FloatColor{tint.r / 255.f * k, tint.g / 255.f * k, tint.b / 255.f * k, a});
-        m_worldQuads.resize(batch.quads.size());
-        for (size_t i = 0; i < batch.quads.size(); ++i) {
-            Quad q = batch.quads[i];
-            for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
-                const Vec2 p = transform.apply(Vec2{v->x, v->y});
-                v->x = p.x;
-                v->y = p.y;
-                v->color = color;
-            }
-            m_worldQuads[i] = q;
-        }
+        toWorldQuads(batch.quads, transform, color, m_worldQuads);
         renderer.addQuads(m_globalZOrder, batch.texture, nullptr,
                           pma ? BlendFactors::premultiplied() : BlendFactors::alphaNonPremultiplied(),
                           m_worldQuads.data(), m_worldQuads.size());
