@@ -1,6 +1,8 @@
 // Fill cost of the shader sprites: one 512×512 picture drawn through each program into a render
-// texture of its size, finished inside the pass. Plain drawing is the baseline; the quick blur
-// should cost a fraction of the general blur at the same radius and sample count.
+// texture of its size, finished inside the pass (wall time). Plain drawing is the baseline. The
+// blurs keep their result while the picture does not change: "fresh" 1 marks the picture changed
+// before every pass, so the blur is worked out each time (the cost of one 512² blur, goal 3 ms at
+// LP_NUM_THREADS=2); "fresh" 0 draws the kept copy.
 // Reported: passes per second and megapixels per second for each program.
 
 #include "engine/base/AutoreleasePool.h"
@@ -80,7 +82,9 @@ void BM_ShaderFill(benchmark::State& state) {
     }
     AutoreleasePool setup;
     RenderTexture* target = RenderTexture::create(kSize, kSize);
-    Sprite* sprite = makeSprite(Kind(state.range(0)), picture(0), picture(77));
+    Texture* source = picture(0);
+    const bool fresh = state.range(1) != 0;
+    Sprite* sprite = makeSprite(Kind(state.range(0)), source, picture(77));
     if (!target || !sprite) {
         state.SkipWithError("cannot make the sprite or its target");
         return;
@@ -89,6 +93,7 @@ void BM_ShaderFill(benchmark::State& state) {
     Renderer& renderer = Renderer::getInstance();
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        if (fresh) source->markContentChanged();
         target->begin();
         target->visitNode(sprite);
         target->end();
@@ -104,14 +109,17 @@ void BM_ShaderFill(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ShaderFill)
-    ->ArgName("program")
-    ->Arg(kPlain)
-    ->Arg(kGray)
-    ->Arg(kHue)
-    ->Arg(kColorHsl)
-    ->Arg(kBlur)
-    ->Arg(kBlurQuick)
+    ->ArgNames({"program", "fresh"})
+    ->Args({kPlain, 0})
+    ->Args({kGray, 0})
+    ->Args({kHue, 0})
+    ->Args({kColorHsl, 0})
+    ->Args({kBlur, 1})
+    ->Args({kBlurQuick, 1})
+    ->Args({kBlur, 0})
+    ->Args({kBlurQuick, 0})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(0.5);
 
 BENCHMARK_MAIN();

@@ -105,6 +105,7 @@ void RenderTexture::begin(const Rect& pixels) {
         return;
     }
     m_begun = true;
+    m_texture->markContentChanged();
     Renderer& renderer = Renderer::getInstance();
     retain(); // alive until the pass has run
     renderer.pushCullRect(Rect(Vec2::zero(), pixels.size));
@@ -163,6 +164,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::clearNow(const FloatColor& color) {
+    m_texture->markContentChanged();
     Renderer& renderer = Renderer::getInstance();
     renderer.render();
     bool scissor = renderer.isScissorEnabled();

@@ -71,6 +71,7 @@ bool Texture::initWithData(const uint8_t* rgba, int width, int height, bool prem
     m_width = width;
     m_height = height;
     m_premultiplied = premultiplied;
+    markContentChanged();
     return true;
 }
 
@@ -80,6 +81,7 @@ bool Texture::initWithName(uint32_t name, int width, int height, bool premultipl
     m_width = width;
     m_height = height;
     m_premultiplied = premultiplied;
+    markContentChanged();
     return name != 0;
 }
 
@@ -93,6 +95,7 @@ bool Texture::updateWithData(const uint8_t* rgba, int x, int y, int width, int h
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glBindTexture(GL_TEXTURE_2D, 0);
     Renderer::getInstance().forgetBindings();
+    markContentChanged();
     return true;
 }
 

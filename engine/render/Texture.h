@@ -50,6 +50,11 @@ public:
     [[nodiscard]] uint32_t getName() const { return m_name; }
     [[nodiscard]] bool isValid() const { return m_name != 0; }
 
+    /// Changes whenever the picture may have changed (uploads, render-texture passes), so what is
+    /// worked out from it can be kept until then.
+    [[nodiscard]] uint64_t getContentSerial() const { return m_contentSerial; }
+    void markContentChanged() { ++m_contentSerial; }
+
     /// The cache key (the full path) when the texture came from the texture cache.
     [[nodiscard]] const std::string& getPath() const { return m_path; }
     void setPath(std::string path) { m_path = std::move(path); }
@@ -71,6 +76,7 @@ private:
     int m_height = 0;
     bool m_premultiplied = false;
     bool m_antiAliased = true;
+    uint64_t m_contentSerial = 0;
     std::string m_path;
 };
 

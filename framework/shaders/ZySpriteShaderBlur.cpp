@@ -1,6 +1,7 @@
 #include "framework/shaders/ZySpriteShaderBlur.h"
 
 #include "engine/render/Program.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "framework/shaders/ZyShaderPrograms.h"
 
@@ -15,6 +16,10 @@ void bindResolution(eng::ProgramState& state, const eng::Texture* texture) {
     if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return;
     state.setUniformVec2("resolution", 1.f / float(texture->getPixelsWide()),
                          1.f / float(texture->getPixelsHigh()));
+}
+/// Whether the sprite draws its own program now (not the grey look or another replacement).
+bool ownsProgram(const eng::ProgramState* state, const eng::Program* own) {
+    return own && state && state->getProgram() == own;
 }
 } // namespace
 
@@ -46,6 +51,19 @@ void ZySpriteShaderBlur::setBlurSampleNum(int count) {
     m_blurSampleNum = count;
 }
 
+void ZySpriteShaderBlur::draw(eng::Renderer& renderer, const eng::AffineTransform& transform,
+                              uint32_t flags) {
+    if (m_texture && m_texture->isValid() && !m_rectRotated &&
+        ownsProgram(m_programState, getShaderProgram())) {
+        const eng::Quad quad = getWorldQuad(transform);
+        const int samples = std::min(m_blurSampleNum, kMaxSampleNum);
+        if (m_cache.draw(renderer, m_texture, m_rect, quad, m_blendFunc, m_blurRadius, samples,
+                         m_globalZOrder))
+            return;
+    }
+    ZySpriteShader::draw(renderer, transform, flags);
+}
+
 void ZySpriteShaderBlur::onInitShaderEnded() {
     m_blurRadius = 5.f;
     m_blurSampleNum = 3;
@@ -75,6 +93,17 @@ eng::Program* ZySpriteShaderBlurQuick::getShader() {
 
 std::string ZySpriteShaderBlurQuick::getShaderFrag() const {
     return std::string(zyshaders::kFragmentHeader) + zyshaders::kBlurQuickBody;
+}
+
+void ZySpriteShaderBlurQuick::draw(eng::Renderer& renderer, const eng::AffineTransform& transform,
+                                   uint32_t flags) {
+    if (m_texture && m_texture->isValid() && !m_rectRotated &&
+        ownsProgram(m_programState, getShaderProgram())) {
+        if (m_cache.draw(renderer, m_texture, m_rect, getWorldQuad(transform), m_blendFunc, 5.f, 3,
+                         m_globalZOrder))
+            return;
+    }
+    ZySpriteShader::draw(renderer, transform, flags);
 }
 
 void ZySpriteShaderBlurQuick::onDrawBindParameters(eng::ProgramState& state) {

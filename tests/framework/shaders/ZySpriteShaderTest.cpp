@@ -6,6 +6,7 @@
 #include "engine/io/Files.h"
 #include "engine/render/Image.h"
 #include "engine/render/Program.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
@@ -231,61 +232,153 @@ TEST_F(ZySpriteShaderTest, ColorHslRecoloursWithTheMaskColour) {
 
 // Blurs ---------------------------------------------------------------------------------------------
 
-/// The blur of a picture black left of column `edge` and white from it on, at pixel column `px`,
-/// worked out on the CPU with the texture's linear filtering and clamping.
-double expectedBlur(int px, int width, int edge, double radius, int samples) {
-    auto texel = [&](int i) { return std::clamp(i, 0, width - 1) >= edge ? 255.0 : 0.0; };
+/// Linear filtering of a row of texels at `s` (texel units; centres at i + 0.5), clamped at the ends.
+double filtered(const std::function<double(int)>& texel, int count, double s) {
+    s -= 0.5;
+    const double i0 = std::floor(s);
+    const double f = s - i0;
+    auto at = [&](double i) { return texel(std::clamp(int(i), 0, count - 1)); };
+    return (1.0 - f) * at(i0) + f * at(i0 + 1.0);
+}
+
+/// One row blurred along it: the tent-weighted taps from −R + step while below R, at `s`.
+double blurredAt(const std::function<double(int)>& texel, int count, double s, double radius, int samples) {
     const double step = radius / samples;
     double sum = 0.0, total = 0.0;
     for (int k = 1;; ++k) {
         const double x = -radius + step * k;
         if (x >= radius - 1e-6) break;
-        const double s = px + x; // texel centres sit at i + 0.5, the pixel centre at px + 0.5
-        const double i0 = std::floor(s);
-        const double f = s - i0;
-        const double value = (1.0 - f) * texel(int(i0)) + f * texel(int(i0) + 1);
         const double w = radius - std::abs(x);
+        sum += filtered(texel, count, s + x) * w;
+        total += w;
+    }
+    return sum / total;
+}
+
+/// The blur of a picture black before `edge` and white from it on (across the columns, or down the
+/// rows with `alongRows`), at pixel `p`, worked out on the CPU with the texture's linear filtering
+/// and clamping (the weights across the edge cancel: every line is the same). From
+/// `ZyBlurCache::kReducedFromRadius` the blur is worked out at half resolution and widened back
+/// with linear filtering: the pass along x reads the picture between two texels (halving both
+/// axes) with the taps in picture texels; the pass along y then takes its taps in half-size texels.
+double expectedBlur(int p, int width, int edge, double radius, int samples, bool alongRows = false) {
+    auto texel = [&](int i) { return i >= edge ? 255.0 : 0.0; };
+    if (radius < ZyBlurCache::kReducedFromRadius) return blurredAt(texel, width, p + 0.5, radius, samples);
+    const int half = width / 2;
+    std::vector<double> reduced(static_cast<size_t>(half), 0.0);
+    if (!alongRows) {
+        for (int j = 0; j < half; ++j)
+            reduced[size_t(j)] = blurredAt(texel, width, 2.0 * j + 1.0, radius, samples);
+    } else {
+        std::vector<double> halved(static_cast<size_t>(half), 0.0);
+        for (int j = 0; j < half; ++j)
+            halved[size_t(j)] = filtered(texel, width, 2.0 * j + 1.0);
+        auto halvedTexel = [&](int j) { return halved[size_t(j)]; };
+        for (int j = 0; j < half; ++j)
+            reduced[size_t(j)] = blurredAt(halvedTexel, half, j + 0.5, radius / 2.0, samples);
+    }
+    return filtered([&](int j) { return reduced[size_t(j)]; }, half, (p + 0.5) / 2.0);
+}
+
+/// The same edge under a continuous tent of the radius: the look the blur stands for.
+double idealBlur(int px, int edge, double radius) {
+    constexpr int kSteps = 2000;
+    double sum = 0.0, total = 0.0;
+    for (int k = 0; k < kSteps; ++k) {
+        const double x = -radius + 2.0 * radius * (k + 0.5) / kSteps;
+        const double w = radius - std::abs(x);
+        const double s = px + 0.5 + x - 0.5; // between texel centres
+        const double value = std::clamp(s - (edge - 1), 0.0, 1.0) * 255.0;
         sum += value * w;
         total += w;
     }
-    return sum / total; // the vertical weights cancel: every row is the same
+    return sum / total;
 }
 
 TEST_F(ZySpriteShaderTest, BlurAveragesWithTentWeightsOverItsRadius) {
     constexpr int kWidth = 32, kHeight = 8, kEdge = 16;
-    auto edgePicture = [&] {
-        return texture(kWidth, kHeight, [&](int x, int) {
-            return x >= kEdge ? RgbaColor{255, 255, 255, 255} : RgbaColor{0, 0, 0, 255};
+    // Black before the edge and white from it on, across the columns or down the rows of the frame
+    // read back (which shows the helper's row 0 at the bottom).
+    auto edgePicture = [&](bool acrossRows, int height) {
+        return texture(kWidth, height, [=](int x, int y) {
+            return (acrossRows ? y < kEdge : x >= kEdge) ? RgbaColor{255, 255, 255, 255}
+                                                         : RgbaColor{0, 0, 0, 255};
         });
     };
     struct Case {
         float radius;
         int samples;
     };
-    const Case cases[] = {{5.f, 3}, {2.f, 2}, {3.5f, 5}};
+    // Full resolution (2 and 3.5) and half resolution (5 and 8).
+    const Case cases[] = {{5.f, 3}, {2.f, 2}, {3.5f, 5}, {8.f, 4}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "radius " << c.radius << " samples " << c.samples);
-        ZySpriteShaderBlur* sprite = ZySpriteShaderBlur::createWithTexture(edgePicture());
-        ASSERT_NE(sprite, nullptr);
-        sprite->setBlurRadius(c.radius);
-        sprite->setBlurSampleNum(c.samples);
-        eng::Node* root = rootWith(sprite);
-        eng::Image* frame = eng::test::renderNode(*root, kWidth, kHeight);
-        ASSERT_NE(frame, nullptr);
-        for (int px = 8; px < 24; ++px) {
-            const double want = expectedBlur(px, kWidth, kEdge, c.radius, c.samples);
-            const RgbaColor got = pixelAt(*frame, px, 4);
-            EXPECT_NEAR(got.r, want, 3.0) << "column " << px;
-            EXPECT_EQ(got.a, 255);
+        for (const bool acrossRows : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "radius " << c.radius << " samples " << c.samples
+                                            << (acrossRows ? " down the rows" : " across the columns"));
+            const int height = acrossRows ? kWidth : kHeight;
+            ZySpriteShaderBlur* sprite =
+                ZySpriteShaderBlur::createWithTexture(edgePicture(acrossRows, height));
+            ASSERT_NE(sprite, nullptr);
+            sprite->setBlurRadius(c.radius);
+            sprite->setBlurSampleNum(c.samples);
+            eng::Node* root = rootWith(sprite);
+            eng::Image* frame = eng::test::renderNode(*root, kWidth, height);
+            ASSERT_NE(frame, nullptr);
+            for (int p = 8; p < 24; ++p) {
+                const double want = expectedBlur(p, kWidth, kEdge, c.radius, c.samples, acrossRows);
+                const RgbaColor got = acrossRows ? pixelAt(*frame, 4, p) : pixelAt(*frame, p, 4);
+                EXPECT_NEAR(got.r, want, 3.0) << "at " << p;
+                EXPECT_EQ(got.a, 255);
+                if (c.radius >= ZyBlurCache::kReducedFromRadius) {
+                    // Working at half resolution keeps the look of the tent.
+                    EXPECT_NEAR(got.r, idealBlur(p, kEdge, c.radius), 8.0) << "at " << p;
+                }
+            }
         }
     }
     // Away from the edge by more than the radius nothing changes; nearer it does.
-    ZySpriteShaderBlur* narrow = ZySpriteShaderBlur::createWithTexture(edgePicture());
+    ZySpriteShaderBlur* narrow = ZySpriteShaderBlur::createWithTexture(edgePicture(false, kHeight));
     ASSERT_NE(narrow, nullptr);
     narrow->setBlurRadius(2.f);
     eng::Node* root = rootWith(narrow);
     EXPECT_EQ(renderAt(*root, 12, 4, kWidth, kHeight).r, 0);
     EXPECT_GT(renderAt(*root, 15, 4, kWidth, kHeight).r, 0);
+}
+
+TEST_F(ZySpriteShaderTest, BlurIsWorkedOutOnceUntilThePictureOrItsParametersChange) {
+    eng::Texture* picture = solid(kRed, 16, 16);
+    ZySpriteShaderBlur* sprite = ZySpriteShaderBlur::createWithTexture(picture);
+    ASSERT_NE(sprite, nullptr);
+    eng::Node* root = rootWith(sprite);
+    auto builds = [&] { return sprite->getBlurCache().getBuildCount(); };
+    EXPECT_TRUE(near(renderAt(*root, 8, 8, 16, 16), kRed, 2));
+    EXPECT_TRUE(near(renderAt(*root, 8, 8, 16, 16), kRed, 2));
+    EXPECT_EQ(builds(), 1u) << "a second frame draws the kept copy";
+
+    sprite->setBlurRadius(3.f);
+    EXPECT_TRUE(near(renderAt(*root, 8, 8, 16, 16), kRed, 2));
+    EXPECT_EQ(builds(), 2u) << "a new radius";
+
+    // New pixels in the picture: the copy follows them.
+    std::vector<uint8_t> px(16 * 16 * 4, 0);
+    for (size_t i = 0; i < px.size(); i += 4)
+        px[i + 1] = px[i + 3] = 255;
+    ASSERT_TRUE(picture->updateWithData(px.data(), 0, 0, 16, 16));
+    EXPECT_TRUE(near(renderAt(*root, 8, 8, 16, 16), kGreen, 2)) << str(renderAt(*root, 8, 8, 16, 16));
+    EXPECT_EQ(builds(), 3u);
+
+    // A render texture as the picture: each pass into it is a change.
+    eng::RenderTexture* canvas = eng::RenderTexture::create(16, 16);
+    ASSERT_NE(canvas, nullptr);
+    ZySpriteShaderBlur* blurOfCanvas = ZySpriteShaderBlur::createWithTexture(canvas->getTexture());
+    ASSERT_NE(blurOfCanvas, nullptr);
+    eng::Node* canvasRoot = rootWith(blurOfCanvas);
+    canvas->clearNow({0.f, 0.f, 1.f, 1.f});
+    EXPECT_TRUE(near(renderAt(*canvasRoot, 8, 8, 16, 16), {0, 0, 255, 255}, 2));
+    canvas->clearNow({1.f, 0.f, 0.f, 1.f});
+    EXPECT_TRUE(near(renderAt(*canvasRoot, 8, 8, 16, 16), kRed, 2))
+        << str(renderAt(*canvasRoot, 8, 8, 16, 16));
+    EXPECT_EQ(blurOfCanvas->getBlurCache().getBuildCount(), 2u);
 }
 
 TEST_F(ZySpriteShaderTest, QuickBlurMatchesTheBlurAtItsDefaults) {
