@@ -143,6 +143,14 @@ bool Atlas::parse(std::string_view text, const std::string& directory, const std
     bool expectPage = true;
     int lineNumber = 0;
     std::vector<int> numbers;
+    // Per region of this text: whether it stated its size, and the first key not understood.
+    struct RegionKeys {
+        bool sized = false;
+        std::string unknownKey;
+        int line = 0;
+    };
+    const size_t firstRegion = m_regions.size();
+    std::vector<RegionKeys> regionKeys;
 
     auto fail = [&](const char* problem, std::string_view line) {
         ENG_LOG_ERROR(kTag, "%s: line %d: %s: \"%.*s\"", sourceName.c_str(), lineNumber, problem,
@@ -178,6 +186,7 @@ bool Atlas::parse(std::string_view text, const std::string& directory, const std
                 newRegion->page = page;
                 region = newRegion.get();
                 m_regions.push_back(std::move(newRegion));
+                regionKeys.push_back({false, {}, lineNumber});
             }
             continue;
         }
@@ -225,6 +234,7 @@ bool Atlas::parse(std::string_view text, const std::string& directory, const std
             if (!parseInts(value, numbers, 2)) return fail("bad region size", line);
             region->width = numbers[0];
             region->height = numbers[1];
+            regionKeys.back().sized = true;
         } else if (key == "orig") {
             if (!parseInts(value, numbers, 2)) return fail("bad orig", line);
             region->originalWidth = numbers[0];
@@ -239,12 +249,24 @@ bool Atlas::parse(std::string_view text, const std::string& directory, const std
             if (!parseInts(value, region->splits, 4)) return fail("bad split", line);
         } else if (key == "pad") {
             if (!parseInts(value, region->pads, 4)) return fail("bad pad", line);
+        } else if (regionKeys.back().unknownKey.empty()) {
+            regionKeys.back().unknownKey = std::string(key);
         }
     }
 
     if (m_pages.empty()) {
         ENG_LOG_ERROR(kTag, "%s: the atlas has no pages", sourceName.c_str());
         return false;
+    }
+    // A region that states its place in words this reader does not know (a newer writer's
+    // "bounds", say) and no size would be an invisible 0 x 0 picture: refuse the atlas instead.
+    for (size_t i = 0; i < regionKeys.size(); ++i) {
+        const RegionKeys& keys = regionKeys[i];
+        if (keys.sized || keys.unknownKey.empty()) continue;
+        lineNumber = keys.line;
+        const std::string problem = "region has no size, only the unknown key \"" + keys.unknownKey +
+                                    "\" (an atlas of a newer format?)";
+        return fail(problem.c_str(), m_regions[firstRegion + i]->name);
     }
     for (auto& r : m_regions) {
         if (r->originalWidth == 0 && r->originalHeight == 0) {

@@ -36,6 +36,7 @@ public:
         if (auto skeleton = objectField(root, "skeleton")) {
             m_data->hash = getString(*skeleton, "hash");
             m_data->version = getString(*skeleton, "spine");
+            checkVersion(m_data->version);
             m_data->x = getFloat(*skeleton, "x", 0.f);
             m_data->y = getFloat(*skeleton, "y", 0.f);
             m_data->width = getFloat(*skeleton, "width", 0.f);
@@ -59,6 +60,18 @@ public:
     }
 
 private:
+    /// Files of a newer major format lay out their timelines and constraints differently: read
+    /// as this format they would load without complaint and pose wrongly, so they are refused.
+    static void checkVersion(const std::string& version) {
+        int major = 0;
+        size_t i = 0;
+        for (; i < version.size() && i < 4 && version[i] >= '0' && version[i] <= '9'; ++i)
+            major = major * 10 + (version[i] - '0');
+        if (i > 0 && major >= 4)
+            fail("skeleton format " + version + " is not supported (this reader reads format 3, " +
+                 "up to 3.8; export the skeleton for 3.8)");
+    }
+
     float scaled(const object& o, std::string_view key, float fallback = 0.f) const {
         return getFloat(o, key, fallback) * m_scale;
     }

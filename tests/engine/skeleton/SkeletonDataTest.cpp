@@ -115,6 +115,8 @@ TEST(SkeletonAtlas, MalformedAtlasesGiveNullAndNameTheFile) {
         {"\npage.png\nfilter: Blurry,Linear\n", "bad filter"},
         {"\n\n\n", "no pages"},
         {"\npage.png\nr\n  size: 4\n", "bad region size"},
+        {"\npage.png\nsize: 64, 64\nr\n  bounds: 0, 0, 16, 16\n  offsets: 0, 0, 16, 16\n",
+         "region has no size, only the unknown key \"bounds\""},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -236,6 +238,10 @@ TEST(SkeletonJsonReader, MalformedFilesGiveNullAndAMessageNamingFileAndProblem) 
          "out of range"},
         {R"({"bones":[{"name":"a"},{"name":"b"}],"ik":[{"name":"k","bones":["a","b"],"target":"a"}]})",
          "not a child"},
+        {R"({"skeleton":{"spine":"4.2.22"},"bones":[{"name":"a"}]})",
+         "skeleton format 4.2.22 is not supported"},
+        {R"({"skeleton":{"spine":"4.0"},"bones":[{"name":"a"}]})", "skeleton format 4.0 is not supported"},
+        {R"({"skeleton":{"spine":"10.1.0"},"bones":[{"name":"a"}]})", "skeleton format 10.1.0 is not"},
     };
     auto atlas = Atlas::createFromText(skeltest::kSmallAtlas, "", nullptr, "small.atlas");
     AtlasAttachmentFactory loader(*atlas);
