@@ -1,6 +1,7 @@
 #include "engine/scene/TileMap.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
@@ -8,8 +9,36 @@
 #include "engine/scene/WorldQuads.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace eng {
+
+namespace {
+
+/// The picture of a tileset or image layer. With a transparent colour, the pixels of exactly that
+/// colour become fully transparent, in a texture of its own (the plain picture may be used as it
+/// is elsewhere). Null when the picture does not load.
+Texture* mapPicture(const std::string& path, const std::optional<RgbColor>& transparent) {
+    TextureCache& cache = TextureCache::getInstance();
+    if (!transparent) return cache.addImage(path);
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "#transparent=%02x%02x%02x", transparent->r, transparent->g,
+                  transparent->b);
+    const std::string key = path + suffix;
+    if (Texture* keyed = cache.getTextureForKey(key)) return keyed;
+    Image* image = Image::create();
+    if (!image->initWithImageFile(path)) return nullptr;
+    uint8_t* pixel = image->getData();
+    for (size_t i = 0; i + 3 < image->getDataLen(); i += 4, pixel += 4) {
+        // Premultiplied or not, an opaque pixel holds its colour as it is.
+        if (pixel[3] == 255 && pixel[0] == transparent->r && pixel[1] == transparent->g &&
+            pixel[2] == transparent->b)
+            pixel[0] = pixel[1] = pixel[2] = pixel[3] = 0;
+    }
+    return cache.addImage(*image, key);
+}
+
+} // namespace
 
 TileLayer::TileLayer() = default;
 
@@ -37,7 +66,7 @@ bool TileLayer::init(const TileMapData& map, size_t layerIndex) {
         Batch batch;
         batch.tileset = &tileset;
         if (!tileset.imageSource.empty()) {
-            batch.texture = TextureCache::getInstance().addImage(tileset.imageSource);
+            batch.texture = mapPicture(tileset.imageSource, tileset.transparentColor);
             if (batch.texture) {
                 // Tiles sit edge to edge: filtering across a cell border would show seams.
                 batch.texture->setAliasTexParameters();
@@ -170,7 +199,8 @@ bool TileMap::init(const std::string& tmxFile) {
         }
         const auto& info = m_info->getImageLayers()[ref.index];
         if (info.imageSource.empty()) continue;
-        Sprite* sprite = Sprite::create(info.imageSource);
+        Texture* picture = mapPicture(info.imageSource, info.transparentColor);
+        Sprite* sprite = picture ? Sprite::createWithTexture(picture) : nullptr;
         if (!sprite) {
             ENG_LOG_ERROR("TileMap", "%s: image layer \"%s\" picture %s does not load",
                           m_info->getPath().c_str(), info.name.c_str(), info.imageSource.c_str());

@@ -59,6 +59,22 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+/// An image's `trans` colour ("ff00ff", with or without '#'); a value that is no colour is
+/// logged and ignored.
+std::optional<RgbColor> transparentColorOf(const XMLElement* image, const std::string& path) {
+    const char* trans = image->Attribute("trans");
+    if (!trans) return std::nullopt;
+    std::string_view text(trans);
+    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    RgbaColor colour;
+    if (text.size() != 6 || !parseTMXColor(text, colour)) {
+        ENG_LOG_WARN("TileMapData", "%s: image %s: transparent colour \"%s\" is not a colour; ignored",
+                     path.c_str(), strAttr(image, "source").c_str(), trans);
+        return std::nullopt;
+    }
+    return RgbColor(colour.r, colour.g, colour.b);
+}
+
 } // namespace
 
 bool parseTMXColor(std::string_view text, RgbaColor& out) {
@@ -128,6 +144,7 @@ struct TileMapReader {
             info.imageSource = resolve(ownerPath, image->Attribute("source"));
             info.imageWidth = intAttr(image, "width");
             info.imageHeight = intAttr(image, "height");
+            info.transparentColor = transparentColorOf(image, ownerPath);
         }
         readProperties(ts, info.properties);
         for (const auto* tile = ts->FirstChildElement("tile"); tile;
@@ -272,8 +289,10 @@ struct TileMapReader {
         layer.offset = mine.offset;
         layer.opacity = mine.opacity;
         layer.visible = mine.visible;
-        if (const auto* image = e->FirstChildElement("image"))
+        if (const auto* image = e->FirstChildElement("image")) {
             layer.imageSource = resolve(map.m_path, image->Attribute("source"));
+            layer.transparentColor = transparentColorOf(image, map.m_path);
+        }
         readProperties(e, layer.properties);
         map.m_order.push_back({true, map.m_imageLayers.size()});
         map.m_imageLayers.push_back(std::move(layer));

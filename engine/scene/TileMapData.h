@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,8 @@ struct TilesetData {
     /// Full path of the picture (relative sources resolved against the file that named them).
     std::string imageSource;
     int imageWidth = 0, imageHeight = 0;
+    /// The picture's colour that stands for "nothing here" (the image's `trans`), when it has one.
+    std::optional<RgbColor> transparentColor;
     Vec2 tileOffset;
     TMXProperties properties;
     std::map<uint32_t, TMXProperties> tileProperties; // by local tile id
@@ -63,6 +66,7 @@ struct TileLayerData {
 struct ImageLayerData {
     std::string name;
     std::string imageSource; // full path
+    std::optional<RgbColor> transparentColor;
     float opacity = 1.f;
     bool visible = true;
     Vec2 offset; // pixels, y down

@@ -5,6 +5,7 @@
 #include "engine/io/Base64.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/TileMap.h"
 #include "engine/scene/TileMapData.h"
 
@@ -271,6 +272,59 @@ TEST_F(ContentTest, FlippedTilesAreDrawnFlipped) {
         EXPECT_TRUE(test::near(pixelAt(*frame, 6, 6), c.topRight)) << c.flags;
         EXPECT_TRUE(test::near(pixelAt(*frame, 2, 2), c.bottomLeft)) << c.flags;
         EXPECT_TRUE(test::near(pixelAt(*frame, 6, 2), c.bottomRight)) << c.flags;
+        TextureCache::getInstance().removeUnusedTextures();
+    }
+}
+
+TEST_F(ContentTest, TheImagesTransparentColourIsSeenThrough) {
+    // Left cell magenta (the colour the file marks as transparent), right cell green.
+    sdtest::TempFolder dir;
+    Image* picture = Image::create();
+    ASSERT_TRUE(picture->initWithColor(2, 1, {255, 0, 255, 255}, false));
+    picture->setPixel(1, 0, {0, 255, 0, 255});
+    ASSERT_TRUE(picture->saveToFile(dir / "keyed.png"));
+    const RgbaColor magenta{255, 0, 255, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+    struct Case {
+        const char* trans;
+        RgbaColor left, right; // what shows of the picture's two cells over blue
+    };
+    const Case cases[] = {
+        {"ff00ff", blue, green},
+        {"#FF00FF", blue, green},
+        {"00ff00", magenta, blue},
+        {"zz", magenta, green}, // not a colour: ignored, with a warning
+    };
+    for (const Case& c : cases) {
+        const std::string image =
+            std::string(R"(<image source="keyed.png" width="2" height="1" trans=")") + c.trans + R"("/>)";
+        // The tiles on the top row, the image layer on the bottom one.
+        dir.write(
+            "keyed.tmx",
+            R"(<map orientation="orthogonal" width="2" height="2" tilewidth="1" tileheight="1">)"
+            R"(<tileset firstgid="1" name="k" tilewidth="1" tileheight="1" columns="2">)" +
+                image +
+                R"(</tileset><layer name="tiles" width="2" height="2"><data encoding="csv">1,2,0,0</data>)"
+                R"(</layer><imagelayer name="picture" offsetx="0" offsety="1">)" +
+                image + "</imagelayer></map>");
+        sdtest::LogCapture log;
+        TileMap* map = TileMap::create(dir / "keyed.tmx");
+        ASSERT_NE(map, nullptr) << c.trans;
+        EXPECT_EQ(log.contains({"keyed.tmx", "transparent colour", "zz"}, LogLevel::Warning),
+                  std::string(c.trans) == "zz");
+        map->setScale(4.f);
+        map->setAnchorPoint({0.f, 0.f});
+        Node* root = Node::create();
+        root->addChild(ColorLayer::create({0, 0, 255, 255}, 8.f, 8.f));
+        root->addChild(map);
+        Image* frame = test::renderNode(*root, 8, 8);
+        ASSERT_NE(frame, nullptr);
+        for (int y : {6, 2}) {
+            const char* what = y == 6 ? " tile: " : " image layer: ";
+            EXPECT_TRUE(test::near(pixelAt(*frame, 2, y), c.left))
+                << c.trans << what << test::str(pixelAt(*frame, 2, y));
+            EXPECT_TRUE(test::near(pixelAt(*frame, 6, y), c.right))
+                << c.trans << what << test::str(pixelAt(*frame, 6, y));
+        }
         TextureCache::getInstance().removeUnusedTextures();
     }
 }
