@@ -136,6 +136,12 @@ std::shared_ptr<const BitmapFont> BitmapFont::parse(std::string_view text, const
             font->m_base = line.getInt("base");
             font->m_scaleW = line.getInt("scaleW");
             font->m_scaleH = line.getInt("scaleH");
+            const char* channelKeys[4] = {"redChnl", "greenChnl", "blueChnl", "alphaChnl"};
+            for (int c = 0; c < 4; ++c) {
+                const int content = line.getInt(channelKeys[c], -1);
+                font->m_channels[c] =
+                    content >= 0 && content <= 4 ? ChannelContent(content) : ChannelContent::Unstated;
+            }
         } else if (line.tag == "page") {
             const int id = line.getInt("id", -1);
             const std::string_view file = line.get("file");

@@ -50,6 +50,19 @@ public:
     [[nodiscard]] size_t getGlyphCount() const { return m_glyphs.size(); }
     [[nodiscard]] const std::string& getPath() const { return m_path; }
 
+    /// What a colour channel of the pages holds, as the `common` line's `alphaChnl`, `redChnl`,
+    /// `greenChnl` and `blueChnl` state it.
+    enum class ChannelContent {
+        Unstated = -1,
+        Glyph = 0,
+        Outline = 1,
+        GlyphAndOutline = 2,
+        Zero = 3,
+        One = 4
+    };
+    enum Channel { Red = 0, Green = 1, Blue = 2, Alpha = 3 };
+    [[nodiscard]] ChannelContent getChannelContent(Channel channel) const { return m_channels[channel]; }
+
 private:
     std::string m_path;
     std::string m_face;
@@ -58,6 +71,8 @@ private:
     int m_base = 0;
     int m_scaleW = 0, m_scaleH = 0;
     std::vector<std::string> m_pages;
+    ChannelContent m_channels[4] = {ChannelContent::Unstated, ChannelContent::Unstated,
+                                    ChannelContent::Unstated, ChannelContent::Unstated};
     std::unordered_map<uint32_t, BitmapGlyph> m_glyphs;
     std::unordered_map<uint64_t, int> m_kernings;
 };

@@ -1,6 +1,8 @@
 #include "engine/scene/Label.h"
 
 #include "engine/base/Log.h"
+#include "engine/io/Files.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace eng {
 
@@ -36,6 +39,62 @@ Quad makeQuad(const Rect& target, const Rect& source, const Texture& texture) {
     q.tl = Vertex{x0, y1, 0.f, {}, u0, v0};
     q.tr = Vertex{x1, y1, 0.f, {}, u1, v0};
     return q;
+}
+
+/// Whether each bitmap-font page's alpha carries its glyphs, by page path (decided once a page).
+std::unordered_map<std::string, bool>& pageAlphaHoldsGlyphs() {
+    static std::unordered_map<std::string, bool> s_pages; // main thread only
+    return s_pages;
+}
+
+/// The texture to draw a bitmap font's page with. A page whose alpha carries the glyphs is used as
+/// it is. A page without that (a picture with no alpha channel, or one the font says is all zero or
+/// all one) would draw every glyph as an opaque box: its coverage is taken from the colour
+/// channels the font says hold the glyphs (white glyphs), else from its grey level (the glyphs'
+/// own colours), into a texture of its own.
+Texture* glyphPageTexture(const BitmapFont& font, const std::string& page) {
+    TextureCache& cache = TextureCache::getInstance();
+    const std::string coverageKey = page + "#coverage";
+    if (Texture* derived = cache.getTextureForKey(coverageKey)) return derived;
+    auto& known = pageAlphaHoldsGlyphs();
+    if (const auto it = known.find(page); it != known.end() && it->second) return cache.addImage(page);
+
+    const auto bytes = Files::getInstance().getDataFromFile(page);
+    Image* image = Image::create();
+    // Straight colours: a page whose alpha is all zero would lose them to premultiplying.
+    if (!bytes || !image->initWithImageData(*bytes, page, false)) return cache.addImage(page);
+    using Content = BitmapFont::ChannelContent;
+    const Content alpha = font.getChannelContent(BitmapFont::Alpha);
+    uint8_t* pixels = image->getData();
+    const size_t length = image->getDataLen();
+    bool alphaVaries = false;
+    for (size_t i = 7; i < length && !alphaVaries; i += 4)
+        alphaVaries = pixels[i] != pixels[3];
+    const bool alphaHoldsGlyphs = alphaVaries && alpha != Content::Zero && alpha != Content::One;
+    known[page] = alphaHoldsGlyphs;
+    if (alphaHoldsGlyphs) return cache.addImage(page);
+
+    bool stated[3] = {};
+    bool anyStated = false;
+    for (int c = 0; c < 3; ++c) {
+        const Content content = font.getChannelContent(BitmapFont::Channel(c));
+        stated[c] =
+            content == Content::Glyph || content == Content::Outline || content == Content::GlyphAndOutline;
+        anyStated = anyStated || stated[c];
+    }
+    for (size_t i = 0; i + 3 < length; i += 4) {
+        uint8_t* p = pixels + i;
+        uint8_t coverage = 0;
+        for (int c = 0; c < 3; ++c)
+            if (stated[c] || !anyStated) coverage = std::max(coverage, p[c]);
+        // Premultiplied: a grey-level page keeps its colours (never above their coverage).
+        if (anyStated) p[0] = p[1] = p[2] = coverage;
+        p[3] = coverage;
+    }
+    image->setPremultipliedFlag(true);
+    ENG_LOG_DEBUG("Label", "%s: page %s has no glyph alpha; drawn from its %s", font.getPath().c_str(),
+                  page.c_str(), anyStated ? "glyph channels" : "grey level");
+    return cache.addImage(*image, coverageKey);
 }
 
 } // namespace
@@ -190,7 +249,7 @@ bool Label::setBMFontFilePath(const std::string& fntFile) {
     if (!font) return false;
     std::vector<Texture*> pages;
     for (const auto& page : font->getPages()) {
-        Texture* texture = page.empty() ? nullptr : TextureCache::getInstance().addImage(page);
+        Texture* texture = page.empty() ? nullptr : glyphPageTexture(*font, page);
         if (!texture) {
             ENG_LOG_ERROR("Label", "%s: cannot load page \"%s\"", font->getPath().c_str(), page.c_str());
             for (Texture* t : pages)

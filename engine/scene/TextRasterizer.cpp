@@ -153,6 +153,38 @@ float clampedPixels(float value, float low, float high) {
     return value >= low ? std::min(value, high) : low;
 }
 
+/// Installed fonts with the glyphs of Chinese, Japanese and Korean, best first (the setup
+/// installs the second).
+constexpr const char* kCjkFonts[] = {
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+    "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+};
+
+/// The first character of `text` that `font` has no glyph for (0 when it has them all). Line
+/// breaks and other control characters need none.
+uint32_t firstMissingGlyph(TTF_Font* font, const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t cp = nextCodePoint(text, i);
+        if (cp < 0x20 || cp == 0x7F || cp == 0xFFFD) continue;
+        if (!TTF_GlyphIsProvided32(font, cp)) return cp;
+    }
+    return 0;
+}
+
+/// A font file that has every glyph of `text`, for text the chosen font cannot show (Korean
+/// messages, Chinese or Japanese names): "" when no installed font has them.
+std::string fallbackFontFor(const std::string& text, int size) {
+    for (const char* candidate : kCjkFonts) {
+        if (!Files::getInstance().isFileExist(candidate)) continue;
+        TTF_Font* font = openFont(candidate, size, 0);
+        if (font && firstMissingGlyph(font, text) == 0) return candidate;
+    }
+    return {};
+}
+
 std::string lower(std::string s) {
     for (auto& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -198,7 +230,7 @@ std::string TextRasterizer::resolveFontFile(const std::string& font) {
 bool TextRasterizer::rasterize(const TextRasterRequest& request, RasterizedText& out) {
     out = RasterizedText{};
     if (!ensureTTF()) return false;
-    const std::string file = resolveFontFile(request.font);
+    std::string file = resolveFontFile(request.font);
     if (file.empty()) {
         ENG_LOG_ERROR("TextRasterizer", "no font file for \"%s\"", request.font.c_str());
         return false;
@@ -206,6 +238,24 @@ bool TextRasterizer::rasterize(const TextRasterRequest& request, RasterizedText&
     const int size = static_cast<int>(std::lround(clampedPixels(request.fontSize, 1.f, 1000.f)));
     TTF_Font* font = openFont(file, size, 0);
     if (!font) return false;
+    if (const uint32_t missing = firstMissingGlyph(font, request.text)) {
+        // The whole text in one font that has all of it, so its lines keep one look.
+        const std::string fallback = fallbackFontFor(request.text, size);
+        if (!fallback.empty()) {
+            file = fallback;
+            font = openFont(file, size, 0);
+            if (!font) return false;
+        } else {
+            static bool s_reported = false;
+            if (!s_reported) {
+                s_reported = true;
+                ENG_LOG_WARN("TextRasterizer",
+                             "%s has no glyph for U+%04X and no installed font has them all: such text "
+                             "shows as boxes (install a CJK font such as fonts-wqy-microhei)",
+                             file.c_str(), static_cast<unsigned>(missing));
+            }
+        }
+    }
     const int outline = std::clamp(request.outlineSize, 0, 64);
     TTF_Font* outlineFont = outline > 0 ? openFont(file, size, outline) : nullptr;
 

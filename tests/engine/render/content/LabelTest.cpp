@@ -142,6 +142,36 @@ TEST(TextRasterizer, AlignsInsideTheBoxAndWraps) {
     EXPECT_EQ(out.lineCount, 4);
 }
 
+TEST_F(ContentTest, KoreanChineseAndJapaneseTextIsDrawnWithAFontThatHasItsGlyphs) {
+    auto picture = [](const std::string& text, const std::string& font) {
+        TextRasterRequest request;
+        request.text = text;
+        request.font = font;
+        request.fontSize = 32.f;
+        RasterizedText out;
+        EXPECT_TRUE(TextRasterizer::rasterize(request, out)) << text;
+        return out.pixels;
+    };
+    // A font without these glyphs draws each as the same box; real glyphs differ.
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    for (const Case& c : {Case{"\xEA\xB0\x80", "\xEB\x82\x98"}, Case{"\xE7\x88\xB1", "\xE5\xBF\x83"},
+                          Case{"\xE3\x81\x82", "\xE3\x81\x84"}}) {
+        for (const char* font : {"", "Arial", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
+            const auto a = picture(c.first, font), b = picture(c.second, font);
+            ASSERT_FALSE(a.empty()) << c.first;
+            EXPECT_NE(a, b) << c.first << " and " << c.second << " in \"" << font << "\" look the same";
+        }
+    }
+    // A Korean message with Latin letters and digits in it is drawn in one font, without boxes.
+    EXPECT_NE(picture("Love 3 \xEA\xB0\x80", ""), picture("Love 3 \xEB\x82\x98", ""));
+    // Text the chosen font has keeps that font.
+    EXPECT_EQ(picture("Sweet Days", ""),
+              picture("Sweet Days", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+}
+
 TEST_F(ContentTest, FontFilesFontNamesAndBadFonts) {
     // A .ttf path is used as given; a missing file falls back to the system font with a warning.
     const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -380,6 +410,58 @@ TEST_F(ContentTest, CharMapLabelShowsTheCellOfEachCharacter) {
     EXPECT_TRUE(log.contains({"digits.png", "no cell"}));
     EXPECT_EQ(Label::createWithCharMap(dir / "digits.png", 0, 10, '0'), nullptr);
     EXPECT_EQ(Label::createWithCharMap(dir / "none.png", 10, 10, '0'), nullptr);
+}
+
+TEST_F(ContentTest, BitmapFontPagesWithoutGlyphAlphaDrawTheirGlyphsNotBoxes) {
+    // An 8 x 8 'A' cell with a 4 x 4 glyph in its middle, on a page of each kind.
+    struct Case {
+        const char* what;
+        const char* channels; // the common line's channel fields
+        RgbaColor background, glyph;
+    };
+    const Case cases[] = {
+        {"opaque grey-level page", "", {0, 0, 0, 255}, {255, 255, 255, 255}},
+        {"glyphs in red, the rest all one",
+         " alphaChnl=4 redChnl=0 greenChnl=4 blueChnl=4",
+         {0, 255, 255, 255},
+         {255, 255, 255, 255}},
+        {"glyphs in alpha",
+         " alphaChnl=0 redChnl=4 greenChnl=4 blueChnl=4",
+         {255, 255, 255, 0},
+         {255, 255, 255, 255}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        sdtest::TempFolder dir;
+        const std::string name = "page" + std::to_string(index++);
+        Image* page = Image::create();
+        ASSERT_TRUE(page->initWithColor(8, 8, c.background, false));
+        for (int y = 2; y < 6; ++y)
+            for (int x = 2; x < 6; ++x)
+                page->setPixel(x, y, c.glyph);
+        ASSERT_TRUE(page->saveToFile(dir / (name + ".png")));
+        const std::string fnt = dir.write(
+            name + ".fnt",
+            std::string("info face=\"t\" size=8\ncommon lineHeight=8 base=8 scaleW=8 scaleH=8 pages=1") +
+                c.channels + "\npage id=0 file=\"" + name +
+                ".png\"\nchar id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 "
+                "chnl=15\n");
+        Label* label = Label::createWithBMFont(fnt, "A");
+        ASSERT_NE(label, nullptr) << c.what;
+        label->setAnchorPoint({0.f, 0.f});
+        label->setPosition(0.f, 0.f);
+        Node* root = Node::create();
+        root->addChild(label);
+        Image* frame = test::renderNode(*root, 8, 8, {0.f, 0.f, 1.f, 1.f});
+        ASSERT_NE(frame, nullptr);
+        const RgbaColor blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+        EXPECT_TRUE(test::near(pixelAt(*frame, 0, 0), blue))
+            << c.what << ": " << test::str(pixelAt(*frame, 0, 0));
+        EXPECT_TRUE(test::near(pixelAt(*frame, 7, 7), blue))
+            << c.what << ": " << test::str(pixelAt(*frame, 7, 7));
+        EXPECT_TRUE(test::near(pixelAt(*frame, 3, 4), white))
+            << c.what << ": " << test::str(pixelAt(*frame, 3, 4));
+    }
 }
 
 } // namespace
