@@ -109,7 +109,7 @@ bool XmlTableAttributes::convertToBool(const std::string& name) const {
 bool XmlTable::parse(const std::string& file) {
     auto text = eng::Files::getInstance().getStringFromFile(file);
     if (!text) {
-        ENG_LOG_DEBUG("ZyUtils", "%s: %s", "XmlTable::parse", ("cannot read " + file).c_str());
+        ENG_LOG_WARN_ONCE("ZyUtils", file, "%s: %s", "XmlTable::parse", ("cannot read " + file).c_str());
         return false;
     }
     return parseText(*text, file);
@@ -117,7 +117,7 @@ bool XmlTable::parse(const std::string& file) {
 
 bool XmlTable::parseText(const std::string& text, const std::string& origin) {
     if (text.empty()) {
-        ENG_LOG_DEBUG("ZyUtils", "%s: %s", "XmlTable::parse", (origin + " is empty").c_str());
+        ENG_LOG_WARN_ONCE("ZyUtils", origin, "%s: %s", "XmlTable::parse", (origin + " is empty").c_str());
         return false;
     }
     tinyxml2::XMLDocument document;
@@ -127,8 +127,8 @@ bool XmlTable::parseText(const std::string& text, const std::string& origin) {
         result = document.Parse(cleaned.data(), cleaned.size());
     }
     if (result != tinyxml2::XML_SUCCESS) {
-        ENG_LOG_DEBUG(
-            "ZyUtils", "%s: %s", "XmlTable::parse",
+        ENG_LOG_WARN_ONCE(
+            "ZyUtils", origin, "%s: %s", "XmlTable::parse",
             (origin + ": " + (document.ErrorStr() ? document.ErrorStr() : "malformed XML")).c_str());
         return false;
     }
@@ -136,7 +136,8 @@ bool XmlTable::parseText(const std::string& text, const std::string& origin) {
     const tinyxml2::XMLElement* table = document.FirstChildElement("XML_TABLE");
     if (!table && document.RootElement()) table = document.RootElement()->FirstChildElement("XML_TABLE");
     if (!table) {
-        ENG_LOG_DEBUG("ZyUtils", "%s: %s", "XmlTable::parse", (origin + " has no XML_TABLE").c_str());
+        ENG_LOG_WARN_ONCE("ZyUtils", origin, "%s: %s", "XmlTable::parse",
+                          (origin + " has no XML_TABLE").c_str());
         return false;
     }
     for (const tinyxml2::XMLElement* row = table->FirstChildElement(); row; row = row->NextSiblingElement()) {

@@ -152,7 +152,8 @@ Mix_Chunk* chunkFor(const std::string& fullPath) {
     if (auto it = st.chunks.find(fullPath); it != st.chunks.end()) return it->second;
     Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
     if (!chunk) {
-        ENG_LOG_ERROR(kTag, "load: cannot decode \"%s\": %s", fullPath.c_str(), Mix_GetError());
+        Log::writeOncef(LogLevel::Error, kTag, "effect " + fullPath, "load: cannot decode \"%s\": %s",
+                        fullPath.c_str(), Mix_GetError());
         return nullptr;
     }
     st.chunks.emplace(fullPath, chunk);
@@ -269,7 +270,7 @@ int AudioEngine::play(const std::string& file, bool loop, float volume, bool isM
     drainFinished();
     std::string fullPath = resolve(file);
     if (fullPath.empty()) {
-        ENG_LOG_WARN(kTag, "play: no sound file \"%s\"", file.c_str());
+        ENG_LOG_WARN_ONCE(kTag, file, "play: no sound file \"%s\"", file.c_str());
         return kInvalidId;
     }
     Sound s;
@@ -283,7 +284,8 @@ int AudioEngine::play(const std::string& file, bool loop, float volume, bool isM
     if (isMusic) {
         Mix_Music* stream = Mix_LoadMUS(fullPath.c_str());
         if (!stream) {
-            ENG_LOG_ERROR(kTag, "play: cannot decode music \"%s\": %s", fullPath.c_str(), Mix_GetError());
+            Log::writeOncef(LogLevel::Error, kTag, "music " + fullPath,
+                            "play: cannot decode music \"%s\": %s", fullPath.c_str(), Mix_GetError());
             return kInvalidId;
         }
         if (st.musicId != 0) {
@@ -450,7 +452,7 @@ bool AudioEngine::preload(const std::string& file) {
     if (!lazyInit()) return false;
     std::string fullPath = resolve(file);
     if (fullPath.empty()) {
-        ENG_LOG_WARN(kTag, "preload: no sound file \"%s\"", file.c_str());
+        ENG_LOG_WARN_ONCE(kTag, file, "preload: no sound file \"%s\"", file.c_str());
         return false;
     }
     return chunkFor(fullPath) != nullptr;

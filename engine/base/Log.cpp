@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -15,6 +17,7 @@ struct LogState {
     int nextSinkId = 1;
     LogLevel consoleLevel = LogLevel::Info;
     FILE* file = nullptr;
+    std::set<std::string, std::less<>> reported; // "tag\nkey" of the once-only reports made
 };
 
 LogState& state() {
@@ -24,10 +27,14 @@ LogState& state() {
 
 const char* levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "D";
-    case LogLevel::Info: return "I";
-    case LogLevel::Warning: return "W";
-    case LogLevel::Error: return "E";
+    case LogLevel::Debug:
+        return "D";
+    case LogLevel::Info:
+        return "I";
+    case LogLevel::Warning:
+        return "W";
+    case LogLevel::Error:
+        return "E";
     }
     return "?";
 }
@@ -47,10 +54,12 @@ void Log::write(LogLevel level, std::string_view tag, std::string_view message) 
             std::fprintf(s.file, "%s/%s: %s\n", levelName(level), record.tag.c_str(), record.message.c_str());
             std::fflush(s.file);
         }
-        for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
+        for (auto& [id, sink] : s.sinks)
+            sinks.push_back(sink);
     }
     // Sinks run outside the lock so they may log themselves.
-    for (auto& sink : sinks) sink(record);
+    for (auto& sink : sinks)
+        sink(record);
 }
 
 void Log::vwritef(LogLevel level, const char* tag, const char* format, va_list args) {
@@ -77,6 +86,19 @@ void Log::writef(LogLevel level, const char* tag, const char* format, ...) {
     va_list args;
     va_start(args, format);
     vwritef(level, tag, format, args);
+    va_end(args);
+}
+
+void Log::writeOncef(LogLevel level, const char* tag, const std::string& key, const char* format, ...) {
+    LogState& s = state();
+    bool first = false;
+    {
+        std::lock_guard lock(s.mutex);
+        first = s.reported.insert(std::string(tag) + "\n" + key).second;
+    }
+    va_list args;
+    va_start(args, format);
+    vwritef(first ? level : LogLevel::Debug, tag, format, args);
     va_end(args);
 }
 

@@ -27,6 +27,12 @@ public:
         __attribute__((format(printf, 3, 4)));
     static void vwritef(LogLevel level, const char* tag, const char* format, va_list args);
 
+    /// Logs at `level` the first time `key` (a file's path, say) is reported under `tag`, and at
+    /// debug level after that: a player's log names each damaged or missing file once, however
+    /// often the game asks for it.
+    static void writeOncef(LogLevel level, const char* tag, const std::string& key, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+
     /// Adds a sink and returns its id for `removeSink`.
     static int addSink(Sink sink);
     static void removeSink(int id);
@@ -43,3 +49,6 @@ public:
 #define ENG_LOG_INFO(tag, ...) ::eng::Log::writef(::eng::LogLevel::Info, tag, __VA_ARGS__)
 #define ENG_LOG_WARN(tag, ...) ::eng::Log::writef(::eng::LogLevel::Warning, tag, __VA_ARGS__)
 #define ENG_LOG_ERROR(tag, ...) ::eng::Log::writef(::eng::LogLevel::Error, tag, __VA_ARGS__)
+/// A warning about `key` (a file) the first time only; later reports of it at debug level.
+#define ENG_LOG_WARN_ONCE(tag, key, ...)                                                                     \
+    ::eng::Log::writeOncef(::eng::LogLevel::Warning, tag, key, __VA_ARGS__)

@@ -75,12 +75,12 @@ bool Image::initWithImageFile(const std::string& path) {
     auto& files = Files::getInstance();
     std::string full = files.fullPathForFilename(path);
     if (full.empty()) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", path.c_str(), "file not found");
+        ENG_LOG_WARN_ONCE(kTag, path, "%s: %s", path.c_str(), "file not found");
         return false;
     }
     auto data = files.getDataFromFile(full);
     if (!data) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", full.c_str(), "cannot read file");
+        ENG_LOG_WARN_ONCE(kTag, full, "%s: %s", full.c_str(), "cannot read file");
         return false;
     }
     if (!initWithImageData(*data, full)) return false;
@@ -106,8 +106,8 @@ bool Image::initWithImageData(std::span<const uint8_t> data, const std::string& 
                                     (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42))) {
         ok = decodeTIFF(data, nameForLog);
     } else {
-        ENG_LOG_DEBUG(kTag, "%s: %s", nameForLog.c_str(),
-                      data.empty() ? "empty file" : "not a PNG, JPEG or TIFF picture");
+        ENG_LOG_WARN_ONCE(kTag, nameForLog, "%s: %s", nameForLog.c_str(),
+                          data.empty() ? "empty file" : "not a PNG, JPEG or TIFF picture");
         return false;
     }
     if (!ok) {
@@ -124,18 +124,18 @@ bool Image::decodePNG(std::span<const uint8_t> data, const std::string& name) {
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) {
-        ENG_LOG_DEBUG(kTag, "%s: corrupt PNG (%s)", name.c_str(), image.message);
+        ENG_LOG_WARN_ONCE(kTag, name, "%s: corrupt PNG (%s)", name.c_str(), image.message);
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
     if (std::string why; !PictureLimits::allows(image.width, image.height, &why)) {
-        ENG_LOG_WARN(kTag, "%s: PNG refused: %s", name.c_str(), why.c_str());
+        ENG_LOG_WARN_ONCE(kTag, name, "%s: PNG refused: %s", name.c_str(), why.c_str());
         png_image_free(&image);
         return false;
     }
     m_pixels.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, m_pixels.data(), 0, nullptr)) {
-        ENG_LOG_DEBUG(kTag, "%s: corrupt PNG (%s)", name.c_str(), image.message);
+        ENG_LOG_WARN_ONCE(kTag, name, "%s: corrupt PNG (%s)", name.c_str(), image.message);
         png_image_free(&image);
         return false;
     }
@@ -152,7 +152,7 @@ bool Image::decodeJPEG(std::span<const uint8_t> data, const std::string& name) {
     bool ok = tjDecompressHeader3(handle, data.data(), (unsigned long)data.size(), &width, &height,
                                   &subsampling, &colorspace) == 0;
     if (std::string why; ok && !PictureLimits::allows(width, height, &why)) {
-        ENG_LOG_WARN(kTag, "%s: JPEG refused: %s", name.c_str(), why.c_str());
+        ENG_LOG_WARN_ONCE(kTag, name, "%s: JPEG refused: %s", name.c_str(), why.c_str());
         tjDestroy(handle);
         return false;
     }
@@ -161,7 +161,7 @@ bool Image::decodeJPEG(std::span<const uint8_t> data, const std::string& name) {
         ok = tjDecompress2(handle, data.data(), (unsigned long)data.size(), m_pixels.data(), width, 0, height,
                            TJPF_RGBA, TJFLAG_ACCURATEDCT) == 0;
     }
-    if (!ok) ENG_LOG_DEBUG(kTag, "%s: corrupt JPEG (%s)", name.c_str(), tjGetErrorStr2(handle));
+    if (!ok) ENG_LOG_WARN_ONCE(kTag, name, "%s: corrupt JPEG (%s)", name.c_str(), tjGetErrorStr2(handle));
     tjDestroy(handle);
     if (!ok) return false;
     m_width = width;
@@ -177,14 +177,14 @@ bool Image::decodeTIFF(std::span<const uint8_t> data, const std::string& name) {
     TIFF* tiff = TIFFClientOpen(name.c_str(), "rm", &memory, tiffRead, tiffWrite, tiffSeek, tiffClose,
                                 tiffSize, tiffMap, tiffUnmap);
     if (!tiff) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", name.c_str(), "corrupt TIFF");
+        ENG_LOG_WARN_ONCE(kTag, name, "%s: %s", name.c_str(), "corrupt TIFF");
         return false;
     }
     uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     if (std::string why; !PictureLimits::allows(width, height, &why)) {
-        ENG_LOG_WARN(kTag, "%s: TIFF refused: %s", name.c_str(), why.c_str());
+        ENG_LOG_WARN_ONCE(kTag, name, "%s: TIFF refused: %s", name.c_str(), why.c_str());
         TIFFClose(tiff);
         return false;
     }
@@ -196,7 +196,7 @@ bool Image::decodeTIFF(std::span<const uint8_t> data, const std::string& name) {
                                   ORIENTATION_TOPLEFT, 0) != 0;
     TIFFClose(tiff);
     if (!ok) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", name.c_str(), "corrupt or unsupported TIFF");
+        ENG_LOG_WARN_ONCE(kTag, name, "%s: %s", name.c_str(), "corrupt or unsupported TIFF");
         return false;
     }
     m_width = int(width);

@@ -50,13 +50,13 @@ Texture* TextureCache::addImage(const std::string& path, bool premultiply) {
     if (auto it = m_textures.find(path); it != m_textures.end()) return it->second;
     std::string full = Files::getInstance().fullPathForFilename(path);
     if (full.empty()) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", path.c_str(), "picture not found");
+        ENG_LOG_WARN_ONCE(kTag, path, "%s: %s", path.c_str(), "picture not found");
         return nullptr;
     }
     if (auto it = m_textures.find(full); it != m_textures.end()) return it->second;
     auto data = Files::getInstance().getDataFromFile(full);
     if (!data) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", full.c_str(), "cannot read picture");
+        ENG_LOG_WARN_ONCE(kTag, full, "%s: %s", full.c_str(), "cannot read picture");
         return nullptr;
     }
     Image* image = Image::createUnmanaged();
@@ -131,7 +131,8 @@ void TextureCache::workerLoop() {
                     image = nullptr;
                 }
             } else {
-                ENG_LOG_DEBUG(kTag, "%s: %s", request.fullPath.c_str(), "cannot read picture");
+                ENG_LOG_WARN_ONCE(kTag, request.fullPath, "%s: %s", request.fullPath.c_str(),
+                                  "cannot read picture");
             }
         }
         uint64_t id = request.id;

@@ -60,7 +60,7 @@ void writeSwitch(int& cached, const char* key, bool on) {
 
 void ZyUtils::addEffect(const std::string& key, const std::string& path) {
     if (path.empty() || !eng::Files::getInstance().isFileExist(path)) {
-        ENG_LOG_DEBUG(kTag, "WARNING addEffect: Not found sound file: %s", path.c_str());
+        ENG_LOG_WARN_ONCE(kTag, path, "WARNING addEffect: Not found sound file: %s", path.c_str());
         return;
     }
     sound().effectKeys.push_back(key);

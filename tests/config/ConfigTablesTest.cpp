@@ -115,8 +115,13 @@ TEST_F(ConfigTest, BrokenOrMissingFilesGiveEmptyTablesWithALogLine) {
     XmlTable noTable;
     EXPECT_FALSE(noTable.parse("noTable.xml"));
     EXPECT_TRUE(noTable.queryAttributes().empty());
-    EXPECT_TRUE(log.contains({"bad.xml"}));
-    EXPECT_TRUE(log.contains({"noTable.xml", "XML_TABLE"}));
+    EXPECT_TRUE(log.contains({"none.xml"}, eng::LogLevel::Warning));
+    EXPECT_TRUE(log.contains({"bad.xml"}, eng::LogLevel::Warning));
+    EXPECT_TRUE(log.contains({"noTable.xml", "XML_TABLE"}, eng::LogLevel::Warning));
+    // Each file is reported once; reading it again adds no warning.
+    log.clear();
+    EXPECT_FALSE(XmlTable().parse("bad.xml"));
+    EXPECT_EQ(log.count(eng::LogLevel::Warning), 0u);
 }
 
 TEST_F(ConfigTest, LanguageComesFromTheSettingAndNamesItsTable) {

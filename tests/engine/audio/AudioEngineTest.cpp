@@ -20,9 +20,8 @@ namespace {
 using eng::AudioEngine;
 using eng::AudioState;
 using sdtest::LogCapture;
-using sdtest::TempFolder;
 using sdtest::sineWav;
-
+using sdtest::TempFolder;
 
 /// SDL mixes on its own thread at the pace of real audio even on the dummy driver, so a test
 /// that needs the mixer to have moved on waits for it, with a generous limit.
@@ -259,6 +258,11 @@ TEST_F(AudioEngineTest, BadFilesGiveNoIdAndALogLine) {
     EXPECT_FALSE(AudioEngine::preload(junk));
     EXPECT_FALSE(AudioEngine::isCached(junk));
     EXPECT_TRUE(AudioEngine::getActiveIds().empty());
+    // A sound the game keeps asking for is reported once, not on every play.
+    LogCapture again;
+    for (const auto& c : cases)
+        EXPECT_EQ(AudioEngine::play(c.file, false, 1.0f, c.music), AudioEngine::kInvalidId);
+    EXPECT_EQ(again.count(eng::LogLevel::Warning), 0u);
 }
 
 TEST_F(AudioEngineTest, PlaysMp3AsMusicAndAsEffect) {

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
 #include "engine/render/PictureLimits.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -167,15 +168,24 @@ TEST_F(ImageTest, BadPictureDataFailsWithALineNamingTheFile) {
         const fs::path path = m_dir / c.file;
         writeAll(path, c.bytes);
         m_log.clear();
+        sdtest::LogCapture log;
         Image* image = Image::create();
         EXPECT_FALSE(image->initWithImageFile(path.string())) << c.file;
         EXPECT_TRUE(image->isEmpty()) << c.file;
         EXPECT_TRUE(logged(c.file)) << c.file << ": no log line names the file";
+        EXPECT_TRUE(log.contains({c.file}, LogLevel::Warning)) << c.file << ": a player's log must say so";
+        // Asked for again, the same file is not reported again above debug level.
+        log.clear();
+        EXPECT_FALSE(Image::create()->initWithImageFile(path.string())) << c.file;
+        EXPECT_EQ(log.count(LogLevel::Warning), 0u) << c.file;
+        EXPECT_TRUE(log.contains({c.file})) << c.file;
     }
     m_log.clear();
+    sdtest::LogCapture log;
     Image* missing = Image::create();
     EXPECT_FALSE(missing->initWithImageFile((m_dir / "no_such.png").string()));
     EXPECT_TRUE(logged("no_such.png"));
+    EXPECT_TRUE(log.contains({"no_such.png"}, LogLevel::Warning));
 }
 
 TEST(PictureLimitsTest, APictureFitsATextureSideAndThePixelBudget) {
