@@ -125,6 +125,7 @@ bool ZySprite::initWithFile(const std::string& file) {
 }
 
 bool ZySprite::initWithFile(const std::string& file, bool premultiply) {
+    ++m_pictureRequest;
     m_spriteLoaded = true;
     m_spriteFileName = file;
     StraightAlphaScope scope(!premultiply);
@@ -132,6 +133,7 @@ bool ZySprite::initWithFile(const std::string& file, bool premultiply) {
 }
 
 bool ZySprite::initWithFile(const std::string& file, const eng::Rect& rect, bool premultiply) {
+    ++m_pictureRequest;
     m_spriteLoaded = true;
     m_spriteFileName = file;
     StraightAlphaScope scope(!premultiply);
@@ -149,6 +151,7 @@ bool ZySprite::initWithSpriteFrameName(const std::string& name) {
 }
 
 bool ZySprite::initWithSpriteFrame(eng::AtlasFrame* frame) {
+    ++m_pictureRequest;
     m_spriteLoaded = true;
     m_fromSpriteFrame = true;
     return eng::Sprite::initWithSpriteFrame(frame);
@@ -161,6 +164,7 @@ void ZySprite::showTexture(eng::Texture* texture) {
 }
 
 void ZySprite::loadLazySpriteTexture() {
+    ++m_pictureRequest;
     // A missing placeholder is logged by the cache; the sprite then simply shows nothing.
     showTexture(eng::TextureCache::getInstance().addImage(kPlaceholderFile));
     m_spriteLoaded = false;
@@ -169,6 +173,7 @@ void ZySprite::loadLazySpriteTexture() {
 void ZySprite::loadSpriteTexture(bool async) {
     if (m_spriteLoaded) return;
     m_spriteLoaded = true;
+    const uint64_t request = ++m_pictureRequest;
     if (m_fromSpriteFrame) {
         const LookKeeper look(*this);
         if (!initWithSpriteFrameName(m_spriteFileName)) {
@@ -185,6 +190,7 @@ void ZySprite::loadSpriteTexture(bool async) {
         retain();
         struct ExtraReference {
             ZySprite* sprite = nullptr;
+            uint64_t request = 0;
             bool handedOver = false;
             ~ExtraReference() {
                 if (sprite && !handedOver) sprite->release();
@@ -192,11 +198,14 @@ void ZySprite::loadSpriteTexture(bool async) {
         };
         auto extra = std::make_shared<ExtraReference>();
         extra->sprite = this;
+        extra->request = request;
         eng::TextureCache::getInstance().addImageAsync(
             m_spriteFileName,
             [extra](eng::Texture* texture) {
                 extra->handedOver = true;
-                extra->sprite->asyncLoadCallback(texture, true);
+                // Overtaken by a newer picture or an unload: only the reference goes back.
+                const bool newest = extra->sprite->m_pictureRequest == extra->request;
+                extra->sprite->asyncLoadCallback(newest ? texture : nullptr, true);
             },
             [extra](const std::string&) {
                 extra->handedOver = true;

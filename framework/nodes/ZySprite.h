@@ -20,7 +20,9 @@ class Texture;
 /// children and the rest. Colour and opacity cascade to children.
 ///
 /// A background load keeps the sprite alive (one extra reference) until the texture cache calls
-/// back; a failed load leaves the placeholder, marked loaded. Main thread only.
+/// back; a failed load leaves the placeholder, marked loaded. The newest picture request wins: a
+/// background load answering after another picture was set (or the sprite was unloaded) shows
+/// nothing. Main thread only.
 class ZySprite : public ZyInteractiveNode<eng::Sprite> {
 public:
     static constexpr const char* kPlaceholderFile = "base/none.png";
@@ -96,6 +98,9 @@ private:
     /// Re-initialises with `texture` keeping anchor, colour, opacity and flips.
     void showTexture(eng::Texture* texture);
 
+    /// Counts the picture changes the sprite asked for; a background load that answers after a
+    /// newer one (or an unload) shows nothing, so the newest request always wins.
+    uint64_t m_pictureRequest = 0;
     std::string m_spriteFileName;
     bool m_spriteLoaded = true;
     bool m_fromSpriteFrame = false;

@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -205,6 +206,42 @@ TEST_F(ZySpriteTest, CancelledBackgroundLoadGivesTheReferenceBack) {
     EXPECT_EQ(sprite->getReferenceCount(), held);
     EXPECT_EQ(sprite->getContentSize(), (Size{2, 2})); // no callback: the placeholder stays
     sprite->release();
+}
+
+TEST_F(ZySpriteTest, TheNewestPictureRequestWinsOverALateBackgroundLoad) {
+    writePicture("pics/a.png", 8, 6, kRed);
+    writePicture("pics/b.png", 5, 5, kBlue);
+    const struct {
+        const char* name;
+        std::function<void(ZySprite*)> after; // what happens while "a" loads in the background
+        const char* shown;                    // null: the placeholder
+        bool loaded;
+    } cases[] = {
+        {"a picture set at once", [](ZySprite* s) { s->loadSpriteTexture("pics/b.png", false, true); },
+         "pics/b.png", true},
+        {"a sprite initialised anew", [](ZySprite* s) { ASSERT_TRUE(s->initWithFile("pics/b.png", true)); },
+         "pics/b.png", true},
+        {"a second background load", [](ZySprite* s) { s->loadSpriteTexture("pics/b.png", true, true); },
+         "pics/b.png", true},
+        {"an unload", [](ZySprite* s) { s->unloadSpriteTexture(); }, nullptr, false},
+        {"nothing", [](ZySprite*) {}, "pics/a.png", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::TextureCache::getInstance().removeAllTextures(); // so "a" really loads in the background
+        ZySprite* sprite = ZySprite::spriteWithoutLoad("pics/a.png");
+        ASSERT_NE(sprite, nullptr);
+        sprite->retain();
+        m_harness.stepFrames(1);
+        const uint32_t held = sprite->getReferenceCount();
+        sprite->loadSpriteTexture(true);
+        c.after(sprite);
+        ASSERT_TRUE(finishBackgroundLoads());
+        EXPECT_EQ(sprite->getTexture(), cached(c.shown ? c.shown : "base/none.png"));
+        EXPECT_EQ(sprite->isSpriteLoaded(), c.loaded);
+        EXPECT_EQ(sprite->getReferenceCount(), held) << "every load gave its reference back";
+        sprite->release();
+    }
 }
 
 TEST_F(ZySpriteTest, FailedBackgroundLoadLeavesThePlaceholder) {
