@@ -10,8 +10,8 @@ bool Scheduler::isPaused(const void* target) const {
     return std::find(m_pausedTargets.begin(), m_pausedTargets.end(), target) != m_pausedTargets.end();
 }
 
-void Scheduler::schedule(Callback callback, void* target, float interval, unsigned repeat, float delay, bool paused,
-                         const std::string& key) {
+void Scheduler::schedule(Callback callback, void* target, float interval, unsigned repeat, float delay,
+                         bool paused, const std::string& key) {
     for (auto& timer : m_timers) {
         if (!timer->removed && timer->target == target && timer->key == key) {
             timer->interval = interval;
@@ -31,7 +31,8 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
     if (paused) pauseTarget(target);
 }
 
-void Scheduler::schedule(Callback callback, void* target, float interval, bool paused, const std::string& key) {
+void Scheduler::schedule(Callback callback, void* target, float interval, bool paused,
+                         const std::string& key) {
     schedule(std::move(callback), target, interval, kRepeatForever, 0.f, paused, key);
 }
 
@@ -110,8 +111,10 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& timer : m_timers) timer->removed = true;
-    for (auto& entry : m_updates) entry->removed = true;
+    for (auto& timer : m_timers)
+        timer->removed = true;
+    for (auto& entry : m_updates)
+        entry->removed = true;
     m_pausedTargets.clear();
     m_needsCompaction = true;
     if (!m_updating) compact();
@@ -126,7 +129,9 @@ void Scheduler::resumeTarget(const void* target) {
                           m_pausedTargets.end());
 }
 
-bool Scheduler::isTargetPaused(const void* target) const { return isPaused(target); }
+bool Scheduler::isTargetPaused(const void* target) const {
+    return isPaused(target);
+}
 
 void Scheduler::performFunctionInMainThread(std::function<void()> task) {
     std::lock_guard lock(m_tasksMutex);
@@ -147,7 +152,8 @@ void Scheduler::runTimer(Timer& timer, float dt) {
         timer.elapsed -= timer.delay;
         timer.useDelay = false;
         ++timer.timesExecuted;
-        timer.callback(timer.delay);
+        // The call comes on a frame: it gets that frame's time step, as every-frame calls do.
+        timer.callback(dt);
         if (timer.removed) return;
         if (timer.repeat != kRepeatForever && timer.timesExecuted > timer.repeat) {
             timer.removed = true;
@@ -189,7 +195,8 @@ void Scheduler::update(float dt) {
         std::lock_guard lock(m_tasksMutex);
         tasks.swap(m_tasks);
     }
-    for (auto& task : tasks) task();
+    for (auto& task : tasks)
+        task();
 
     dt *= m_timeScale;
     m_updating = true;
@@ -205,8 +212,10 @@ void Scheduler::update(float dt) {
         runTimer(timer, dt);
     }
     m_updating = false;
-    for (auto& entry : m_updates) entry->fresh = false;
-    for (auto& timer : m_timers) timer->fresh = false;
+    for (auto& entry : m_updates)
+        entry->fresh = false;
+    for (auto& timer : m_timers)
+        timer->fresh = false;
     compact();
 }
 
@@ -215,8 +224,9 @@ void Scheduler::compact() {
     m_needsCompaction = false;
     m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [](const auto& t) { return t->removed; }),
                    m_timers.end());
-    m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(), [](const auto& e) { return e->removed; }),
-                    m_updates.end());
+    m_updates.erase(
+        std::remove_if(m_updates.begin(), m_updates.end(), [](const auto& e) { return e->removed; }),
+        m_updates.end());
     std::stable_sort(m_updates.begin(), m_updates.end(),
                      [](const auto& a, const auto& b) { return a->priority < b->priority; });
 }

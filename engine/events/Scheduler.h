@@ -26,9 +26,11 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    /// Fires `callback(elapsed)` every `interval` seconds (0 = every frame), 1 + `repeat` times
+    /// Fires `callback(seconds)` every `interval` seconds (0 = every frame), 1 + `repeat` times
     /// in all (`kRepeatForever` for no end). With `delay` > 0 the first call comes after `delay`,
-    /// else after `interval`. Scheduling an existing (target, key) only updates its interval.
+    /// else after `interval`. Interval calls get the interval; every-frame calls and the first
+    /// call after a delay get the frame's (time-scaled) step. Scheduling an existing (target, key) only
+    /// updates its interval.
     void schedule(Callback callback, void* target, float interval, unsigned repeat, float delay, bool paused,
                   const std::string& key);
     void schedule(Callback callback, void* target, float interval, bool paused, const std::string& key);

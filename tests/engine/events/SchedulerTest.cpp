@@ -49,6 +49,21 @@ TEST_F(SchedulerTest, IntervalRepeatAndDelayDecideWhenAndHowOftenATimerFires) {
     }
 }
 
+TEST_F(SchedulerTest, ADelayedCallGetsTheFrameStepNotItsDelay) {
+    for (const float scale : {1.f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        scheduler.setTimeScale(scale);
+        std::vector<float> seen;
+        scheduler.schedule([&](float dt) { seen.push_back(dt); }, &targetA, 0.f, 1, 0.2f, false, "k");
+        harness.stepFrames(60);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_NEAR(seen[0], scale / 60.f, 1e-5f) << "the first call, after the delay";
+        EXPECT_NEAR(seen[1], scale / 60.f, 1e-5f);
+        scheduler.unscheduleAllForTarget(&targetA);
+    }
+    scheduler.setTimeScale(1.f);
+}
+
 TEST_F(SchedulerTest, KeysAreScopedByTarget) {
     int a = 0, b = 0;
     scheduler.schedule([&](float) { ++a; }, &targetA, 0.f, false, "same");

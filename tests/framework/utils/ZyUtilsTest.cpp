@@ -74,7 +74,11 @@ TEST(ZyUtilsTimer, DelayedCallsRunOnceOnTheFrameTheirDelayHasPassed) {
         ran.push_back("now");
         seenDt = dt;
     });
-    ZyUtils::delayExecute(0.1f, [&](float) { ran.push_back("later"); });
+    float laterDt = 0.f;
+    ZyUtils::delayExecute(0.1f, [&](float dt) {
+        ran.push_back("later");
+        laterDt = dt;
+    });
     EXPECT_EQ(ZyUtilsTimer::getDelayedCallCount(), before + 2);
     const std::string key = "_utilsTimer" + std::to_string(before + 2);
     EXPECT_TRUE(eng::Stage::getInstance().getScheduler().isScheduled(key, ZyUtilsTimer::getInstance()));
@@ -88,6 +92,7 @@ TEST(ZyUtilsTimer, DelayedCallsRunOnceOnTheFrameTheirDelayHasPassed) {
     eng::Stage::getInstance().replaceScene(eng::Scene::create());
     harness.stepFrames(2);
     EXPECT_EQ(ran, (std::vector<std::string>{"now", "later"}));
+    EXPECT_NEAR(laterDt, 1.f / 60.f, 1e-4) << "the frame's time step, not the delay";
     harness.stepFrames(20);
     EXPECT_EQ(ran.size(), 2u);
     EXPECT_FALSE(eng::Stage::getInstance().getScheduler().isScheduled(key, ZyUtilsTimer::getInstance()));
