@@ -43,9 +43,18 @@ ZyButton* NxToolbar::addButton(const std::string& file, float x, float y, int ta
                                const std::string& selectedFrom, const std::string& selectedTo, int zOrder,
                                int priority) {
     ZyButton* button = ZyButton::create(file);
+    const bool backButton = tag == kTagBack || tag == kTagBackAlt || tag == kTagBackLast;
+    if (!button && backButton) {
+        // The back key clicks the back button: without its picture an empty button stands in,
+        // so the key still works (there is just nothing to tap).
+        ENG_LOG_WARN(
+            "ZyUtils", "%s: %s", "NxToolbar::addButton",
+            ("cannot load the back button picture " + file + "; the back key works without it").c_str());
+        button = ZyButton::create();
+    }
     if (!button) {
-        ENG_LOG_DEBUG("ZyUtils", "%s: %s", "NxToolbar::addButton",
-                      ("cannot load the button picture " + file).c_str());
+        ENG_LOG_WARN("ZyUtils", "%s: %s", "NxToolbar::addButton",
+                     ("cannot load the button picture " + file).c_str());
         return nullptr;
     }
     button->setPosition(x, y);

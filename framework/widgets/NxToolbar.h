@@ -45,7 +45,8 @@ public:
 
     /// A button from `file` at (x, y) with the tag and scale; its pressed picture replaces
     /// `selectedFrom` by `selectedTo` in the file name; it swallows touches at `priority`. Null
-    /// (logged) when the picture cannot be loaded.
+    /// (logged) when the picture cannot be loaded, except for a back button: an empty button
+    /// then stands in, so the back key still clicks it.
     ZyButton* addButton(const std::string& file, float x, float y, int tag, float scale = 1.f,
                         const std::string& selectedFrom = "", const std::string& selectedTo = "",
                         int zOrder = 0, int priority = 0);

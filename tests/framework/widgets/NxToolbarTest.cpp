@@ -1,4 +1,5 @@
 #include "HeadlessGL.h"
+#include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestHarness.h"
 
@@ -214,10 +215,21 @@ TEST_F(ToolbarTest, MusicButtonShowsTheStoredStateOnEntering) {
     EXPECT_EQ(music->getSpriteFileName(), NxToolbar::kDefaultMusicOffFile);
 }
 
-TEST_F(ToolbarTest, MissingPictureGivesNoButton) {
+TEST_F(ToolbarTest, MissingPictureGivesNoButtonButTheBackKeyStillWorks) {
     NxToolbar* toolbar = addToolbar();
+    sdtest::LogCapture log;
     EXPECT_EQ(toolbar->addButton("button/no_such_button.png", 0.f, 0.f, 7), nullptr);
     EXPECT_EQ(toolbar->getButtonByTag(7), nullptr);
+    EXPECT_TRUE(log.contains({"no_such_button.png"}, eng::LogLevel::Warning));
+
+    ZyButton* back = toolbar->addButton("button/no_such_back.png", 80.f, 60.f, NxToolbar::kTagBack);
+    ASSERT_NE(back, nullptr) << "an empty button stands in for the back button";
+    EXPECT_EQ(toolbar->getBackButton(), back);
+    EXPECT_EQ(back->getContentSize(), (eng::Size{0.f, 0.f})) << "nothing to see or tap";
+    EXPECT_TRUE(log.contains({"no_such_back.png"}, eng::LogLevel::Warning));
+    m_harness.stepFrames(1);
+    releaseKey(eng::KeyCode::Back);
+    EXPECT_EQ(m_clicks, (std::vector<int>{NxToolbar::kTagBack}));
 }
 
 // Pop-up menu ---------------------------------------------------------------------------------
