@@ -63,8 +63,9 @@ private:
 
 } // namespace
 
-Application::Application(AppListener& delegate, AppOptions options)
-    : m_delegate(delegate), m_options(std::move(options)) {}
+Application::Application(AppListener& delegate, AppOptions options, AppIdentity identity)
+    : m_delegate(delegate), m_options(std::move(options)), m_identity(std::move(identity)),
+      m_title(m_identity.title) {}
 
 Application::~Application() {
     close();
@@ -153,17 +154,22 @@ bool Application::shouldStop() const {
 
 bool Application::open() {
     Files& files = Files::getInstance();
-    if (!m_options.resourcesDir.empty()) {
-        if (!files.isDirectoryExist(m_options.resourcesDir)) {
-            ENG_LOG_ERROR(kTag, "open: the resource folder %s does not exist",
-                          m_options.resourcesDir.c_str());
+    std::string resources = m_options.resourcesDir;
+    if (resources.empty() && !m_identity.resourcesVariable.empty()) {
+        if (const char* named = std::getenv(m_identity.resourcesVariable.c_str()); named && *named)
+            resources = named;
+    }
+    if (!resources.empty()) {
+        if (!files.isDirectoryExist(resources)) {
+            ENG_LOG_ERROR(kTag, "open: the resource folder %s does not exist", resources.c_str());
             return false;
         }
-        files.setResourceRoot(m_options.resourcesDir);
+        files.setResourceRoot(resources);
     }
+    files.setDataFolderName(m_identity.dataFolderName);
     if (!m_options.dataDir.empty()) files.setWritablePath(m_options.dataDir);
 
-    if (!m_script.open(m_options.scriptPath, m_options.recordPath)) return false;
+    if (!m_script.open(m_options.scriptPath, m_options.recordPath, m_identity.programName)) return false;
     m_frameStats.clear();
 
     float scale = chooseWindowScale();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/app/AppIdentity.h"
 #include "engine/app/AppListener.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/EventTranslator.h"
@@ -43,7 +44,9 @@ class WindowGLContext;
 /// down. One instance at a time, on the main thread.
 class Application final {
 public:
-    Application(AppListener& delegate, AppOptions options);
+    /// `identity` names the program (title, data folder, resources variable); the options are
+    /// its command line's.
+    Application(AppListener& delegate, AppOptions options, AppIdentity identity = {});
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -75,6 +78,7 @@ public:
     [[nodiscard]] bool isDisplayStats() const { return m_displayStats; }
 
     [[nodiscard]] const AppOptions& getOptions() const { return m_options; }
+    [[nodiscard]] const AppIdentity& getIdentity() const { return m_identity; }
     [[nodiscard]] bool isHeadless() const { return m_options.headless; }
     /// Null before `run` has opened the view.
     [[nodiscard]] GLContext* getGLContext() const { return m_context.get(); }
@@ -141,7 +145,8 @@ private:
 
     AppListener& m_delegate;
     AppOptions m_options;
-    std::string m_title = "Sweet Days";
+    AppIdentity m_identity;
+    std::string m_title;
 
     bool m_sdlStarted = false;
     std::unique_ptr<GLContext> m_context;

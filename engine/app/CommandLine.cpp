@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace eng {
 
@@ -25,7 +26,7 @@ constexpr OptionSpec kOptions[] = {
     {"--seconds", ValueKind::Seconds, "S", "stop after S seconds"},
     {"--frames", ValueKind::Count, "N", "stop after N frames"},
     {"--seed", ValueKind::Seed, "N", "seed the random generator with N (same seed, same headless run)"},
-    {"--phase", ValueKind::Phase, "N", "start in phase N (1-9) through the loading scene"},
+    {"--phase", ValueKind::Phase, "N", "start in phase N (%s) through the loading scene"},
     {"--data-dir", ValueKind::Text, "DIR", "folder for saves, the album and temporary files"},
     {"--resources", ValueKind::Text, "DIR", "folder of the cooked resources"},
     {"--window-scale", ValueKind::Scale, "F",
@@ -64,7 +65,8 @@ bool parseInteger(const std::string& text, long long& out) {
 }
 
 // Returns an error message, or "" when the value was stored.
-std::string storeValue(AppOptions& options, const OptionSpec& option, const std::string& value) {
+std::string storeValue(AppOptions& options, const OptionSpec& option, const std::string& value,
+                       const AppIdentity& identity) {
     const std::string name = option.name;
     auto bad = [&](const char* expected) {
         return name + ": expected " + expected + ", got \"" + value + "\"";
@@ -105,7 +107,12 @@ std::string storeValue(AppOptions& options, const OptionSpec& option, const std:
     }
     case ValueKind::Phase: {
         long long phase = 0;
-        if (!parseInteger(value, phase) || phase < 1 || phase > 9) return bad("a phase number from 1 to 9");
+        if (identity.lastPhase < identity.firstPhase) return name + ": this program has no phases";
+        if (!parseInteger(value, phase) || phase < identity.firstPhase || phase > identity.lastPhase) {
+            const std::string expected = "a phase number from " + std::to_string(identity.firstPhase) +
+                                         " to " + std::to_string(identity.lastPhase);
+            return bad(expected.c_str());
+        }
         options.phase = static_cast<int>(phase);
         break;
     }
@@ -121,7 +128,7 @@ std::string storeValue(AppOptions& options, const OptionSpec& option, const std:
 
 } // namespace
 
-CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
+CommandLineResult parseCommandLine(const std::vector<std::string>& args, const AppIdentity& identity) {
     CommandLineResult result;
     AppOptions& options = result.options;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -162,7 +169,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             }
             value = args[++i];
         }
-        if (std::string error = storeValue(options, *option, value); !error.empty()) {
+        if (std::string error = storeValue(options, *option, value, identity); !error.empty()) {
             result.error = error;
             return result;
         }
@@ -170,15 +177,15 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     return result;
 }
 
-CommandLineResult parseCommandLine(int argc, const char* const* argv) {
+CommandLineResult parseCommandLine(int argc, const char* const* argv, const AppIdentity& identity) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
-    return parseCommandLine(args);
+    return parseCommandLine(args, identity);
 }
 
-std::string commandLineUsage(const std::string& programName) {
-    std::string text = "Usage: " + programName + " [options]\n\nOptions:\n";
+std::string commandLineUsage(const AppIdentity& identity) {
+    std::string text = "Usage: " + identity.programName + " [options]\n\nOptions:\n";
     for (const auto& option : kOptions) {
         std::string left = std::string("  ") + option.name;
         if (option.kind != ValueKind::None) left += std::string(" ") + option.valueName;
@@ -186,7 +193,13 @@ std::string commandLineUsage(const std::string& programName) {
             left.resize(24, ' ');
         else
             left += "  ";
-        text += left + option.help + "\n";
+        std::string help = option.help;
+        if (option.kind == ValueKind::Phase) {
+            const std::string range =
+                std::to_string(identity.firstPhase) + "-" + std::to_string(identity.lastPhase);
+            help.replace(help.find("%s"), 2, range);
+        }
+        text += left + help + "\n";
     }
     text += "\nWithout a display, run with --headless --script FILE to play a script offscreen.\n";
     return text;

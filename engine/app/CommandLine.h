@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/app/AppIdentity.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,11 +36,14 @@ struct CommandLineResult {
 };
 
 /// Parses `--name value` and `--name=value` options. Anything unknown, a missing or malformed
-/// value, or a stray positional argument is an error naming the culprit.
-[[nodiscard]] CommandLineResult parseCommandLine(const std::vector<std::string>& args);
-[[nodiscard]] CommandLineResult parseCommandLine(int argc, const char* const* argv);
+/// value (a phase outside the identity's range), or a stray positional argument is an error naming
+/// the culprit.
+[[nodiscard]] CommandLineResult parseCommandLine(const std::vector<std::string>& args,
+                                                 const AppIdentity& identity);
+[[nodiscard]] CommandLineResult parseCommandLine(int argc, const char* const* argv,
+                                                 const AppIdentity& identity);
 
 /// The `--help` text (every option with a line of explanation).
-[[nodiscard]] std::string commandLineUsage(const std::string& programName);
+[[nodiscard]] std::string commandLineUsage(const AppIdentity& identity);
 
 } // namespace eng

@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kTag = "Application";
 }
 
-bool ScriptSession::open(const std::string& scriptPath, const std::string& recordPath) {
+bool ScriptSession::open(const std::string& scriptPath, const std::string& recordPath,
+                         const std::string& programName) {
     close();
     m_scriptPath = scriptPath;
     m_recordPath = recordPath;
@@ -26,7 +27,7 @@ bool ScriptSession::open(const std::string& scriptPath, const std::string& recor
             ENG_LOG_ERROR(kTag, "open: cannot write the recording %s", recordPath.c_str());
             return false;
         }
-        m_recordFile << "# Input recorded by the game; play it with --script.\n";
+        m_recordFile << "# Input recorded by " << programName << "; play it with --script.\n";
     }
     return true;
 }

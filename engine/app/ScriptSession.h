@@ -16,9 +16,9 @@ namespace eng {
 /// Main thread only.
 class ScriptSession final {
 public:
-    /// Loads the script at `scriptPath` and starts the recording at `recordPath` ("" for none).
-    /// False (logged) when either fails.
-    bool open(const std::string& scriptPath, const std::string& recordPath);
+    /// Loads the script at `scriptPath` and starts the recording at `recordPath` ("" for none),
+    /// whose header names `programName`. False (logged) when either fails.
+    bool open(const std::string& scriptPath, const std::string& recordPath, const std::string& programName);
     /// Ends the recording with a quit at `elapsedSeconds` and closes it.
     void finish(double elapsedSeconds);
     void close();

@@ -40,16 +40,15 @@ std::string programFolder() {
 }
 
 std::string defaultResourceRoot() {
-    if (const char* env = std::getenv("SWEETDAYS_RESOURCES"); env && *env) return withSlash(env);
     return programFolder() + "resources/";
 }
 
-std::string defaultWritablePath() {
+std::string defaultWritablePath(const std::string& folderName) {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && xdg[0] == '/') {
-        return withSlash(xdg) + "sweetdays/";
+        return withSlash(xdg) + withSlash(folderName);
     }
     if (const char* home = std::getenv("HOME"); home && *home) {
-        return withSlash(home) + ".local/share/sweetdays/";
+        return withSlash(home) + ".local/share/" + withSlash(folderName);
     }
     // No home at all (a bare CI container): keep saves beside the program rather than failing.
     return programFolder() + "userdata/";
@@ -95,6 +94,7 @@ struct Files::Impl {
     std::string resourceRoot = defaultResourceRoot();
     std::vector<std::string> searchPaths;
     std::string writablePath; // empty until set or first used
+    std::string dataFolderName = "game";
 
     // Guards the caches and the writable path; reads may come from loader threads.
     mutable std::mutex mutex;
@@ -430,11 +430,16 @@ void Files::setWritablePath(const std::string& folder) {
     m_impl->writableCreated = false;
 }
 
+void Files::setDataFolderName(const std::string& name) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->dataFolderName = name.empty() ? std::string("game") : name;
+}
+
 std::string Files::getWritablePath() const {
     std::string path;
     {
         std::lock_guard lock(m_impl->mutex);
-        if (m_impl->writablePath.empty()) m_impl->writablePath = defaultWritablePath();
+        if (m_impl->writablePath.empty()) m_impl->writablePath = defaultWritablePath(m_impl->dataFolderName);
         path = m_impl->writablePath;
         if (m_impl->writableCreated) return path;
     }

@@ -19,8 +19,8 @@ class Files final {
 public:
     static Files& getInstance();
 
-    /// The folder the cooked resources are in (`--resources`, else $SWEETDAYS_RESOURCES, else
-    /// "resources" beside the program).
+    /// The folder the cooked resources are in (the application sets it from the command line or
+    /// its resources variable; by default "resources" beside the program).
     void setResourceRoot(const std::string& folder);
     [[nodiscard]] const std::string& getResourceRoot() const;
 
@@ -49,8 +49,11 @@ public:
     [[nodiscard]] std::vector<std::string> listFiles(const std::string& folder) const;
 
     /// The writable data folder, ending in '/', created on first use (`--data-dir`, else
-    /// $XDG_DATA_HOME/sweetdays, else ~/.local/share/sweetdays).
+    /// $XDG_DATA_HOME/<data folder name>, else ~/.local/share/<data folder name>).
     void setWritablePath(const std::string& folder);
+    /// The data folder's name under the data home when no writable folder is set ("game" until
+    /// the application names it).
+    void setDataFolderName(const std::string& name);
     [[nodiscard]] std::string getWritablePath() const;
 
     void purgeCachedEntries();

@@ -1,4 +1,5 @@
 #include "HeadlessGL.h"
+#include "engine/io/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,10 @@
 int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The program itself and the resource checks read the variable; the engine is told the folder.
     setenv("SWEETDAYS_RESOURCES", SD_BINARY_DIR "/resources", 0);
+    eng::Files::getInstance().setResourceRoot(std::getenv("SWEETDAYS_RESOURCES"));
+    eng::Files::getInstance().setDataFolderName("sweetdays");
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
     eng::test::releaseEngineForExit();

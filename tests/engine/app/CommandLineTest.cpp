@@ -5,11 +5,21 @@
 namespace eng {
 namespace {
 
+/// A program with nine phases, as the game is.
+AppIdentity ninePhases() {
+    AppIdentity identity;
+    identity.programName = "sweetdays";
+    identity.firstPhase = 1;
+    identity.lastPhase = 9;
+    return identity;
+}
+
 TEST(CommandLineTest, ReadsEveryOptionInBothForms) {
     auto result =
         parseCommandLine({"--headless", "--script", "a.txt", "--record=rec.txt", "--screenshot-dir", "shots",
                           "--seconds", "2.5", "--frames=90", "--seed", "-7", "--phase", "8", "--data-dir",
-                          "/tmp/d", "--resources=res", "--window-scale", "0.5", "--fps"});
+                          "/tmp/d", "--resources=res", "--window-scale", "0.5", "--fps"},
+                         ninePhases());
     ASSERT_TRUE(result.ok()) << result.error;
     const AppOptions& o = result.options;
     EXPECT_TRUE(o.headless);
@@ -29,7 +39,7 @@ TEST(CommandLineTest, ReadsEveryOptionInBothForms) {
 }
 
 TEST(CommandLineTest, NothingGivenMeansDefaults) {
-    auto result = parseCommandLine(std::vector<std::string>{});
+    auto result = parseCommandLine(std::vector<std::string>{}, ninePhases());
     ASSERT_TRUE(result.ok());
     EXPECT_FALSE(result.options.headless);
     EXPECT_FALSE(result.options.seed.has_value());
@@ -38,9 +48,9 @@ TEST(CommandLineTest, NothingGivenMeansDefaults) {
 }
 
 TEST(CommandLineTest, HelpInEitherSpelling) {
-    EXPECT_TRUE(parseCommandLine({"--help"}).options.help);
-    EXPECT_TRUE(parseCommandLine({"-h"}).options.help);
-    std::string usage = commandLineUsage("sweetdays");
+    EXPECT_TRUE(parseCommandLine({"--help"}, ninePhases()).options.help);
+    EXPECT_TRUE(parseCommandLine({"-h"}, ninePhases()).options.help);
+    std::string usage = commandLineUsage(ninePhases());
     for (const char* name : {"--headless", "--script FILE", "--record FILE", "--screenshot-dir DIR",
                              "--seconds S", "--frames N", "--seed N", "--data-dir DIR", "--resources DIR",
                              "--fps", "--help", "--window-scale F", "--phase N"}) {
@@ -73,15 +83,30 @@ TEST(CommandLineTest, RejectsBadInputNamingTheCulprit) {
         {{"--headless", "--frames"}, "--frames"},
     };
     for (const auto& c : cases) {
-        auto result = parseCommandLine(c.args);
+        auto result = parseCommandLine(c.args, ninePhases());
         EXPECT_FALSE(result.ok()) << c.args[0];
         EXPECT_NE(result.error.find(c.mentions), std::string::npos) << result.error;
     }
 }
 
+TEST(CommandLineTest, ThePhaseRangeAndNameComeFromTheProgram) {
+    AppIdentity three;
+    three.programName = "tiny";
+    three.firstPhase = 2;
+    three.lastPhase = 4;
+    EXPECT_TRUE(parseCommandLine({"--phase", "4"}, three).ok());
+    EXPECT_NE(parseCommandLine({"--phase", "5"}, three).error.find("from 2 to 4"), std::string::npos);
+    EXPECT_FALSE(parseCommandLine({"--phase", "1"}, three).ok());
+    const std::string usage = commandLineUsage(three);
+    EXPECT_EQ(usage.rfind("Usage: tiny ", 0), 0u) << usage;
+    EXPECT_NE(usage.find("phase N (2-4)"), std::string::npos) << usage;
+    // An engine program without phases takes no --phase at all.
+    EXPECT_NE(parseCommandLine({"--phase", "1"}, AppIdentity{}).error.find("no phases"), std::string::npos);
+}
+
 TEST(CommandLineTest, ArgvFormSkipsTheProgramName) {
     const char* argv[] = {"sweetdays", "--frames", "3"};
-    auto result = parseCommandLine(3, argv);
+    auto result = parseCommandLine(3, argv, ninePhases());
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(*result.options.frames, 3);
 }

@@ -51,7 +51,7 @@ TEST(FrameStatsTest, TheSummaryLineAndAnEmptyRun) {
 }
 
 TEST(FrameStatsTest, HelpSaysHeadlessRunsAreAtHalfScale) {
-    const std::string usage = eng::commandLineUsage("game");
+    const std::string usage = eng::commandLineUsage(eng::AppIdentity{});
     EXPECT_NE(usage.find("0.5 headless, 1 for full resolution"), std::string::npos) << usage;
     EXPECT_NE(usage.find("main-thread CPU"), std::string::npos) << usage;
 }

@@ -256,6 +256,7 @@ TEST(FileUtilsWritablePath, IsCreatedAndEndsInASlash) {
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     std::string savedXdg = oldXdg ? oldXdg : "";
     setenv("XDG_DATA_HOME", (home / "xdg").c_str(), 1);
+    files.setDataFolderName("sweetdays");
     files.setWritablePath("");
     EXPECT_EQ(files.getWritablePath(), home / "xdg/sweetdays/");
     EXPECT_TRUE(files.isDirectoryExist(home / "xdg/sweetdays"));

@@ -6,6 +6,7 @@
 #include "platform/DesktopPlatform.h"
 #include "platform/NativeEntry.h"
 #include "shell/AppShell.h"
+#include "shell/GameNumber.h"
 
 #include <cstdio>
 #include <string>
@@ -34,20 +35,33 @@ private:
     plat::DesktopPlatform& m_platform;
 };
 
+// What the engine is told about the game it runs.
+eng::AppIdentity gameIdentity() {
+    eng::AppIdentity identity;
+    identity.programName = "sweetdays";
+    identity.title = "Sweet Days";
+    identity.dataFolderName = "sweetdays";
+    identity.resourcesVariable = "SWEETDAYS_RESOURCES";
+    identity.firstPhase = kFirstGameNumber;
+    identity.lastPhase = kLastGameNumber;
+    return identity;
+}
+
 } // namespace
 
 // The sweetdays program: splash, then the welcome phase (or `--phase N` through the loading scene).
 int main(int argc, char** argv) {
-    const std::string program = "sweetdays";
-    eng::CommandLineResult parsed = eng::parseCommandLine(argc, argv);
+    const eng::AppIdentity identity = gameIdentity();
+    const std::string& program = identity.programName;
+    eng::CommandLineResult parsed = eng::parseCommandLine(argc, argv, identity);
     if (!parsed.ok()) {
         std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), parsed.error.c_str(),
-                     eng::commandLineUsage(program).c_str());
+                     eng::commandLineUsage(identity).c_str());
         return 2;
     }
     const eng::AppOptions& options = parsed.options;
     if (options.help) {
-        std::fputs(eng::commandLineUsage(program).c_str(), stdout);
+        std::fputs(eng::commandLineUsage(identity).c_str(), stdout);
         return 0;
     }
 
@@ -61,7 +75,7 @@ int main(int argc, char** argv) {
     AppShell game;
     game.setStartPhase(options.phase);
     Program delegate(game, platform);
-    eng::Application app(delegate, options);
+    eng::Application app(delegate, options, identity);
     app.setDialogAnswerHandler([&platform](const std::string& text) { platform.pushAnswer(text); });
     app.setFrameHook([&platform]() { platform.update(); });
     plat::setQuitHandler([&app]() { app.quit(); });
