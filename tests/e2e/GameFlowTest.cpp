@@ -93,7 +93,7 @@ struct Rgb {
 // Each page's own background, as seen in the bottom-right corner, where nothing else is drawn.
 constexpr Rgb kWelcome{143, 217, 184}; // the home page's meadow
 constexpr Rgb kStory{250, 236, 230};
-constexpr Rgb kSpa{226, 244, 250};
+constexpr Rgb kSpa{255, 248, 240}; // the spa's cream page bar
 constexpr Rgb kCoffee{248, 238, 226};
 constexpr Rgb kMap{246, 246, 228};
 constexpr Rgb kBlack{0, 0, 0};
