@@ -1,13 +1,10 @@
 #include "framework/layout/ZyLayerJson.h"
 
 #include "engine/base/Log.h"
-#include "engine/io/Files.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/TileMap.h"
 #include "framework/layout/ZyActionTimeline.h"
-#include "framework/layout/ZyLayerJson1x.h"
-#include "framework/layout/ZyLayerJson2x.h"
 #include "framework/layout/ZySkeletonAnimation.h"
 #include "framework/layout/ZySkeletonDataCache.h"
 #include "framework/nodes/ZyButton.h"
@@ -66,39 +63,6 @@ void ZyLayerJson::alignVerticalList(eng::Node* list) {
         child->setPositionY(child->getPositionY() - excess);
         if (ZyBase* base = ZyBase::convertToZyBase(child)) base->saveCurrentPosition();
     }
-}
-
-ZyLayerJson* ZyLayerJson::create(const std::string& path) {
-    const std::optional<std::string> text = eng::Files::getInstance().getStringFromFile(path);
-    if (!text) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson::create", (path + ": missing or unreadable").c_str());
-        return nullptr;
-    }
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (auto error = parser.parse(simdjson::padded_string(*text)).get(root)) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson::create",
-                      (path + ": not valid JSON (" + simdjson::error_message(error) + ")").c_str());
-        return nullptr;
-    }
-    if (!root.is_object()) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson::create",
-                      (path + ": the top level is not an object").c_str());
-        return nullptr;
-    }
-    simdjson::dom::element widgetTree;
-    ZyLayerJson* layout = nullptr;
-    if (root.at_key("widgetTree").get(widgetTree) == simdjson::SUCCESS) {
-        layout = new ZyLayerJson1x();
-    } else {
-        layout = new ZyLayerJson2x();
-    }
-    if (!layout->initFromJson(root, path)) {
-        delete layout;
-        return nullptr;
-    }
-    layout->autorelease();
-    return layout;
 }
 
 eng::Node* ZyLayerJson::createJsonNodeByType(const std::string& /*name*/, JsonNodeType kind,

@@ -13,8 +13,6 @@
 #include <cstdlib>
 #include <limits>
 
-bool ZyCanvas::s_useRenderQueueMode = true;
-
 namespace {
 
 constexpr const char* kTag = "ZyUtils";
@@ -164,7 +162,7 @@ void ZyCanvas::setPen(ZyPen* pen) {
 // Clearing ---------------------------------------------------------------------------------------
 
 void ZyCanvas::clear(float r, float g, float b, float a) {
-    if (!s_useRenderQueueMode) eng::Renderer::getInstance().render();
+    if (!ZyPaintQueue::isOn()) eng::Renderer::getInstance().render();
     if (m_render) m_render->clear(r, g, b, a);
 }
 
@@ -215,7 +213,7 @@ void ZyCanvas::endDraw() {
         // temporary render is next shown or merged, not after every piece of the stroke.
         m_penRendersDirty = true;
     }
-    if (s_useRenderQueueMode) {
+    if (ZyPaintQueue::isOn()) {
         eng::Renderer::getInstance().render();
         if (m_pen) {
             m_pen->resetBatchIndex();

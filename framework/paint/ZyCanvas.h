@@ -4,6 +4,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 #include "framework/nodes/ZyLayer.h"
+#include "framework/paint/ZyPaintQueue.h"
 
 #include <functional>
 #include <vector>
@@ -150,8 +151,8 @@ public:
 
     /// Whether stamps are queued and flushed at the end of each drawing bracket (the default) or
     /// drawn one by one at their place in the order. Shared by every canvas and pen.
-    static void setUseRenderQueueMode(bool on) { s_useRenderQueueMode = on; }
-    [[nodiscard]] static bool isUseRenderQueueMode() { return s_useRenderQueueMode; }
+    static void setUseRenderQueueMode(bool on) { ZyPaintQueue::setOn(on); }
+    [[nodiscard]] static bool isUseRenderQueueMode() { return ZyPaintQueue::isOn(); }
 
     // Touch model --------------------------------------------------------------------------------
     [[nodiscard]] bool containsTouchLocation(eng::Touch* touch) override;
@@ -214,6 +215,4 @@ private:
     ZyCanvasUndoCallback m_onUndoChanged;
 
     std::vector<eng::RgbColor> m_randomColors;
-
-    static bool s_useRenderQueueMode;
 };

@@ -4,7 +4,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
-#include "framework/paint/ZyCanvas.h"
+#include "framework/paint/ZyPaintQueue.h"
 #include "framework/paint/ZyPenSprite.h"
 #include "framework/utils/ZyUtils.h"
 
@@ -154,7 +154,7 @@ void ZyPen::visitStamp(const eng::Vec2& point, const eng::Vec2& from, bool turn)
     if (!m_stamp) return;
     // The renderer copies a stamp's vertices when it is queued, so one sprite serves every stamp
     // of a pass; the batch index still counts the pass's stamps.
-    if (ZyCanvas::isUseRenderQueueMode()) ++m_batchIndex;
+    if (ZyPaintQueue::isOn()) ++m_batchIndex;
     ++m_stampCount;
     m_stamp->setPosition(point);
     if (m_randomColorEveryPoint)

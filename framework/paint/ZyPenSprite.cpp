@@ -3,7 +3,7 @@
 #include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
-#include "framework/paint/ZyCanvas.h"
+#include "framework/paint/ZyPaintQueue.h"
 
 #include <memory>
 #include <type_traits>
@@ -45,7 +45,7 @@ bool ZyPenSprite::initWithTexture(eng::Texture* texture) {
 }
 
 void ZyPenSprite::draw(eng::Renderer& renderer, const eng::AffineTransform& transform, uint32_t flags) {
-    if (ZyCanvas::isUseRenderQueueMode()) {
+    if (ZyPaintQueue::isOn()) {
         Sprite::draw(renderer, transform, flags);
         return;
     }

@@ -4,7 +4,6 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Stage.h"
-#include "framework/nodes/ZyBase.h"
 
 namespace {
 constexpr const char* kTag = "ZyUtils";
@@ -65,35 +64,6 @@ eng::Vec2 ZyUtils::getNodeToWorldRotationXY(eng::Node* node) {
         rotation.y += n->getRotationSkewY();
     }
     return rotation;
-}
-
-eng::ParticleSystem* ZyUtils::playParticle(const std::string& file, eng::Node* parent, int zOrder,
-                                           bool autoRemove, bool atCentre, const eng::Vec2& position,
-                                           float scale, float rotation) {
-    if (!parent) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "playParticle", ("no parent for " + file).c_str());
-        return nullptr;
-    }
-    eng::ParticleSystem* particle = eng::ParticleSystem::create(file);
-    if (!particle) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "playParticle", ("cannot load " + file).c_str());
-        return nullptr;
-    }
-    particle->setAutoRemoveOnFinish(autoRemove);
-    if (atCentre) {
-        if (ZyBase* base = ZyBase::convertToZyBase(parent)) {
-            particle->setPosition(base->getContentRectInNode().getCenter());
-        } else {
-            const eng::Size& size = parent->getContentSize();
-            particle->setPosition(size.width * 0.5f, size.height * 0.5f);
-        }
-    } else {
-        particle->setPosition(position);
-    }
-    particle->setScale(scale);
-    particle->setRotation(rotation);
-    parent->addChild(particle, zOrder, file);
-    return particle;
 }
 
 void ZyUtils::clearCcpArray(std::vector<eng::Vec2*>* list) {
