@@ -360,6 +360,98 @@ def category_icons():
         write("game/04_dressUp/ui/cat%03d.png" % n, text)
 
 
+# The scene: background, bars, toggle and the layout ----------------------------------------------
+
+def scene_art():
+    s = fig.stroke
+    # The boutique: striped wall, an arched mirror, curtains, a clothes rail, wooden floor, a podium.
+    wall = ['<rect width="768" height="1363" fill="%s"/>' % PETAL]
+    for x in range(0, 768, 64):
+        wall.append('<rect x="%d" y="0" width="30" height="1000" fill="%s" opacity="0.55"/>' % (x + 17, CREAM))
+    wall.append('<rect x="0" y="930" width="768" height="70" fill="%s"/>' % BLUSH)
+    wall.append('<path d="M0,930 L768,930" %s/><path d="M0,1000 L768,1000" %s/>' % (s(4), s(4)))
+    wall.append('<path d="M0,1000 L768,1000 L768,1363 L0,1363 Z" fill="%s"/>' % fig.light(PEACH, 0.35))
+    for x in range(-40, 800, 120):
+        wall.append('<path d="M%d,1000 L%d,1363" stroke="%s" stroke-width="3" opacity="0.5"/>' % (x, x - 60 + (x - 384) // 3, fig.shade(PEACH, 0.08)))
+    mirror = ('<path d="M234,900 L234,330 C234,170 534,170 534,330 L534,900 Z" fill="%s" %s/>' % (fig.shade(BUTTER, 0.05), s(5))
+              + '<path d="M256,900 L256,336 C256,200 512,200 512,336 L512,900 Z" fill="%s" %s/>' % (fig.light(SKY, 0.55), s(3))
+              + '<path d="M300,380 L360,300 M300,460 L420,300" stroke="#fff" stroke-width="12" stroke-linecap="round" opacity="0.6"/>'
+              + heart(384, 222, 22, ROSE))
+    curtains = "".join(path for path in (
+        '<path d="M0,0 L150,0 C130,200 150,500 90,760 C60,800 20,800 0,790 Z" fill="%s" %s/>' % (ROSE, s(4)),
+        '<path d="M768,0 L618,0 C638,200 618,500 678,760 C708,800 748,800 768,790 Z" fill="%s" %s/>' % (ROSE, s(4)),
+        '<path d="M0,0 L768,0 L768,70 Q700,110 640,70 Q576,110 512,70 Q448,110 384,70 Q320,110 256,70 Q192,110 128,70 Q64,110 0,70 Z" fill="%s" %s/>' % (fig.shade(ROSE, 0.1), s(4)),
+        '<path d="M120,460 Q70,480 30,460" fill="none" stroke="%s" stroke-width="10" stroke-linecap="round"/>' % BUTTER,
+        '<path d="M648,460 Q698,480 738,460" fill="none" stroke="%s" stroke-width="10" stroke-linecap="round"/>' % BUTTER))
+    rail = ['<path d="M560,560 L740,560" stroke="%s" stroke-width="8" stroke-linecap="round"/>' % PLUM,
+            '<path d="M574,560 L574,990 M726,560 L726,990" stroke="%s" stroke-width="7" stroke-linecap="round"/>' % PLUM]
+    for i, col in enumerate((LAV, MINT, SKY, BUTTER)):
+        x = 596 + i * 36
+        rail.append('<path d="M%d,560 l0,16" %s/>' % (x, s(3)))
+        rail.append('<path d="M%d,576 L%d,590 L%d,700 Q%d,712 %d,700 L%d,590 Z" fill="%s" %s/>' % (x - 14, x - 16, x - 22, x, x + 22, x + 16, col, s(3)))
+    stars = "".join(sparkle(x, y, 10, "#fff") for x, y in ((200, 840), (560, 860), (300, 260), (470, 260), (170, 600), (600, 420)))
+    podium = ('<ellipse cx="388" cy="1143" rx="250" ry="58" fill="%s"/>' % fig.shade(BLUSH, 0.15)
+              + '<ellipse cx="388" cy="1130" rx="250" ry="58" fill="%s" %s/>' % (BLUSH, s(4))
+              + '<ellipse cx="388" cy="1126" rx="200" ry="40" fill="%s" opacity="0.7"/>' % PETAL
+              + '<ellipse cx="112" cy="1050" rx="80" ry="18" fill="%s" opacity="0.2"/>' % PLUM)
+    # SVG y runs down: the podium sits under her feet at design y 220 (1363 - 220 = 1143).
+    bg = ('<svg xmlns="http://www.w3.org/2000/svg" width="768" height="1363" viewBox="0 0 768 1363">\n'
+          + "".join(wall) + mirror + "".join(rail) + curtains + stars + podium + "\n</svg>\n")
+    write("game/04_dressUp/bg.png", bg)
+    bar = ('<svg xmlns="http://www.w3.org/2000/svg" width="768" height="150" viewBox="0 0 768 150">\n'
+           + '<path d="M-10,150 L-10,30 Q-10,8 14,8 L754,8 Q778,8 778,30 L778,150 Z" fill="%s" %s/>' % (wr.WHITE, s(4))
+           + '<path d="M6,150 L6,34 Q6,22 20,22 L748,22 Q762,22 762,34 L762,150 Z" fill="%s"/>' % PETAL
+           + "".join(heart(x, 16, 5, ROSE, ROSE, 1) for x in range(40, 768, 90)) + "\n</svg>\n")
+    write("game/04_dressUp/ui/bottomBar.png", bar)
+    side = ('<svg xmlns="http://www.w3.org/2000/svg" width="150" height="940" viewBox="0 0 150 940">\n'
+            + '<rect x="3" y="3" width="160" height="934" rx="40" fill="%s" %s/>' % (wr.WHITE, s(4))
+            + '<rect x="12" y="14" width="150" height="912" rx="32" fill="%s"/>' % PETAL + "\n</svg>\n")
+    write("game/04_dressUp/ui/sideBar.png", side)
+    for name, up in (("down", False), ("up", True)):
+        arrow = "M26,22 L40,36 L54,22" if not up else "M26,36 L40,22 L54,36"
+        write("game/04_dressUp/ui/%s.png" % name,
+              '<svg xmlns="http://www.w3.org/2000/svg" width="80" height="62" viewBox="0 0 80 62">\n'
+              + '<path d="M4,58 L4,22 Q4,4 22,4 L58,4 Q76,4 76,22 L76,58 Z" fill="%s" %s/>' % (LAV, s(4))
+              + '<path d="%s" fill="none" stroke="#fff" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>' % arrow
+              + "\n</svg>\n")
+
+
+def layout():
+    kids = [{"type": "sprite", "name": "bg", "file": "game/04_dressUp/bg.png", "pos": [384, 681.5]},
+            {"type": "spine", "name": "ani_girl", "skeleton": "game/spine/ellie/ellie.json", "pos": [112, 313],
+             "scale": 0.56, "animation": "aniIdle"},
+            {"type": "spine", "name": "dog", "skeleton": "game/spine/dog/dog.json", "pos": [560, 220],
+             "animation": "aniIdle", "visible": False},
+            {"type": "spine", "name": "qiqiu", "skeleton": "game/spine/qiqiu/qiqiu.json", "pos": [520, 660],
+             "animation": "aniIdle", "visible": False},
+            {"type": "spine", "name": "ani_model", "skeleton": "game/spine/mira/mira.json", "pos": [388, 220],
+             "scale": 0.9, "animation": "aniIdle"}]
+    cats = []
+    for i, (n, word, count) in enumerate(CATEGORIES):
+        cats.append({"type": "sprite", "name": "%03d" % n, "file": "game/04_dressUp/ui/cat%03d.png" % n,
+                     "pos": [62 + i * 116, 62], "tag": n, "repeat": True})
+    bottom = {"type": "sprite", "name": "bottomBar", "file": "game/04_dressUp/ui/bottomBar.png", "pos": [384, 75],
+              "children": [{"type": "scroll", "name": "bottomBarScrollView", "size": [768, 130], "pos": [0, 4],
+                            "direction": "Horizontal", "clip": True, "children": cats}]}
+    bars = []
+    for n, word, count in CATEGORIES:
+        items = [{"type": "sprite", "name": "%03d" % k, "file": "game/04_dressUp/thumb/%s/%03d.png" % (word, k),
+                  "pos": [70, 912 - 64 - (k - 1) * 124], "tag": n, "repeat": True} for k in range(1, count + 1)]
+        bars.append({"type": "scroll", "name": "%sScrollView%03d" % (word, n), "size": [140, 912], "pos": [6, 14],
+                     "direction": "Vertical", "clip": True, "visible": False, "children": items})
+    side = {"type": "sprite", "name": "sideBar", "file": "game/04_dressUp/ui/sideBar.png", "pos": [693, 720],
+            "children": bars}
+    kids += [bottom, side,
+             {"type": "sprite", "name": "down", "file": "game/04_dressUp/ui/down.png", "pos": [712, 180]},
+             {"type": "sprite", "name": "next", "file": "button/camera.png", "pos": [696, 1290]},
+             {"type": "sprite", "name": "camera", "file": "button/map.png", "pos": [66, 1290]},
+             {"type": "sprite", "name": "reset", "file": "button/reset.png", "pos": [66, 1176]}]
+    desc = {"name": "06_dressup001", "root": {"type": "layer", "name": "dressup", "size": [768, 1363], "children": kids}}
+    with open(os.path.join(ASSETS, "layouts", "06_dressup001.layout.json"), "w") as f:
+        json.dump(desc, f, indent=1)
+        f.write("\n")
+
+
 def main():
     shutil.rmtree(os.path.join(DRESSUP_ART, "clothes"), ignore_errors=True)
     shutil.rmtree(os.path.join(DRESSUP_ART, "thumb"), ignore_errors=True)
@@ -369,6 +461,8 @@ def main():
         write(rel, fig.SLOT_BOX[slot].svg(body))
     thumbnails(pictures)
     category_icons()
+    scene_art()
+    layout()
     mira()
     ellie()
     dog()
