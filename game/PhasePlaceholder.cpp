@@ -4,11 +4,13 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Stage.h"
+#include "framework/layout/ZySkeletonAnimation.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/utils/Common.h"
 #include "framework/utils/ZyUtils.h"
 #include "framework/widgets/NxToolbar.h"
 #include "game/MLove.h"
+#include "game/MUtils.h"
 #include "shell/Loading.h"
 #include "shell/PLoader.h"
 
@@ -140,6 +142,7 @@ bool PhasePlaceholder::init(GameNumber gameNumber, void* userData) {
             y -= kRowStep;
         }
         addDestination(GameNumberWelcome, "Home", y);
+        addDressedHeroine({win.width - 76.f, 12.f}, 0.34f);
         break;
     default:
         addDestination(GameNumberMap, "Back to the map", y);
@@ -161,6 +164,29 @@ bool PhasePlaceholder::init(GameNumber gameNumber, void* userData) {
         });
     }
     return true;
+}
+
+void PhasePlaceholder::addDressedHeroine(const eng::Vec2& position, float scale) {
+    // She wears the look the dress-up shop left her in, with her companion when a prop asks.
+    ZySkeletonAnimation* heroine =
+        ZySkeletonAnimation::createWithFile("game/spine/mira/mira.json", "game/spine/mira/mira.atlas");
+    if (!heroine) return;
+    heroine->setName("girl");
+    heroine->setPosition(position);
+    heroine->setScale(scale);
+    addChild(heroine, 2);
+    for (const char* name : {"dog", "qiqiu"}) {
+        const std::string path = std::string("game/spine/") + name + "/" + name;
+        ZySkeletonAnimation* companion = ZySkeletonAnimation::createWithFile(path + ".json", path + ".atlas");
+        if (!companion) continue;
+        companion->setName(name);
+        companion->setVisible(false);
+        companion->setScale(scale);
+        addChild(companion, 2);
+        heroine->bindNodeToBone(companion, name);
+    }
+    MUtils::setDressInfo(heroine);
+    heroine->playAnimation("aniIdle", true, 0);
 }
 
 ZyLayer* PhasePlaceholder::addDestination(GameNumber destination, const std::string& text, float y) {

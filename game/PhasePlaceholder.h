@@ -46,6 +46,8 @@ public:
 
 private:
     ZyLayer* addDestination(GameNumber destination, const std::string& text, float y);
+    /// Mira's skeleton in the current look, with her companions, standing at `position`.
+    void addDressedHeroine(const eng::Vec2& position, float scale);
 
     GameNumber m_gameNumber = GameNumberWelcome;
     std::vector<GameNumber> m_destinations;

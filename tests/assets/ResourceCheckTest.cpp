@@ -3,6 +3,8 @@
 
 #include "ResourceFiles.h"
 
+#include "game/MUtils.h"
+
 #include "engine/io/PropertyList.h"
 #include "engine/particles/ParticleConfig.h"
 #include "engine/scene/BitmapFont.h"
@@ -362,9 +364,14 @@ TEST(Resources, LayoutsNameOnlyLoadableFilesAndTheirOwnNodes) {
         std::set<std::string> names;
         // Parts every tool of a kind carries under one name, which the game finds through the tool.
         const std::set<std::string> partsOfATool = {"draw", "particle", "new"};
+        // Items of a bar are named by their number ("001"), in every bar of the layout.
+        auto isItemNumber = [](const std::string& n) {
+            return n.size() == 3 &&
+                   std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
         for (const std::string& n : info.nodeNames) {
             EXPECT_FALSE(n.empty()) << "a node without a name";
-            EXPECT_TRUE(names.insert(n).second || partsOfATool.count(n))
+            EXPECT_TRUE(names.insert(n).second || partsOfATool.count(n) || isItemNumber(n))
                 << "the node name " << n << " is used twice";
         }
         const std::set<long long> tags(info.nodeActionTags.begin(), info.nodeActionTags.end());
@@ -814,9 +821,9 @@ TEST(Resources, BitmapFontsLoadWithTheGameReaderAndStayOnTheirPages) {
 
 namespace {
 
-std::unique_ptr<eng::skel::SkeletonData> readCookedSkeleton(const std::string& path,
-                                                             std::unique_ptr<eng::skel::Atlas>& atlas,
-                                                             std::unique_ptr<eng::skel::AtlasAttachmentFactory>& loader) {
+std::unique_ptr<eng::skel::SkeletonData>
+readCookedSkeleton(const std::string& path, std::unique_ptr<eng::skel::Atlas>& atlas,
+                   std::unique_ptr<eng::skel::AtlasAttachmentFactory>& loader) {
     atlas = eng::skel::Atlas::createFromFile((resourcesDir() / (path + ".atlas")).string(), nullptr);
     if (!atlas) return nullptr;
     loader = std::make_unique<eng::skel::AtlasAttachmentFactory>(*atlas);
@@ -834,12 +841,15 @@ TEST(Resources, HeroineSkeletonHasEverySlotBoneSkinAndAnimation) {
     std::unique_ptr<eng::skel::AtlasAttachmentFactory> loader;
     auto data = readCookedSkeleton("game/spine/mira/mira", atlas, loader);
     ASSERT_NE(data, nullptr);
-    for (const char* slot : {"face", "yanying", "s", "s01", "s02", "x", "x01", "t", "t01", "t02", "t03", "t04",
-                             "t05", "shoe", "tiara", "necklace", "earings", "bracelet01", "bracelet02", "prop_01",
-                             "prop_02", "prop_03", "prop_05", "prop01", "prop02"}) {
+    for (const char* slot :
+         {"face",    "yanying",  "s",       "s01",        "s02",        "x",       "x01",
+          "t",       "t01",      "t02",     "t03",        "t04",        "t05",     "shoe",
+          "tiara",   "necklace", "earings", "bracelet01", "bracelet02", "prop_01", "prop_02",
+          "prop_03", "prop_05",  "prop01",  "prop02"}) {
         const eng::skel::SlotData* found = data->findSlot(slot);
         ASSERT_NE(found, nullptr) << slot;
-        const eng::skel::Attachment* frame = data->defaultSkin->getAttachment(found->index, found->attachmentName);
+        const eng::skel::Attachment* frame =
+            data->defaultSkin->getAttachment(found->index, found->attachmentName);
         EXPECT_NE(frame, nullptr) << slot << " has no frame for its pictures";
     }
     for (const char* bone : {"dog", "qiqiu"})
@@ -859,4 +869,33 @@ TEST(Resources, HeroineSkeletonHasEverySlotBoneSkinAndAnimation) {
         ASSERT_NE(other, nullptr) << companion;
         EXPECT_NE(other->findAnimation("aniIdle"), nullptr) << companion;
     }
+}
+
+// The dress-up bars offer items by number; every item of every bar has its thumbnail and every
+// slot picture the dressing tables put on for it.
+TEST(Resources, EveryItemOfTheDressUpBarsHasItsPictures) {
+    const LayoutInfo info = readLayout(resourcesDir() / "game/json/06_dressup001.json");
+    ASSERT_TRUE(info.ok) << info.error;
+    const std::vector<std::string>& words = MUtils::getDressCategories();
+    const std::map<std::string, int> offered = {
+        {"hair", 10},     {"dress", 15},    {"waist", 15}, {"pants", 10},   {"shoe", 10},
+        {"bracelet", 16}, {"necklace", 16}, {"tiara", 16}, {"earings", 16}, {"prop", 16}};
+    for (size_t i = 0; i < words.size(); ++i) {
+        char bar[40];
+        std::snprintf(bar, sizeof bar, "%sScrollView%03zu", words[i].c_str(), i + 1);
+        EXPECT_NE(std::find(info.nodeNames.begin(), info.nodeNames.end(), bar), info.nodeNames.end()) << bar;
+        for (int n = 1; n <= offered.at(words[i]); ++n) {
+            char thumbnail[64];
+            std::snprintf(thumbnail, sizeof thumbnail, "game/04_dressUp/thumb/%s/%03d.png", words[i].c_str(),
+                          n);
+            EXPECT_TRUE(decodePng(resourcesDir() / thumbnail).ok) << thumbnail;
+            for (const MUtils::SlotPicture& picture : MUtils::getDressPictures(words[i], n))
+                EXPECT_TRUE(decodePng(resourcesDir() / picture.file).ok)
+                    << words[i] << " " << n << ": " << picture.file;
+        }
+    }
+    for (const char* picture :
+         {"game/04_dressUp/bg.png", "game/04_dressUp/ui/up.png", "game/04_dressUp/ui/down.png",
+          "button/map.png", "button/camera.png", "button/reset.png"})
+        EXPECT_TRUE(decodePng(resourcesDir() / picture).ok) << picture;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -172,3 +173,35 @@ TEST(HeadlessRunTest, BadInputEndsWithAClearMessageAndAFailureStatus) {
 }
 
 } // namespace
+
+// The dress-up shop played from its own start: an item of every category, the reset, the photo in
+// the phone frame kept in the album, and the map after it with Mira in the dress she chose.
+TEST(HeadlessRunTest, DressUpScriptDressesHerAndTheMapShowsTheOutfit) {
+    sdtest::TempFolder folder;
+    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/dressup.txt",
+                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
+                                        "--seed", "3", "--phase", "4"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
+    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 10u) << run.out;
+
+    // The kept photo is in the album's folder.
+    int photos = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "data/tmp")) {
+        const std::string name = entry.path().filename().string();
+        photos += name.rfind("SweetDays2", 0) == 0 && name.size() == std::string("SweetDays").size() + 18;
+    }
+    EXPECT_EQ(photos, 1);
+
+    // On the map she stands in the bottom-right corner in the mint dress (picture 3) of the photo.
+    eng::Image* map = eng::Image::create();
+    ASSERT_TRUE(map->initWithImageFile(folder / "shots/10-map.png"));
+    int mint = 0;
+    for (int y = 600; y < 660; ++y) {
+        for (int x = 330; x < 375; ++x) {
+            const eng::RgbaColor c = map->getPixel(x, y);
+            mint += std::abs(c.r - 0xA8) < 12 && std::abs(c.g - 0xE6) < 12 && std::abs(c.b - 0xCF) < 12;
+        }
+    }
+    EXPECT_GT(mint, 200) << "the dress of the photo is on the map";
+}
