@@ -20,6 +20,7 @@
 #include "framework/utils/Common.h"
 #include "framework/utils/ZyUtils.h"
 #include "framework/widgets/NxModalDialog.h"
+#include "framework/widgets/NxPlayerSurvey.h"
 #include "framework/widgets/NxPopupMenu.h"
 #include "framework/widgets/NxSnapshotLayerJson.h"
 #include "framework/widgets/NxToolbar.h"
@@ -71,6 +72,8 @@ bool skipsFirstSnapshotInterstitial(GameNumber number) {
 }
 
 } // namespace
+
+int PBase::s_pendingSurvey = -1;
 
 PBase::PBase() = default;
 
@@ -304,6 +307,11 @@ void PBase::onEnterTransitionDidFinish() {
     playGameBgMusic();
     startGame();
     scheduleOnce([this](float) { cleanUpUnusedResources(); }, kCleanUpDelay, "PBase::cleanUp");
+    if (s_pendingSurvey >= 0) {
+        const int type = s_pendingSurvey;
+        s_pendingSurvey = -1;
+        NxPlayerSurvey::showDialog(type, nullptr, nullptr, kSnapshotZOrder);
+    }
 }
 
 void PBase::onExitTransitionDidStart() {

@@ -144,6 +144,11 @@ public:
     /// Forgets which phases had their first snapshot closed (a fresh process, for tests).
     static void resetFirstSnapshotFlags();
 
+    /// A developer's look at a survey question: the next phase to enter shows the survey of
+    /// `type` (`NxSurveyType`) once; −1 cancels. The game itself never asks.
+    static void requestSurveyOnEntry(int type) { s_pendingSurvey = type; }
+    [[nodiscard]] static int getPendingSurvey() { return s_pendingSurvey; }
+
     // Node overrides ---------------------------------------------------------------------------
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;
@@ -156,6 +161,8 @@ protected:
     [[nodiscard]] eng::Vec2 adStripShownPosition(bool atTop) const;
 
 private:
+    static int s_pendingSurvey;
+
     void startAnalytics();
     void sendAnalytics();
     void cleanUpUnusedResources();

@@ -2,6 +2,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/base/Log.h"
 #include "engine/io/SettingsStore.h"
+#include "framework/widgets/NxPlayerSurvey.h"
 #include "game/PhasePlaceholder.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/NativeEntry.h"
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
 
     // Phases not written yet get their stand-in pages; the real ones registered themselves already.
     registerPlaceholderPhases();
+    if (!options.survey.empty())
+        PBase::requestSurveyOnEntry(options.survey == "gender" ? NxSurveyTypeGender
+                                    : options.survey == "age"  ? NxSurveyTypeAgePink
+                                                               : NxSurveyTypeAgeGreen);
     AppShell game;
     game.setStartPhase(options.phase);
     Program delegate(game, platform);

@@ -31,6 +31,10 @@ constexpr OptionSpec kOptions[] = {
     {"--resources", ValueKind::Text, "DIR", "folder of the cooked resources"},
     {"--window-scale", ValueKind::Scale, "F",
      "window pixels per design point (default: fit the screen; 0.5 headless, 1 for full resolution)"},
+    {"--survey", ValueKind::Text, "KIND",
+     "show the player survey's question on the first page (gender, age or age-green), for a look at it"},
+    {"--captions", ValueKind::None, "",
+     "show the words of every voiced line at the bottom while it is heard"},
     {"--fps", ValueKind::None, "",
      "show frame time, main-thread CPU and draw calls; print a frame summary at exit"},
     {"--help", ValueKind::None, "", "print this help and exit"},
@@ -86,6 +90,11 @@ std::string storeValue(AppOptions& options, const OptionSpec& option, const std:
             options.dataDir = value;
         else if (name == "--resources")
             options.resourcesDir = value;
+        else if (name == "--survey") {
+            if (value != "gender" && value != "age" && value != "age-green")
+                return bad("gender, age or age-green");
+            options.survey = value;
+        }
         break;
     case ValueKind::Seconds: {
         double seconds = 0;
@@ -158,6 +167,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args, const A
                 options.headless = true;
             else if (name == "--fps")
                 options.showFps = true;
+            else if (name == "--captions")
+                options.captions = true;
             else
                 options.help = true;
             continue;

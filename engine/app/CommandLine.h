@@ -26,6 +26,8 @@ struct AppOptions {
     std::optional<long long> seed;    ///< seeds the game's random generator
     std::optional<int> phase;         ///< start in this phase (through the loading scene)
     std::optional<float> windowScale; ///< window pixels per design point
+    std::string survey;    ///< a developer's look at a survey question: "gender", "age", "age-green"
+    bool captions = false; ///< show the words of voiced lines for this run
 };
 
 /// The outcome of parsing: the options, or an error message for the user (options not valid).

@@ -312,6 +312,10 @@ TEST(Resources, NamedPicturesExistAndDecode) {
         {"button/uiButton015.png", 64},
         {"button/uiButton016.png", 64},
         {"game/11_ui/welcome/forParents.png", 64},
+        {"game/info/close.png", 60},
+        {"playerSurvey/gender/card.png", 500},
+        {"playerSurvey/gender/girl.png", 200},
+        {"playerSurvey/gender/boy.png", 200},
         {"dotGray.png", 12},
         {"dotWhite.png", 12},
         {"pen/solid_32.png", 32},
@@ -586,6 +590,33 @@ TEST(Resources, SpaPicturesTheCodeNames) {
     const PngInfo face = decodePng(resourcesDir() / "game/02_spa/03_mask/mask_001.png");
     EXPECT_EQ(mask.width, face.width) << "a colour paints the same face shape";
     EXPECT_EQ(mask.height, face.height);
+}
+
+// The survey's older-shape layouts with the buttons the survey looks up, and the pictures of both
+// colours of the ten-key pad.
+TEST(Resources, SurveyLayoutsAndTheirKeyPads) {
+    const std::vector<std::string> pad = {"btnOK", "btnCancel", "textAge", "num0", "num1", "num2", "num3",
+                                          "num4",  "num5",      "num6",    "num7", "num8", "num9"};
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"playerSurvey/gender/gender.json", {"btnGirl", "btnBoy"}},
+        {"playerSurvey/age_pink/age_pink.json", pad},
+        {"playerSurvey/age_green/age_green.json", pad},
+    };
+    for (const auto& [layout, names] : cases) {
+        SCOPED_TRACE(layout);
+        ASSERT_TRUE(exists(layout));
+        std::ifstream in(resourcesDir() / layout);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("\"widgetTree\""), std::string::npos);
+        for (const std::string& name : names)
+            EXPECT_NE(text.find("\"name\": \"" + name + "\""), std::string::npos) << name;
+    }
+    for (const char* colour : {"age_pink", "age_green"}) {
+        for (const char* picture : {"card", "field", "key", "ok", "cancel"}) {
+            const std::string file = std::string("playerSurvey/") + colour + "/" + picture + ".png";
+            EXPECT_TRUE(decodePng(resourcesDir() / file).ok) << file;
+        }
+    }
 }
 
 TEST(Resources, LevelUpPicturesSitBesideTheKissPicture) {

@@ -55,7 +55,8 @@ def collect(assets):
         desc = _load(desc_path)
         stem = os.path.basename(desc_path)[:-len(".layout.json")]
         out = desc.get("output", "game/json/%s.json" % stem)
-        jobs.append(("layout", [out], [desc_path], {"name": stem}))
+        kind = "layout1" if desc.get("format") == 1 else "layout"
+        jobs.append((kind, [out], [desc_path], {"name": stem}))
 
     sounds = os.path.join(assets, "sounds")
     if os.path.isdir(sounds):

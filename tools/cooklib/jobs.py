@@ -11,7 +11,7 @@ import os
 import re
 import shutil
 
-from . import audio, layout, pngio, tables, tools
+from . import audio, layout, layout1x, pngio, tables, tools
 
 _HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -21,6 +21,7 @@ _CODE = {
     "blank": ("jobs.py", "pngio.py"),
     "copy": ("jobs.py",),
     "layout": ("jobs.py", "layout.py"),
+    "layout1": ("jobs.py", "layout1x.py"),
     "voice": ("jobs.py", "audio.py", "tools.py"),
     "effect": ("jobs.py", "audio.py", "tools.py"),
     "music": ("jobs.py", "audio.py", "tools.py"),
@@ -116,6 +117,15 @@ def _layout(tmp, inputs, params):
         f.write("\n")
 
 
+def _layout1(tmp, inputs, params):
+    with open(inputs[0], encoding="utf-8") as f:
+        desc = json.load(f)
+    doc = layout1x.build(desc, params["name"])
+    with open(tmp[0], "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
 def _voice(tmp, inputs, params):
     audio.voice(params["text"], params["speaker"], tmp[0])
 
@@ -157,7 +167,7 @@ def _caption(tmp, inputs, params):
 
 
 _RUNNERS = {
-    "svg": _svg, "blank": _blank, "copy": _copy, "layout": _layout, "voice": _voice,
+    "svg": _svg, "blank": _blank, "copy": _copy, "layout": _layout, "layout1": _layout1, "voice": _voice,
     "effect": _effect, "music": _music, "xmltable": _xmltable, "particle": _particle,
     "skeleton": _skeleton, "bmfont": _bmfont, "sheet": _sheet, "caption": _caption,
 }

@@ -15,7 +15,7 @@ TOOLS = os.path.dirname(HERE)
 sys.dont_write_bytecode = True
 sys.path.insert(0, TOOLS)
 
-from cooklib import audio, bmfont, captions, jobs, layout, pngio, spine, tables  # noqa: E402
+from cooklib import audio, bmfont, captions, jobs, layout, layout1x, pngio, spine, tables  # noqa: E402
 
 
 class LayoutWriterTest(unittest.TestCase):
@@ -90,6 +90,53 @@ class LayoutWriterTest(unittest.TestCase):
             with self.subTest(what):
                 with self.assertRaises(layout.LayoutError):
                     layout.build(desc, "bad")
+
+
+class Layout1xWriterTest(unittest.TestCase):
+    DESC = {"format": 1, "root": {"type": "panel", "name": "dlg", "size": [600, 800], "children": [
+        {"type": "image", "name": "card", "file": "card.png", "pos": [300, 400], "children": [
+            {"type": "label", "name": "txt", "text": "", "fontSize": 40, "pos": [10, 20]}]},
+        {"type": "button", "name": "num1", "file": "key.png", "pos": [100, 200], "text": "1", "fontSize": 44},
+        {"type": "button", "name": "btnCancel", "file": "x.png", "pressed": "x.png", "visible": False}]},
+        "animations": [{"name": "in", "unittime": 0.05, "tracks": [
+            {"node": "num1", "frames": [{"frame": 10, "pos": [100, 180], "scale": 0.5, "tween": 23}]}]}]}
+
+    def test_widget_tree_positions_from_the_parents_anchor(self):
+        doc = layout1x.build(self.DESC, "t")
+        root = doc["widgetTree"]
+        self.assertEqual(root["classname"], "Panel")
+        self.assertEqual((root["options"]["width"], root["options"]["height"]), (600.0, 800.0))
+        card, key, cancel = root["children"]
+        # The panel's anchor is its corner; the card's is its middle (300, 400 of its own size 0).
+        self.assertEqual((card["options"]["x"], card["options"]["y"]), (300.0, 400.0))
+        self.assertEqual(card["options"]["fileNameData"], {"path": "card.png"})
+        label = card["children"][0]
+        self.assertEqual(label["classname"], "Label")
+        self.assertEqual(label["options"]["fontSize"], 40.0)
+        self.assertEqual((key["classname"], key["options"]["text"]), ("Button", "1"))
+        self.assertEqual(key["options"]["normalData"], {"path": "key.png"})
+        self.assertIs(cancel["options"]["visible"], False)
+        self.assertEqual(cancel["options"]["pressedData"], {"path": "x.png"})
+        anim = doc["animation"]["actionlist"][0]
+        self.assertEqual((anim["name"], anim["unittime"], anim["loop"]), ("in", 0.05, False))
+        frame = anim["actionnodelist"][0]["actionframelist"][0]
+        self.assertEqual((frame["frameid"], frame["positiony"], frame["scalex"], frame["tweenType"]),
+                         (10, 180.0, 0.5, 23))
+
+    def test_bad_descriptions_are_refused(self):
+        cases = [
+            ("no root", {"format": 1}),
+            ("unknown widget", {"root": {"name": "r", "children": [{"type": "slider", "name": "s"}]}}),
+            ("image without a picture", {"root": {"name": "r", "children": [{"type": "image", "name": "i"}]}}),
+            ("name twice", {"root": {"name": "r", "children": [{"type": "panel", "name": "a"},
+                                                               {"type": "panel", "name": "a"}]}}),
+            ("track of a missing node", {"root": {"name": "r"}, "animations": [
+                {"name": "a", "tracks": [{"node": "ghost", "frames": []}]}]}),
+        ]
+        for what, desc in cases:
+            with self.subTest(what):
+                with self.assertRaises(layout1x.Layout1xError):
+                    layout1x.build(desc, "bad")
 
 
 class TableWritersTest(unittest.TestCase):

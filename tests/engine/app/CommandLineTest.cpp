@@ -18,7 +18,8 @@ TEST(CommandLineTest, ReadsEveryOptionInBothForms) {
     auto result =
         parseCommandLine({"--headless", "--script", "a.txt", "--record=rec.txt", "--screenshot-dir", "shots",
                           "--seconds", "2.5", "--frames=90", "--seed", "-7", "--phase", "8", "--data-dir",
-                          "/tmp/d", "--resources=res", "--window-scale", "0.5", "--fps"},
+                          "/tmp/d", "--resources=res", "--window-scale", "0.5", "--fps", "--survey", "age-green",
+                          "--captions"},
                          ninePhases());
     ASSERT_TRUE(result.ok()) << result.error;
     const AppOptions& o = result.options;
@@ -36,6 +37,8 @@ TEST(CommandLineTest, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(*o.seed, -7);
     EXPECT_EQ(*o.phase, 8);
     EXPECT_FLOAT_EQ(*o.windowScale, 0.5f);
+    EXPECT_EQ(o.survey, "age-green");
+    EXPECT_TRUE(o.captions);
 }
 
 TEST(CommandLineTest, NothingGivenMeansDefaults) {
@@ -45,6 +48,8 @@ TEST(CommandLineTest, NothingGivenMeansDefaults) {
     EXPECT_FALSE(result.options.seed.has_value());
     EXPECT_FALSE(result.options.windowScale.has_value());
     EXPECT_TRUE(result.options.scriptPath.empty());
+    EXPECT_TRUE(result.options.survey.empty());
+    EXPECT_FALSE(result.options.captions);
 }
 
 TEST(CommandLineTest, HelpInEitherSpelling) {
@@ -81,6 +86,8 @@ TEST(CommandLineTest, RejectsBadInputNamingTheCulprit) {
         {{"--window-scale", "0"}, "--window-scale"},
         {{"--headless=yes"}, "--headless"},
         {{"--headless", "--frames"}, "--frames"},
+        {{"--survey", "colour"}, "--survey"},
+        {{"--captions=on"}, "--captions"},
     };
     for (const auto& c : cases) {
         auto result = parseCommandLine(c.args, ninePhases());

@@ -92,7 +92,8 @@ TEST_F(SnapshotLayerTest, PictureKeepsItsProportionsAndTheButtonsTheirSize) {
 
 TEST_F(SnapshotLayerTest, MissingLayoutOrPictureMakesNothing) {
     EXPECT_EQ(NxSnapshotLayerJson::snapShow("game/json/none.json", pictureOf(8, 8), nullptr, 0), nullptr);
-    EXPECT_EQ(NxSnapshotLayerJson::snapShow(kLayout, static_cast<eng::Texture*>(nullptr), nullptr, 0), nullptr);
+    EXPECT_EQ(NxSnapshotLayerJson::snapShow(kLayout, static_cast<eng::Texture*>(nullptr), nullptr, 0),
+              nullptr);
     EXPECT_EQ(NxSnapshotLayerJson::snapShow(kLayout, std::string("no/such.png"), nullptr, 0), nullptr);
     EXPECT_TRUE(m_scene->getChildren().empty());
 }
