@@ -343,12 +343,14 @@ void ZyCanvas::endContinuousLine(bool fromTouch) {
         }
         // A closing stamp is part of the stroke, so the line closes while the temporary render
         // still shows: closed after hiding it, an aside stroke would leave that stamp in the
-        // picture.
+        // picture. A double pen's closing stamp lands in the pen render, to be combined too.
+        const bool penRenders = penDrawsOwnRenders();
         closePenLine();
+        if (penRenders) m_penRendersDirty = true;
         composePenRenders();
         if (!(fromTouch && m_aside)) {
             m_render->begin();
-            if (penDrawsOwnRenders()) {
+            if (penRenders) {
                 // The temporary render holds nothing but the combined stroke.
                 const eng::Rect box = doublePenBox();
                 if (!box.isEmpty())

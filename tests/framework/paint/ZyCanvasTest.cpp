@@ -288,8 +288,6 @@ TEST_F(ZyCanvasTest, AsideStrokeShowsWhileDrawingAndIsDroppedAtTheEnd) {
 
 TEST_F(ZyCanvasTest, AsideStrokesOfAnAutoRotatingPenLeaveNothing) {
     // The pen's closing stamp belongs to the stroke, so an aside stroke drops it too.
-    ZyCanvas* canvas = makeCanvas(32, 32, "pen/dot3.png");
-    canvas->getPen()->setPenAutoRotate(true);
     const struct {
         const char* name;
         std::vector<Vec2> points;
@@ -298,18 +296,25 @@ TEST_F(ZyCanvasTest, AsideStrokesOfAnAutoRotatingPenLeaveNothing) {
         {"move shorter than a step", {{16.5f, 16.5f}, {16.8f, 16.6f}}},
         {"long move", {{5.5f, 16.5f}, {25.5f, 16.5f}}},
     };
-    for (const auto& s : strokes) {
-        SCOPED_TRACE(s.name);
-        canvas->setTouchDrawEnabled(false, true);
-        const uint64_t before = canvas->getPen()->getStampCount();
-        stroke(canvas, s.points);
-        EXPECT_GT(canvas->getPen()->getStampCount(), before) << "the stroke was drawn aside";
-        EXPECT_EQ(litCount(canvas->getCanvasImageNew()), 0) << "nothing of it in the picture";
-        // The same stroke drawn normally stays, closing stamp and all.
-        canvas->setTouchDrawEnabled(false, false);
-        stroke(canvas, s.points);
-        EXPECT_GT(at(canvas->getCanvasImageNew(), 16, 16).a, 127);
-        canvas->clear(0.f, 0.f, 0.f, 0.f);
+    for (const bool doublePen : {false, true}) {
+        SCOPED_TRACE(doublePen ? "double pen" : "pen");
+        ZyCanvas* canvas = makeCanvas(32, 32, "pen/dot3.png");
+        if (doublePen) canvas->setPen(ZyPenDouble::create("pen/dot3.png", 255, "pen/dot1.png"));
+        canvas->getPen()->setPenAutoRotate(true);
+        if (doublePen) static_cast<ZyPenDouble*>(canvas->getPen())->getSecondPen()->setPenAutoRotate(true);
+        for (const auto& s : strokes) {
+            SCOPED_TRACE(s.name);
+            canvas->setTouchDrawEnabled(false, true);
+            const uint64_t before = canvas->getPen()->getStampCount();
+            stroke(canvas, s.points);
+            EXPECT_GT(canvas->getPen()->getStampCount(), before) << "the stroke was drawn aside";
+            EXPECT_EQ(litCount(canvas->getCanvasImageNew()), 0) << "nothing of it in the picture";
+            // The same stroke drawn normally stays, closing stamp and all.
+            canvas->setTouchDrawEnabled(false, false);
+            stroke(canvas, s.points);
+            EXPECT_GT(at(canvas->getCanvasImageNew(), 16, 16).a, 127);
+            canvas->clear(0.f, 0.f, 0.f, 0.f);
+        }
     }
 }
 
