@@ -1,6 +1,6 @@
 // One frame of the engine demo scene (three sprites with actions, two particle systems, three
 // labels) through the real frame loop: update only, and update plus drawing on headless GL.
-#include "engine/app/EngineDemo.h"
+#include "bench/demo/EngineDemo.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/GLContext.h"

@@ -1,4 +1,4 @@
-#include "engine/app/EngineDemo.h"
+#include "bench/demo/EngineDemo.h"
 
 #include "LogCapture.h"
 #include "TempFolder.h"

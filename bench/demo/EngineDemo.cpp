@@ -1,4 +1,4 @@
-#include "engine/app/EngineDemo.h"
+#include "bench/demo/EngineDemo.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/app/Application.h"
