@@ -16,6 +16,10 @@
 
 namespace fuzz {
 
+namespace {
+eng::HeadlessGLContext* s_context = nullptr;
+} // namespace
+
 void startEngine() {
     static bool started = false;
     if (started) return;
@@ -29,8 +33,12 @@ void startEngine() {
 bool startGL() {
     startEngine();
     // Kept for the whole process and never destroyed: the run ends with exit() at any moment.
-    static eng::HeadlessGLContext* context = eng::HeadlessGLContext::create(256, 256).release();
-    if (!context || !context->makeCurrent()) return false;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        s_context = eng::HeadlessGLContext::create(256, 256).release();
+    }
+    if (!s_context || !s_context->makeCurrent()) return false;
     static bool sized = false;
     if (!sized) {
         sized = true;
@@ -89,3 +97,11 @@ InputScope::~InputScope() {
 }
 
 } // namespace fuzz
+
+// The engine's process-wide caches (fonts, textures) are let go in no set order when the run ends
+// at an exit() libFuzzer calls at any moment, so the leak check at exit would report what they
+// held. Leaks of an input are still found: libFuzzer checks after each input that allocates more
+// than it frees.
+extern "C" const char* __asan_default_options() {
+    return "leak_check_at_exit=0";
+}
