@@ -99,10 +99,22 @@ Texture* glyphPageTexture(const BitmapFont& font, const std::string& page) {
 
 } // namespace
 
+int64_t Label::s_textPixelsHeld = 0;
+
 Label::Label() = default;
 
-Label::~Label() {
+int64_t Label::getTextPixelsHeld() {
+    return s_textPixelsHeld;
+}
+
+void Label::dropTextTexture() {
+    if (m_textTexture)
+        s_textPixelsHeld -= int64_t(m_textTexture->getPixelsWide()) * m_textTexture->getPixelsHigh();
     releaseAndClear(m_textTexture);
+}
+
+Label::~Label() {
+    dropTextTexture();
     releasePages();
 }
 
@@ -260,7 +272,7 @@ bool Label::setBMFontFilePath(const std::string& fntFile) {
         pages.push_back(texture);
     }
     releasePages();
-    releaseAndClear(m_textTexture);
+    dropTextTexture();
     m_pageTextures = std::move(pages);
     m_bmFont = std::move(font);
     m_bmFontPath = fntFile;
@@ -278,7 +290,7 @@ bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHe
     if (!texture) return false; // the cache named the file
     texture->retain();
     releasePages();
-    releaseAndClear(m_textTexture);
+    dropTextTexture();
     m_pageTextures.push_back(texture);
     m_charMapPath = charMapFile;
     m_itemWidth = itemWidth;
@@ -381,12 +393,17 @@ void Label::layoutTrueType() {
     request.shadowOffset = m_shadowOffset * density;
     request.shadowColor = m_shadowColor;
 
+    // This label's share of the budget: what the others leave, its own picture included.
+    const int64_t own =
+        m_textTexture ? int64_t(m_textTexture->getPixelsWide()) * m_textTexture->getPixelsHigh() : 0;
+    request.maxPixels = std::min(PictureLimits::kMaxPixels, kTextPixelBudget - s_textPixelsHeld + own);
+
     RasterizedText picture;
     const bool ok = TextRasterizer::rasterize(request, picture);
     m_fontFailed = !ok;
     m_lineCount = picture.lineCount;
     if (!ok || picture.empty()) {
-        releaseAndClear(m_textTexture);
+        dropTextTexture();
         setContentSize(Size(m_dimensions.width, m_dimensions.height));
         return;
     }
@@ -399,11 +416,12 @@ void Label::layoutTrueType() {
                  m_dimensions.height > 0.f ? m_dimensions.height : float(picture.height) / density));
         return;
     }
-    releaseAndClear(m_textTexture);
+    dropTextTexture();
     Texture* texture = Texture::create();
     if (texture && texture->initWithData(picture.pixels.data(), picture.width, picture.height, true)) {
         texture->retain();
         m_textTexture = texture;
+        s_textPixelsHeld += int64_t(picture.width) * picture.height;
     } else {
         ENG_LOG_ERROR("Label", "cannot upload the picture of \"%s\"", m_text.c_str());
     }

@@ -106,6 +106,11 @@ public:
     /// The texture a system-font or TrueType label was drawn into (null before the first layout
     /// or for other kinds).
     [[nodiscard]] Texture* getTextTexture() const { return m_textTexture; }
+    /// Pixels all labels' text pictures may hold together: a screen of large text many times
+    /// over, yet a small file of huge labels cannot take more than this (128 MiB).
+    static constexpr int64_t kTextPixelBudget = 2 * PictureLimits::kMaxPixels;
+    /// Pixels the text pictures of every label hold now (main thread).
+    [[nodiscard]] static int64_t getTextPixelsHeld();
 
     void draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) override;
 
@@ -125,6 +130,7 @@ private:
     void layoutBitmapFont();
     void layoutCharMap();
     void releasePages();
+    void dropTextTexture();
 
     Kind m_kind = Kind::SystemFont;
     std::string m_text;
@@ -152,7 +158,8 @@ private:
     bool m_deferLayout = false;
     bool m_fontFailed = false; // the last TrueType layout could not open its font
     int m_lineCount = 0;
-    Texture* m_textTexture = nullptr;     // retained
+    Texture* m_textTexture = nullptr; // retained, counted in s_textPixelsHeld
+    static int64_t s_textPixelsHeld;
     std::vector<Texture*> m_pageTextures; // retained
     std::vector<GlyphBatch> m_batches;
     std::vector<Quad> m_worldQuads;

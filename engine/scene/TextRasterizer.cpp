@@ -292,6 +292,13 @@ bool TextRasterizer::rasterize(const TextRasterRequest& request, RasterizedText&
         out = RasterizedText{};
         return false;
     }
+    if (int64_t(out.width) * out.height > request.maxPixels) {
+        ENG_LOG_ERROR("TextRasterizer",
+                      "text picture refused: %d x %d is more than the %lld pixels left to text", out.width,
+                      out.height, static_cast<long long>(std::max<int64_t>(0, request.maxPixels)));
+        out = RasterizedText{};
+        return false;
+    }
     out.pixels.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
 
     int top = 0;

@@ -3,6 +3,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
+#include "engine/render/PictureLimits.h"
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,9 @@ struct TextRasterRequest {
     bool shadow = false;
     Vec2 shadowOffset{2.f, -2.f}; // pixels, y up
     RgbaColor shadowColor{0, 0, 0, 128};
+    /// The most pixels the picture may have (a caller's share of a budget); never more than
+    /// `PictureLimits` allows any picture.
+    int64_t maxPixels = PictureLimits::kMaxPixels;
 };
 
 /// The picture of a text: premultiplied RGBA8888, rows top-down.

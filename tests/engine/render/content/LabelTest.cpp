@@ -2,6 +2,7 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/BitmapFont.h"
@@ -211,6 +212,35 @@ TEST_F(ContentTest, SettersRelayoutAtOnce) {
     label->setDimensions(0.f, 0.f);
     EXPECT_EQ(label->getContentSize(), Size(0.f, 0.f));
     EXPECT_EQ(label->getStringNumLines(), 0);
+}
+
+// Each of these is a picture a label may have, but a small file of many of them once took
+// gigabytes: together they keep to one budget, and what a label lets go is free for the next.
+TEST_F(ContentTest, TextPicturesOfAllLabelsKeepToOneBudget) {
+    const int64_t before = Label::getTextPixelsHeld();
+    const float side = 4000.f; // 16 million pixels: two fit the budget, a third does not
+    ASSERT_LT(before + 2 * int64_t(side * side), Label::kTextPixelBudget);
+    ASSERT_GT(before + 3 * int64_t(side * side), Label::kTextPixelBudget);
+    Label* labels[3] = {};
+    sdtest::LogCapture log;
+    for (Label*& label : labels) {
+        label = Label::createWithSystemFont("big", "", 40, Size(side, side));
+        label->retain();
+    }
+    AutoreleasePool::current().drain(); // each label now lives exactly as long as its retain
+    EXPECT_NE(labels[0]->getTextTexture(), nullptr);
+    EXPECT_NE(labels[1]->getTextTexture(), nullptr);
+    EXPECT_EQ(labels[2]->getTextTexture(), nullptr);
+    EXPECT_EQ(labels[2]->getContentSize(), Size(side, side)) << "the label keeps its box";
+    EXPECT_TRUE(log.contains({"text picture refused", "pixels left to text"}));
+    EXPECT_EQ(Label::getTextPixelsHeld(), before + 2 * int64_t(side * side));
+
+    labels[0]->release();
+    labels[2]->setString("big again");
+    EXPECT_NE(labels[2]->getTextTexture(), nullptr);
+    labels[1]->release();
+    labels[2]->release();
+    EXPECT_EQ(Label::getTextPixelsHeld(), before);
 }
 
 TEST_F(ContentTest, SameSizeTextReusesItsTextureAndShowsTheNewText) {
