@@ -24,6 +24,7 @@
 #include "framework/widgets/NxPopupMenu.h"
 #include "framework/widgets/NxSnapshotLayerJson.h"
 #include "framework/widgets/NxToolbar.h"
+#include "game/MCaptions.h"
 #include "game/MLove.h"
 #include "game/MUtils.h"
 #include "shell/AppShell.h"
@@ -108,6 +109,10 @@ bool PBase::init() {
         initPopupMenu();
         initAdsBanner();
     }
+    MCaptions::install();
+    m_captions = MCaptions::create();
+    addChild(m_captions, kCaptionZOrder);
+
     m_analyticsStep = (getGameNumber() == GameNumberStory || getGameNumber() == GameNumberMap)
                           ? kAnalyticsStepShort
                           : kAnalyticsStep;

@@ -13,6 +13,7 @@ namespace eng {
 class ColorLayer;
 class Texture;
 } // namespace eng
+class MCaptions;
 class MLove;
 class NxPopupMenu;
 class NxSnapshotLayerJson;
@@ -47,6 +48,7 @@ public:
     static constexpr int kUiLayerZOrder = 1000;
     static constexpr int kLoveUiZOrder = 1001;
     static constexpr int kAdStripZOrder = 8000;
+    static constexpr int kCaptionZOrder = 8500;
     static constexpr int kSnapshotZOrder = 9000;
     /// How often the ad strip follows the platform's banner, in seconds.
     static constexpr float kAdCheckSeconds = 0.2f;
@@ -129,6 +131,8 @@ public:
     [[nodiscard]] MLove* getLoveUI() const { return m_love; }
     /// The layout the love meter was made from (on the upper UI layer), or null.
     [[nodiscard]] ZyLayerJson* getLoveLayout() const { return m_loveLayout; }
+    /// The strip that shows the words of voiced lines (when captions are on).
+    [[nodiscard]] MCaptions* getCaptions() const { return m_captions; }
     /// The snapshot dialog while it is up, else null.
     [[nodiscard]] NxSnapshotLayerJson* getSnapshotLayer() const { return m_snapshot; }
 
@@ -185,6 +189,7 @@ private:
     bool m_adStripAtTop = true;                // where the strip went when it was shown
     ZyLayerJson* m_loveLayout = nullptr;       // on the upper UI layer
     MLove* m_love = nullptr;                   // a child
+    MCaptions* m_captions = nullptr;           // a child
     NxSnapshotLayerJson* m_snapshot = nullptr; // in the scene while the dialog is up (held)
     eng::Texture* m_snapshotTexture = nullptr; // retained while the dialog is up
     float m_analyticsTime = 0.f;

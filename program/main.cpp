@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/SettingsStore.h"
 #include "framework/widgets/NxPlayerSurvey.h"
+#include "game/MCaptions.h"
 #include "game/PhasePlaceholder.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/NativeEntry.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
 
     // Phases not written yet get their stand-in pages; the real ones registered themselves already.
     registerPlaceholderPhases();
+    MCaptions::setForcedOn(options.captions);
     if (!options.survey.empty())
         PBase::requestSurveyOnEntry(options.survey == "gender" ? NxSurveyTypeGender
                                     : options.survey == "age"  ? NxSurveyTypeAgePink

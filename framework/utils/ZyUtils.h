@@ -181,6 +181,10 @@ public:
         (take(static_cast<int>(more)), ...);
         stopAllEffectExcept(ids);
     }
+    /// Told of every effect that starts, muted ones too (they play silently): the registered file
+    /// and the sound id. One listener for the process; an empty one removes it.
+    using EffectStartedListener = std::function<void(const std::string& file, int soundId)>;
+    static void setEffectStartedListener(EffectStartedListener listener);
     [[nodiscard]] static bool isEffectPlaying(int id);
     [[nodiscard]] static bool isEffectPaused(int id);
     [[nodiscard]] static bool isEffectPlayingOrPaused(int id);

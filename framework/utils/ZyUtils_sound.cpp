@@ -114,9 +114,27 @@ int ZyUtils::playEffectByIndex(int index, bool loop, float volume) {
     return playEffectForceByIndex(index, loop, volume);
 }
 
+namespace {
+ZyUtils::EffectStartedListener& effectStartedListener() {
+    static ZyUtils::EffectStartedListener s_listener;
+    return s_listener;
+}
+} // namespace
+
+void ZyUtils::setEffectStartedListener(EffectStartedListener listener) {
+    effectStartedListener() = std::move(listener);
+}
+
 int ZyUtils::playEffectForceByIndex(int index, bool loop, float volume) {
     if (index < 0 || index >= getEffectCount()) return AudioEngine::kInvalidId;
-    return AudioEngine::play(sound().effectFiles[static_cast<size_t>(index)], loop, volume, false);
+    const std::string file = sound().effectFiles[static_cast<size_t>(index)];
+    const int id = AudioEngine::play(file, loop, volume, false);
+    if (id != AudioEngine::kInvalidId && effectStartedListener()) {
+        // A copy: the listener may replace itself.
+        EffectStartedListener listener = effectStartedListener();
+        listener(file, id);
+    }
+    return id;
 }
 
 void ZyUtils::stopEffect(int id) {

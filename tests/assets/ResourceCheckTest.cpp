@@ -313,6 +313,7 @@ TEST(Resources, NamedPicturesExistAndDecode) {
         {"button/uiButton016.png", 64},
         {"game/11_ui/welcome/forParents.png", 64},
         {"game/info/close.png", 60},
+        {"game/captions/strip.png", 90},
         {"playerSurvey/gender/card.png", 500},
         {"playerSurvey/gender/girl.png", 200},
         {"playerSurvey/gender/boy.png", 200},
@@ -590,6 +591,28 @@ TEST(Resources, SpaPicturesTheCodeNames) {
     const PngInfo face = decodePng(resourcesDir() / "game/02_spa/03_mask/mask_001.png");
     EXPECT_EQ(mask.width, face.width) << "a colour paints the same face shape";
     EXPECT_EQ(mask.height, face.height);
+}
+
+// The caption table has the words of the voiced lines, with the speaker.
+TEST(Resources, CaptionTableHoldsTheVoicedLines) {
+    ASSERT_TRUE(exists("configXml/CaptionTemplate.xml"));
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.LoadFile((resourcesDir() / "configXml/CaptionTemplate.xml").c_str()),
+              tinyxml2::XML_SUCCESS);
+    int rows = 0;
+    bool welcome = false;
+    for (auto* row = doc.FirstChildElement("XML_TABLE")->FirstChildElement("Row"); row;
+         row = row->NextSiblingElement("Row")) {
+        ++rows;
+        const char* key = row->Attribute("Key");
+        ASSERT_NE(key, nullptr);
+        EXPECT_TRUE(exists(key)) << "a caption for a voice that was not cooked: " << key;
+        EXPECT_NE(row->Attribute("Text"), nullptr) << key;
+        if (std::string(key) == "sound/welcome.mp3")
+            welcome = std::string(row->Attribute("Speaker")) == "Mira";
+    }
+    EXPECT_GT(rows, 20);
+    EXPECT_TRUE(welcome);
 }
 
 // The survey's older-shape layouts with the buttons the survey looks up, and the pictures of both

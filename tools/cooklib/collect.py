@@ -117,6 +117,18 @@ def collect(assets):
             style = {k: v for k, v in desc.items() if k != "cards"}
             jobs.append(("caption", [out], [p, desc["font"]], {"desc": style, "card": card, "voices": used}))
 
+    # The words of every voiced line, for the caption strip: one table row per voice file.
+    caption_speakers = os.path.join(captions_dir, "speakers.json")
+    if os.path.exists(voices_file) and os.path.exists(caption_speakers):
+        looks = _load(caption_speakers)
+        rows = []
+        for rel, line in sorted(_load(voices_file).items()):
+            look = looks.get(line["speaker"])
+            if look is None:
+                raise SourceError("%s: no caption look for the speaker %r of %s" % (caption_speakers, line["speaker"], rel))
+            rows.append([["Key", rel], ["Speaker", look["name"]], ["Color", look["colour"]], ["Text", line["text"]]])
+        jobs.append(("xmltable", ["configXml/CaptionTemplate.xml"], [voices_file, caption_speakers], {"rows": rows}))
+
     outputs = {}
     for job in jobs:
         for rel in job[1]:
