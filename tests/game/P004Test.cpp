@@ -6,6 +6,8 @@
 #include "TempFolder.h"
 #include "TestHarness.h"
 
+#include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/scene/FadeTransition.h"
 #include "engine/scene/Scene.h"
@@ -114,6 +116,22 @@ protected:
             m_harness.advance(1.f);
         }
         tap(thumbnail);
+    }
+
+    static void pressBackKey() {
+        eng::KeyEvent event(eng::KeyCode::Back, false);
+        eng::Stage::getInstance().getEventDispatcher().dispatchEvent(&event);
+    }
+    /// Steps until the map's page is the shown scene; false when it never comes.
+    bool reachesMap() {
+        for (int frame = 0; frame < 60 * 10; ++frame) {
+            m_harness.stepFrames(1);
+            eng::Scene* scene = eng::Stage::getInstance().getRunningScene();
+            if (scene && !scene->getChildren().empty() &&
+                dynamic_cast<PhasePlaceholder*>(scene->getChildren().front()))
+                return true;
+        }
+        return false;
     }
 
     sdtest::TempFolder m_temp;
@@ -258,15 +276,31 @@ TEST_F(P004Test, PhotoInThePhoneFrameGoesToTheAlbumAndTheMap) {
     tap(phone->getSubNode("yes"));
     ASSERT_EQ(MUtils::getLocalPhotosSize(), 1);
     EXPECT_TRUE(std::filesystem::exists(MUtils::getLocalPhotoPath(MUtils::getLocalPhotoFile(0))));
-    bool onMap = false;
-    for (int frame = 0; frame < 60 * 10 && !onMap; ++frame) {
-        m_harness.stepFrames(1);
-        eng::Scene* scene = eng::Stage::getInstance().getRunningScene();
-        onMap = scene && !scene->getChildren().empty() &&
-                dynamic_cast<PhasePlaceholder*>(scene->getChildren().front()) != nullptr;
-    }
-    EXPECT_TRUE(onMap) << "the photo leads to the map";
+    EXPECT_TRUE(reachesMap()) << "the photo leads to the map";
     EXPECT_EQ(MUtils::getModelInfo()->dress, "006") << "the look stays for the next places";
+}
+
+// Leaving at any moment leaves nothing behind: the back key while the side bar slides in and a
+// sparkle plays, and while the reset question waits for its answer (answered after the phase is
+// gone).
+TEST_F(P004Test, LeavingInTheMiddleOfThingsIsClean) {
+    P004* phase = enter();
+    ASSERT_NE(phase, nullptr);
+    pick(phase, 2, 3);
+    m_harness.tap(centre(phase->getCategoryBar()->getItem(2)->getContentNode()));
+    m_harness.stepFrames(3);
+    pressBackKey();
+    EXPECT_TRUE(reachesMap());
+
+    phase = enter();
+    ASSERT_NE(phase, nullptr);
+    tap(phase->getSceneJson()->getSubNode("reset"));
+    pressBackKey();
+    EXPECT_TRUE(reachesMap());
+    m_platform.deliver({1, "Y", 3}); // the question answered late
+    m_platform.update();
+    m_harness.advance(0.5f);
+    EXPECT_EQ(MUtils::getModelInfo()->dress, "003") << "the late answer resets nothing";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "HeadlessGL.h"
 #include "engine/io/Files.h"
+#include "framework/layout/ZySkeletonDataCache.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     eng::Files::getInstance().setDataFolderName("sweetdays");
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
+    // Cached skeletons hold atlases whose pages go back to the engine's texture loader, so they
+    // go while the engine is still there.
+    ZySkeletonDataCache::getInstance()->removeAllSkeletonData();
     eng::test::releaseEngineForExit();
     return result;
 }

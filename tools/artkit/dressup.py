@@ -255,6 +255,9 @@ def write(rel_png, text):
 
 
 THUMB = 110
+# The props held in a hand are small: each thumbnail frames its own prop.
+PROP_CROPS = {1: (290, 30, 190, 490), 2: (64, 470, 112, 134), 4: (72, 396, 96, 150), 7: (82, 404, 76, 120),
+              9: (64, 350, 96, 164), 12: (70, 416, 112, 136), 3: (326, 296, 140, 216), 5: (318, 404, 84, 130)}
 
 
 def card(inner, crop, selected=False):
@@ -289,15 +292,20 @@ def thumbnails(pictures):
         return sorted([f for f in found if f in pictures], key=lambda f: order[pictures[f][0]])
 
     for n in wr.DRESSES:
-        write(base + "dress/%03d.png" % n, garment(files_of(["t", "t01", "t02", "t03", "t04", "t05"], wr.CLOTHES, n, True), (60, 250, 360, 630)))
+        # Framed by the dress's own length, so a mini dress is not lost in its card.
+        p = wr.DRESSES[n]
+        side = max(360 if p.get("train") else 300, p["hem"] - 250 + 30)
+        crop = (240 - side / 2, 250, side, side)
+        write(base + "dress/%03d.png" % n, garment(files_of(["t", "t01", "t02", "t03", "t04", "t05"], wr.CLOTHES, n, True), crop))
     for n in wr.TOPS:
         write(base + "waist/%03d.png" % n, garment(files_of(["s", "s01", "s02"], wr.CLOTHES, n, True), (100, 226, 280, 320)))
     for n in wr.BOTTOMS:
-        write(base + "pants/%03d.png" % n, garment(files_of(["x", "x01"], wr.CLOTHES, n, True), (110, 410, 260, 460)))
+        side = max(220, wr.BOTTOMS[n]["hem"] - 420 + 40)
+        write(base + "pants/%03d.png" % n, garment(files_of(["x", "x01"], wr.CLOTHES, n, True), (240 - side / 2, 420, side, side)))
     for n in range(1, 11):
         crop = (164, 708, 152, 180) if n in (3, 4, 6, 8) else (176, 800, 128, 90)
         write(base + "shoe/%03d.png" % n, garment([wr.cloth_file(wr.CLOTHES, "shoe", n, True)], crop))
-    crops = {"tiara": (146, -4, 188, 120), "necklace": (192, 254, 96, 110), "earings": (116, 176, 64, 84)}
+    crops = {"tiara": (146, -4, 188, 120), "necklace": (196, 256, 88, 104), "earings": (118, 178, 56, 76)}
     for word in ("tiara", "necklace", "earings"):
         write(base + "%s/001.png" % word, card(none_icon(), (0, 0, 110, 110)))
         for k in range(1, 16):
@@ -317,9 +325,7 @@ def thumbnails(pictures):
         files = [f for f, (slot, _) in pictures.items() if (("/cloth%03d_" % k) in f and "/prop" in f)]
         if k == 1:
             files.append(wr.cloth_file(wr.ACCESSORIES, "prop01", 1, False))
-            crop = (270, 30, 210, 500)
-        else:
-            crop = prop_crops[main]
+        crop = PROP_CROPS.get(k, prop_crops[main])
         files = sorted(set(files), key=lambda f: order[pictures[f][0]])
         write(base + "prop/%03d.png" % (k + 1), garment(files, crop))
     shadow, body, head, tail = dog_parts()

@@ -606,7 +606,7 @@ def bracelet(k, side):
         col = {3: SKY, 7: BLUSH, 12: LAV}[k]
         band = '<rect x="%g" y="%g" width="38" height="10" rx="5" fill="%s" %s/>' % (x - 19, y - 5, col, stroke(2)) + '<circle cx="%g" cy="%g" r="8" fill="#fff" %s/><path d="M%g,%g l0,-4 M%g,%g l3,0" stroke="%s" stroke-width="1.5"/>' % (x, y, stroke(2), x, y, x, y, PLUM)
     elif k in (4, 8, 13):  # charms
-        col = {4: GOLD, 8: "#fff", 13: PEACH}[k]
+        col = {4: GOLD, 8: SKY, 13: PEACH}[k]
         band = '<ellipse cx="%g" cy="%g" rx="18" ry="6" fill="none" stroke="%s" stroke-width="4"/>' % (x, y, col) + heart(x + 4, y + 12, 6, ROSE, PLUM, 1.5)
     elif k == 10:  # ribbon
         band = '<rect x="%g" y="%g" width="38" height="9" rx="4" fill="%s" %s/>' % (x - 19, y - 4, SKY, stroke(2)) + '<g transform="translate(%g,%g)">%s</g>' % (x + 10, y + 2, path("M0,0 L-10,-6 L-10,6 Z M0,0 L10,-6 L10,6 Z", SKY, 2))
