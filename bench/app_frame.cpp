@@ -1,11 +1,14 @@
 // One frame of the engine demo scene (three sprites with actions, two particle systems, three
-// labels) through the real frame loop: update only, and update plus drawing on headless GL.
+// labels) through the real frame loop: update only (with the particles alive in the scene), and
+// update plus drawing on headless GL (wall time, the GL work finished inside each frame).
 #include "bench/demo/EngineDemo.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +25,17 @@ void startDemo(eng::EngineDemo& demo) {
         director.step(1.f / 60.f); // let the sparkles fill up
 }
 
+/// Particles alive under `node`, the node included.
+int liveParticles(const eng::Node* node) {
+    if (!node) return 0;
+    int count = 0;
+    if (const auto* system = dynamic_cast<const eng::ParticleSystem*>(node))
+        count += system->getParticleCount();
+    for (const eng::Node* child : node->getChildren())
+        count += liveParticles(child);
+    return count;
+}
+
 void BM_DemoFrameUpdate(benchmark::State& state) {
     eng::Stage& director = eng::Stage::getInstance();
     director.setSceneRenderer(nullptr);
@@ -36,6 +50,8 @@ void BM_DemoFrameUpdate(benchmark::State& state) {
     startDemo(demo);
     for (auto _ : state)
         director.step(1.f / 60.f);
+    // What the frames had to move: the sparkles alive when they ended.
+    state.counters["live_particles"] = liveParticles(director.getRunningScene());
     director.reset();
 }
 BENCHMARK(BM_DemoFrameUpdate);
@@ -67,7 +83,7 @@ void BM_DemoFrameDrawn(benchmark::State& state) {
     director.setSceneRenderer(nullptr);
     renderer.resetGLState();
 }
-BENCHMARK(BM_DemoFrameDrawn)->Arg(384)->Arg(768)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoFrameDrawn)->Arg(384)->Arg(768)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // Per-frame cost of particle effects: the simulation step of a full 2,000-particle emitter (the
-// pool size of the real "sun" effect), and the same emitter's draw submission (quads built and
-// queued, then drawn headless in one batch). Reported per particle so effects of other sizes can
-// be budgeted.
+// pool size of the real "sun" effect), and the same emitter drawn (quads built and queued, drawn
+// headless in one batch, and the GL work finished inside each iteration: wall time). Reported per
+// particle so effects of other sizes can be budgeted.
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/particles/ParticleSystem.h"
@@ -82,6 +82,7 @@ void BM_ParticleDraw(benchmark::State& state) {
         renderer.resetStats();
         root->visit(renderer, eng::AffineTransform::identity(), eng::kVisitTransformDirty);
         renderer.render();
+        renderer.finish(); // the drawing itself, not only handing it to the driver
         renderer.endFrameStats();
     }
     setCounters(state, system->getParticleCount());
@@ -90,7 +91,7 @@ void BM_ParticleDraw(benchmark::State& state) {
     system->release();
     renderer.resetGLState();
 }
-BENCHMARK(BM_ParticleDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

@@ -100,7 +100,13 @@ void BM_PaintStamps(benchmark::State& state) {
     state.counters["cpu_us_per_stamp"] = cpu * 1e6 / (passes * kStamps);
     state.counters["draw_calls_per_pass"] = drawCalls;
 }
-BENCHMARK(BM_PaintStamps)->ArgName("erase")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PaintStamps)
+    ->ArgName("erase")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 } // namespace
 

@@ -2,9 +2,11 @@
 // headless on the same GL, plus the fill-rate ceiling of that GL measured in the same run.
 //
 // Each frame moves 2,000 blended 64×64 sprites from 4 textures over a 768×1363 frame, draws them
-// and reads one pixel back so the GL work is finished inside the frame. Reported per benchmark:
-// frames per second, main-thread CPU per frame and per sprite (thread CPU clock), draw calls.
-// The summary at the end compares the two renderers and the scene's fill rate with the ceiling.
+// and reads one pixel back so the GL work is finished inside the frame; times are wall clock.
+// Reported per benchmark: frames per second, main-thread CPU per frame and per sprite (thread CPU
+// clock), draw calls. The summary at the end compares the two renderers, each drawing a run of
+// frames back to back as a game does, and the scene's fill rate with the ceiling. Run it with
+// LP_NUM_THREADS=2 and 6 for the figures the game is held to.
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/FrameRenderer.h"
@@ -305,7 +307,7 @@ void BM_EngineSprites(benchmark::State& state) {
                 Renderer::getInstance().getLastFrameStats().drawCalls,
                 double(kSprites) * kSpriteSize * kSpriteSize);
 }
-BENCHMARK(BM_EngineSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EngineSprites)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The engine's own share: moving, visiting and queueing the 2,000 sprites, without GL.
 void BM_EngineSubmissionOnly(benchmark::State& state) {
@@ -329,8 +331,11 @@ void BM_EngineSubmissionOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineSubmissionOnly)->Unit(benchmark::kMicrosecond);
 
-// Engine, SDL and the ceiling take turns frame by frame, so a busy machine slows all three alike.
+// Engine, SDL and the ceiling each draw a run of frames back to back (a frame's GL work and the
+// driver's caches then carry over from frame to frame as in a game), and the runs take turns, so
+// a busy machine slows all three alike.
 void BM_EngineVersusSDLAndCeiling(benchmark::State& state) {
+    constexpr int kRun = 25;
     EngineSide engine;
     SdlSide sdl;
     FillSide fill;
@@ -347,16 +352,19 @@ void BM_EngineVersusSDLAndCeiling(benchmark::State& state) {
     uint32_t drawCalls = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        cpuE += engine.drawFrame();
+        for (int i = 0; i < kRun; ++i)
+            cpuE += engine.drawFrame();
         drawCalls = Renderer::getInstance().getLastFrameStats().drawCalls;
         auto t1 = Clock::now();
-        cpuS += sdl.drawFrame();
+        for (int i = 0; i < kRun; ++i)
+            cpuS += sdl.drawFrame();
         auto t2 = Clock::now();
-        cpuF += fill.drawFrame();
+        for (int i = 0; i < kRun; ++i)
+            cpuF += fill.drawFrame();
         auto t3 = Clock::now();
         wallE += seconds(t0, t1), wallS += seconds(t1, t2), wallF += seconds(t2, t3);
     }
-    const double frames = double(state.iterations());
+    const double frames = double(state.iterations()) * kRun;
     g_engine = {frames / wallE, cpuE / frames, double(drawCalls),
                 double(kSprites) * kSpriteSize * kSpriteSize * frames / wallE};
     g_sdl = {frames / wallS, cpuS / frames, 0.0,
@@ -370,7 +378,7 @@ void BM_EngineVersusSDLAndCeiling(benchmark::State& state) {
     state.counters["engine_draw_calls"] = double(drawCalls);
     state.counters["ceiling_Mpixels_per_s"] = g_fill.pixelsPerSecond / 1e6;
 }
-BENCHMARK(BM_EngineVersusSDLAndCeiling)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_EngineVersusSDLAndCeiling)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
 
 } // namespace
 
@@ -381,7 +389,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_engine.fps > 0.0) {
-        // Figures of the interleaved run when it ran (the last one to write them).
+        // Figures of the back-to-back runs when they ran (the last one to write them).
         const double sceneFill = g_engine.pixelsPerSecond + double(kWidth) * kHeight * g_engine.fps;
         std::printf("\nsummary (2,000 blended 64x64 sprites, 4 textures, %dx%d):\n", kWidth, kHeight);
         std::printf(

@@ -21,6 +21,25 @@ constexpr int kMaxStencilLevels = 8;
 int roundToInt(float v) {
     return int(std::lround(v));
 }
+
+// What GL reads per vertex: 16 bytes with texture coordinates as 16-bit fractions, or 20 when a
+// round has coordinates outside [0, 1] (repeating pictures). The vertex program takes z as 0.
+struct GpuVertex {
+    float x, y;
+    RgbaColor color;
+    uint16_t u, v;
+};
+static_assert(sizeof(GpuVertex) == 16, "16 bytes per vertex");
+struct GpuVertexWide {
+    float x, y;
+    RgbaColor color;
+    float u, v;
+};
+static_assert(sizeof(GpuVertexWide) == 20, "20 bytes per vertex");
+
+uint16_t toFraction(float t) {
+    return uint16_t(t * 65535.f + 0.5f);
+}
 } // namespace
 
 Renderer& Renderer::getInstance() {
@@ -117,6 +136,7 @@ void Renderer::render() {
     m_rendering = true;
     // Take this round's data so commands queued by custom work land in the next round.
     m_queue.takeRound(m_round);
+    uploadRoundVertices();
     runQueue(0);
     flushBatch();
     m_rendering = false;
@@ -247,15 +267,88 @@ const std::vector<uint16_t>& Renderer::quadIndices() {
     return indices;
 }
 
+void Renderer::uploadRoundVertices() {
+    const std::vector<Vertex>& vertices = m_round.vertices;
+    m_wideTexCoords = false;
+    for (const Vertex& v : vertices) {
+        if (v.u < 0.f || v.u > 1.f || v.v < 0.f || v.v > 1.f) {
+            m_wideTexCoords = true;
+            break;
+        }
+    }
+    m_roundBytes.clear();
+    packVertices(vertices.data(), vertices.size(), m_roundBytes);
+    if (!m_roundBytes.empty())
+        uploadStream(GL_ARRAY_BUFFER, m_roundBuffer, m_roundCapacity, m_roundBytes.data(),
+                     m_roundBytes.size());
+}
+
+void Renderer::packVertices(const Vertex* vertices, size_t count, std::vector<uint8_t>& out) const {
+    const size_t start = out.size();
+    if (m_wideTexCoords) {
+        out.resize(start + count * sizeof(GpuVertexWide));
+        auto* dst = reinterpret_cast<GpuVertexWide*>(out.data() + start);
+        for (size_t i = 0; i < count; ++i)
+            dst[i] = {vertices[i].x, vertices[i].y, vertices[i].color, vertices[i].u, vertices[i].v};
+    } else {
+        out.resize(start + count * sizeof(GpuVertex));
+        auto* dst = reinterpret_cast<GpuVertex*>(out.data() + start);
+        for (size_t i = 0; i < count; ++i)
+            dst[i] = {vertices[i].x, vertices[i].y, vertices[i].color, toFraction(vertices[i].u),
+                      toFraction(vertices[i].v)};
+    }
+}
+
+void Renderer::bindBuffer(uint32_t target, uint32_t name) {
+    uint32_t& bound = target == GL_ARRAY_BUFFER ? m_arrayBuffer : m_elementBuffer;
+    if (bound == name) return;
+    glBindBuffer(GLenum(target), name);
+    bound = name;
+}
+
+void Renderer::uploadStream(uint32_t target, uint32_t name, size_t& capacity, const void* data,
+                            size_t bytes) {
+    bindBuffer(target, name);
+    if (bytes > capacity) {
+        // Grown, never shrunk: a steady frame refills the same storage without reallocating it.
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GLenum(target), GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GLenum(target), 0, GLsizeiptr(bytes), data);
+    if (target == GL_ARRAY_BUFFER && m_attributeBuffer == name) m_attributesKnown = false;
+}
+
+void Renderer::pointAttributes(uint32_t buffer, size_t offset) {
+    if (m_attributesKnown && m_attributeBuffer == buffer && m_attributeOffset == offset &&
+        m_attributesWide == m_wideTexCoords)
+        return;
+    bindBuffer(GL_ARRAY_BUFFER, buffer);
+    const auto* base = reinterpret_cast<const uint8_t*>(uintptr_t(offset));
+    if (m_wideTexCoords) {
+        constexpr GLsizei stride = sizeof(GpuVertexWide);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GpuVertexWide, x));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(GpuVertexWide, color));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GpuVertexWide, u));
+    } else {
+        constexpr GLsizei stride = sizeof(GpuVertex);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GpuVertex, x));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(GpuVertex, color));
+        glVertexAttribPointer(2, 2, GL_UNSIGNED_SHORT, GL_TRUE, stride, base + offsetof(GpuVertex, u));
+    }
+    m_attributesKnown = true;
+    m_attributeBuffer = buffer;
+    m_attributeOffset = offset;
+    m_attributesWide = m_wideTexCoords;
+}
+
 void Renderer::flushBatch() {
     if (m_batchCount == 0) return;
     m_batchCount = 0;
     const bool direct = m_batchDirect;
     m_batchDirect = false;
-    const Vertex* vertices = direct ? m_round.vertices.data() + m_directStart : m_batchVertices.data();
     const size_t vertexCount = direct ? m_directCount : m_batchVertices.size();
-    const uint16_t* indices = direct ? quadIndices().data() : m_batchIndices.data();
     const size_t indexCount = direct ? m_directCount / 4 * 6 : m_batchIndices.size();
+    const uint32_t directStart = m_directStart;
     m_directCount = 0;
     if (m_suppressDraw || indexCount == 0) {
         m_batchVertices.clear();
@@ -278,29 +371,43 @@ void Renderer::flushBatch() {
     }
     bindTexture(0, m_batchTexture);
     setBlend(m_batchBlend);
-    drawIndexed(vertices, indices, indexCount);
+    if (direct) {
+        // Quads queued one after another: straight from the round's buffer with the shared indices.
+        const size_t stride = m_wideTexCoords ? sizeof(GpuVertexWide) : sizeof(GpuVertex);
+        pointAttributes(m_roundBuffer, size_t(directStart) * stride);
+        bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
+    } else {
+        m_batchBytes.clear();
+        packVertices(m_batchVertices.data(), m_batchVertices.size(), m_batchBytes);
+        uploadStream(GL_ARRAY_BUFFER, m_batchBuffer, m_batchCapacity, m_batchBytes.data(),
+                     m_batchBytes.size());
+        pointAttributes(m_batchBuffer, 0);
+        uploadStream(GL_ELEMENT_ARRAY_BUFFER, m_batchIndexBuffer, m_batchIndexCapacity, m_batchIndices.data(),
+                     m_batchIndices.size() * sizeof(uint16_t));
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, nullptr);
     ++m_stats.drawCalls;
     m_stats.vertices += uint32_t(vertexCount);
     m_batchVertices.clear();
     m_batchIndices.clear();
 }
 
-void Renderer::drawIndexed(const Vertex* vertices, const uint16_t* indices, size_t indexCount) {
-    // Client-side arrays: the driver copies them into its own upload buffer, which it recycles,
-    // where a buffer object resized every batch would be reallocated (and page-faulted) each time.
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    const auto* base = reinterpret_cast<const uint8_t*>(vertices);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, color));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
-    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
-}
-
 void Renderer::ensureGL() {
     if (m_glReady) return;
-    glGenBuffers(1, &m_vertexBuffer);
-    glGenBuffers(1, &m_indexBuffer);
+    GLuint buffers[4] = {};
+    glGenBuffers(4, buffers);
+    m_roundBuffer = buffers[0];
+    m_batchBuffer = buffers[1];
+    m_batchIndexBuffer = buffers[2];
+    m_quadIndexBuffer = buffers[3];
+    m_roundCapacity = m_batchCapacity = m_batchIndexCapacity = 0;
+    m_attributesKnown = false;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_arrayBuffer = 0;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
+    m_elementBuffer = m_quadIndexBuffer;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices().size() * sizeof(uint16_t)),
+                 quadIndices().data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -543,7 +650,8 @@ void Renderer::drawVertices(const Program& program, const Mat4& mvp, const Textu
     if (!texture) texture = Texture::getWhiteTexture();
     bindTexture(0, texture ? texture->getName() : 0);
     setBlend(blend);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    bindBuffer(GL_ARRAY_BUFFER, 0);
+    m_attributesKnown = false; // pointed at client memory below
     const auto* base = reinterpret_cast<const uint8_t*>(vertices);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, color));
@@ -577,13 +685,18 @@ void Renderer::finish() {
 
 void Renderer::forgetBindings() {
     m_currentProgram = 0;
+    m_arrayBuffer = m_elementBuffer = 0xFFFFFFFFu;
+    m_attributesKnown = false;
     std::fill(std::begin(m_boundTexture), std::end(m_boundTexture), 0xFFFFFFFFu);
 }
 
 void Renderer::resetGLState() {
     discardQueue();
     m_glReady = false;
-    m_vertexBuffer = m_indexBuffer = 0;
+    m_roundBuffer = m_batchBuffer = m_batchIndexBuffer = m_quadIndexBuffer = 0;
+    m_roundCapacity = m_batchCapacity = m_batchIndexCapacity = 0;
+    m_arrayBuffer = m_elementBuffer = 0;
+    m_attributesKnown = false;
     m_viewStack.clear();
     m_stencilLevels.clear();
     m_suspendedStencil.clear();

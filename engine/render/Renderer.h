@@ -169,7 +169,14 @@ private:
     [[nodiscard]] size_t batchVertexCount() const;
     void appendQuads(uint32_t start, uint32_t count);
     void assembleBatch();
-    void drawIndexed(const Vertex* vertices, const uint16_t* indices, size_t indexCount);
+    /// Converts vertices into the layout GL reads (`m_wideTexCoords` picks it) appended to `out`.
+    void packVertices(const Vertex* vertices, size_t count, std::vector<uint8_t>& out) const;
+    void uploadRoundVertices();
+    void bindBuffer(uint32_t target, uint32_t name);
+    /// Fills a stream buffer from its start, growing it when `bytes` do not fit.
+    void uploadStream(uint32_t target, uint32_t name, size_t& capacity, const void* data, size_t bytes);
+    /// Points the attributes at `offset` bytes into `buffer` in the current layout.
+    void pointAttributes(uint32_t buffer, size_t offset);
     static const std::vector<uint16_t>& quadIndices();
     void applyView();
     void applyStencilContentFunc();
@@ -197,8 +204,24 @@ private:
 
     // GL state as last set.
     bool m_glReady = false;
-    uint32_t m_vertexBuffer = 0;
-    uint32_t m_indexBuffer = 0;
+    // Buffers: this round's vertices (uploaded once per `render`), the vertices and indices of
+    // batches assembled out of order, and the shared quad indices (uploaded once).
+    uint32_t m_roundBuffer = 0;
+    uint32_t m_batchBuffer = 0;
+    uint32_t m_batchIndexBuffer = 0;
+    uint32_t m_quadIndexBuffer = 0;
+    size_t m_roundCapacity = 0;
+    size_t m_batchCapacity = 0;
+    size_t m_batchIndexCapacity = 0;
+    std::vector<uint8_t> m_roundBytes;
+    std::vector<uint8_t> m_batchBytes;
+    bool m_wideTexCoords = false; // this round has texture coordinates outside [0, 1]: floats
+    uint32_t m_arrayBuffer = 0;   // bound, as far as we know
+    uint32_t m_elementBuffer = 0;
+    bool m_attributesKnown = false;
+    uint32_t m_attributeBuffer = 0;
+    size_t m_attributeOffset = 0;
+    bool m_attributesWide = false;
     View m_view;
     std::vector<View> m_viewStack;
     uint64_t m_projectionSerial = 1;
