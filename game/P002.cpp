@@ -341,6 +341,7 @@ void P002::onScrollPageChange(eng::Node*, int newPage, int oldPage) {
         if (m_faceDrawing && m_faceDrawing->isDrawing()) m_faceDrawing->doCanvasTouchEnded(nullptr);
         m_heldTool = nullptr;
         m_pickedUp = false;
+        if (m_scroll) m_scroll->resumeScroll();
     }
     m_conditionerWorkedIn = false;
 

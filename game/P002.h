@@ -47,7 +47,10 @@ public:
     [[nodiscard]] static eng::Node* createSceneNode(void* userData);
     static void asyncLoadSceneResource();
     /// Forgets that the spa has run in this process (tests start fresh with it).
-    static void resetFirstRun() { s_firstRun = true; }
+    static void resetFirstRun() {
+        s_firstRun = true;
+        s_closeCounter = 0;
+    }
 
     P002() = default;
     ~P002() override;

@@ -328,7 +328,7 @@ def draw_tools():
         "004": ("#C8F0B0", "#8B6B4A", "#F0FFE8", "kiwi"),      # kiwi
     }
     for n, (flesh, rind, core, kind) in fruits.items():
-        def slice_(r=46, held=False):
+        def slice_(r=34, held=False):
             c = r + 6
             body = f'<circle cx="{c}" cy="{c}" r="{r}" fill="{rind}" {o()}/><circle cx="{c}" cy="{c}" r="{r - 7}" fill="{flesh}"/>'
             if kind == "seeds":
@@ -344,6 +344,7 @@ def draw_tools():
                     f'<circle cx="{c + (r - 22) * dx:.1f}" cy="{c + (r - 22) * dy:.1f}" r="2.5" fill="#3F3550"/>'
                     for dx, dy in [(1, 0), (0.5, 0.87), (-0.5, 0.87), (-1, 0), (-0.5, -0.87), (0.5, -0.87), (0.87, 0.5), (-0.87, 0.5), (0.87, -0.5), (-0.87, -0.5)])
             body += f'<circle cx="{c}" cy="{c}" r="{r}" fill="none" {o()}/>' + hl(c - r * 0.45, c - r * 0.45, r * 0.3, r * 0.12)
+            body = f'<g transform="translate(4,4)">{body}</g>'
             if held:
                 body = (f'<ellipse cx="{c + 6}" cy="{c + 8}" rx="{r}" ry="{r}" fill="{PLUM}" opacity="0.2"/>'
                         f'<g transform="rotate(-15 {c} {c})">{body}</g>')
@@ -536,8 +537,9 @@ def pages():
 
     def nozzle_tool(x, key):
         nodes = nozzle(x, key)
-        return with_children(nodes, "showerNozzle", [{"type": "node", "name": "particle", "repeat": True, "pos": [30, 40]},
-                                                     {"type": "node", "name": "draw", "repeat": True, "pos": [20, 30]}])
+        # Node positions count up from the picture's lower-left corner: the head is at the top left.
+        return with_children(nodes, "showerNozzle", [{"type": "node", "name": "particle", "repeat": True, "pos": [38, 132]},
+                                                     {"type": "node", "name": "draw", "repeat": True, "pos": [35, 136]}])
     out["02"] = (tool("shampoo_open", A + "01_washHair/shampoo_open.png", [220, 135], visible=False)
                  + tool("shampoo_close", A + "01_washHair/shampoo_close.png", [220, 135], "shampooShadow",
                         A + "01_washHair/shampooShadow.png", user="shampoo")
@@ -586,8 +588,8 @@ def pages():
            + [sprite("tweezers_open", A + "05_eye/tweezers_open.png", [180, 135], visible=False)]
            + cream
            + tool("brush", A + "05_eye/brush.png", [590, 140], "brushShadow", A + "05_eye/brushShadow.png", user="brush"))
-    with_children(eye, "tweezers_close", [{"type": "node", "name": "draw", "repeat": True, "pos": [35, 184]}])
-    with_children(eye, "tweezers_open", [{"type": "node", "name": "draw", "repeat": True, "pos": [35, 184]}])
+    # The tweezers' tips are at the bottom of the picture.
+    with_children(eye, "tweezers_close", [{"type": "node", "name": "draw", "repeat": True, "pos": [35, 8]}])
     with_children(eye, "brush", [{"type": "node", "name": "draw", "repeat": True, "pos": [32, 186]}])
     out["09"] = eye
     creams = []
