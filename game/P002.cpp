@@ -5,7 +5,6 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "framework/layout/ZyLayerJson.h"
-#include "framework/layout/ZyLayerJsonPreload.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/nodes/ZySprite.h"
 #include "framework/utils/Common.h"
@@ -35,7 +34,10 @@ constexpr int kPhoneZOrder = 1001;
 constexpr int kTouchLayerZOrder = 5000;
 constexpr int kInterstitialOnReturn = 2;
 
-const PLoader s_spaLoader(GameNumberSpa, &P002::createSceneNode, &P002::asyncLoadSceneResource);
+// No background preload: the spa's twelve layouts and 80 pictures take longer to preload than the
+// loading scene waits under a virtual clock, and the pictures that arrive after it has given up
+// land in the next phases' caches. Built at once the spa takes about 100 ms from a cold cache.
+const PLoader s_spaLoader(GameNumberSpa, &P002::createSceneNode);
 
 std::string pageName(int index) {
     char name[16];
@@ -57,10 +59,6 @@ eng::Node* P002::createSceneNode(void* userData) {
     }
     phase->autorelease();
     return phase;
-}
-
-void P002::asyncLoadSceneResource() {
-    ZyLayerJsonPreload::getInstance()->asyncPreload(kSceneFile, nullptr, {});
 }
 
 P002::~P002() {

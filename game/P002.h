@@ -45,7 +45,6 @@ public:
     static constexpr float kFlyHome = 0.2f;
 
     [[nodiscard]] static eng::Node* createSceneNode(void* userData);
-    static void asyncLoadSceneResource();
     /// Forgets that the spa has run in this process (tests start fresh with it).
     static void resetFirstRun() {
         s_firstRun = true;
