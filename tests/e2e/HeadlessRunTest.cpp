@@ -109,16 +109,17 @@ TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
         EXPECT_TRUE(varied) << path;
     }
     // Every page of the play-through was reached, also the map after the trip to the background.
-    EXPECT_EQ(shots.size(), 8u) << run.out;
+    EXPECT_EQ(shots.size(), 9u) << run.out;
     EXPECT_NE(run.out.find("07-map-again.png"), std::string::npos) << run.out;
-    // The script goes home from the map at 36 s; the back key on the home page at 41.1 s asked the
+    EXPECT_NE(run.out.find("08-dressup.png"), std::string::npos) << run.out;
+    // The script goes home from the map at 51.5 s; the back key on the home page at 56.6 s asked the
     // platform side whether to leave, the script said yes, and the platform's answer ended the run
-    // on the next frames, well before the script's last line at 43 s.
+    // on the next frames, well before the script's last line at 58.5 s.
     const auto finished = linesStartingWith(run.out, "sweetdays: finished after ");
     ASSERT_EQ(finished.size(), 1u) << run.out;
     const long frames = std::stol(finished[0]);
-    EXPECT_GT(frames, 2466) << run.out;
-    EXPECT_LT(frames, 2480) << run.out;
+    EXPECT_GT(frames, 3396) << run.out;
+    EXPECT_LT(frames, 3410) << run.out;
     EXPECT_NE(sdtest::TempFolder::read(folder / "data/platform.log").find("quitRequest"), std::string::npos);
 }
 
