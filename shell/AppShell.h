@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/app/AppListener.h"
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +18,7 @@ extern float TO_SCALE_HEIGHT;
 
 /// The target of the two session timers: 2 s after a launch or a new session it asks the platform
 /// side for the more-games data and the rating check.
-class SessionTimer final : public eng::Ref {
+class SessionTimer final : public eng::RefCounted {
 public:
     static constexpr float kDelaySeconds = 2.f;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 
 namespace eng {
 
@@ -11,7 +11,7 @@ class Node;
 /// The manager calls `startWithTarget` once, then `step(dt)` every frame until `isDone`, then
 /// `stop`. Interval actions map their elapsed time onto `update(t)` with t in 0..1. An action
 /// runs on one target at a time: run a `clone` to use the same recipe on several nodes.
-class Action : public Ref {
+class Action : public RefCounted {
 public:
     static constexpr int kInvalidTag = -1;
 

@@ -86,7 +86,7 @@ Call* Call::clone() const {
 void Call::update(float t) {
     // The call may release this action (by stopping it and dropping the last owner outside the
     // manager), so nothing of `this` is used after it.
-    Ref* keepAlive = this;
+    RefCounted* keepAlive = this;
     keepAlive->retain();
     if (m_nodeFunction)
         m_nodeFunction(m_target);

@@ -15,7 +15,7 @@ namespace eng {
 /// A timeline is bound to at most one node (retained while bound) and finds its nodes through
 /// its action tag. `stepToFrame` moves its play head: entering a key frame shows its value, the
 /// frames in between tween toward the next key frame.
-class Timeline final : public Ref {
+class Timeline final : public RefCounted {
 public:
     static Timeline* create();
     ~Timeline() override;

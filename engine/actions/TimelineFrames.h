@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/actions/Easing.h"
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
 
@@ -21,7 +21,7 @@ class TimelineAction;
 /// blends its value toward the next key frame's, `percent` 0..1 running over the frames between
 /// the two and shaped by this frame's easing. Frames hold no node of their own: they drive the
 /// node their timeline is bound to (nothing happens while it has none).
-class TimelineFrame : public Ref {
+class TimelineFrame : public RefCounted {
 public:
     [[nodiscard]] virtual TimelineFrame* clone() const = 0;
 

@@ -1,6 +1,6 @@
 #include "engine/base/AutoreleasePool.h"
 
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 
 #include <algorithm>
 
@@ -24,21 +24,21 @@ AutoreleasePool::~AutoreleasePool() {
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
 }
 
-void AutoreleasePool::addObject(Ref* object) { m_objects.push_back(object); }
+void AutoreleasePool::addObject(RefCounted* object) { m_objects.push_back(object); }
 
 void AutoreleasePool::drain() {
     if (m_draining) return;
     m_draining = true;
     // Releasing may autorelease more objects into this pool; keep going until it stays empty.
     while (!m_objects.empty()) {
-        std::vector<Ref*> batch;
+        std::vector<RefCounted*> batch;
         batch.swap(m_objects);
-        for (Ref* object : batch) object->release();
+        for (RefCounted* object : batch) object->release();
     }
     m_draining = false;
 }
 
-bool AutoreleasePool::contains(const Ref* object) const {
+bool AutoreleasePool::contains(const RefCounted* object) const {
     return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 #include "engine/events/Event.h"
 
 #include <functional>
@@ -13,7 +13,7 @@ class EventDispatcher;
 /// What the dispatcher calls. A listener is registered either with a fixed priority or with a
 /// node (scene-graph priority: front-most node first); a node's listeners pause with the node and
 /// are skipped while it is not on stage.
-class EventListener : public Ref {
+class EventListener : public RefCounted {
 public:
     enum class Kind { TouchOneByOne, TouchAllAtOnce, Keyboard, Custom };
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 #include "engine/math/Vec2.h"
 
 namespace eng {
 
 /// One finger on the screen, in design points (origin bottom-left).
-class Touch final : public Ref {
+class Touch final : public RefCounted {
 public:
     static Touch* create(int id, Vec2 location);
 

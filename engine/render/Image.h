@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 #include "engine/math/Color.h"
 
 #include <atomic>
@@ -17,7 +17,7 @@ namespace eng {
 /// and JPEG (without). Colours are premultiplied by alpha on load unless the process-wide switch
 /// (`setPremultiplyOnLoad`) is off; `hasPremultipliedAlpha` says which one a picture holds.
 /// Decoding touches no GL, so worker threads may decode.
-class Image final : public Ref {
+class Image final : public RefCounted {
 public:
     static Image* create();
     /// A new image owned by the caller (one reference, never autoreleased): for worker threads,

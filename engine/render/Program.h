@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 #include "engine/render/RenderTypes.h"
 
 #include <array>
@@ -23,7 +23,7 @@ class Texture;
 /// uniforms the renderer sets on each draw when the program has them: "u_projection" (design
 /// points to clip space) and "u_mvpMatrix" (the same times a model matrix; the renderer's
 /// vertices are already in world space, so it equals the projection for queued drawing).
-class Program final : public Ref {
+class Program final : public RefCounted {
 public:
     /// The standard vertex program without a model matrix (positions in world points).
     static const char* const kVertexPositionTextureColorNoMVP;
@@ -77,7 +77,7 @@ private:
 /// Nodes that share one state batch together; each node with its own state draws on its own.
 /// Textures bound here go to units 1 and up (unit 0 is the node's picture); a bound texture is
 /// retained by the state.
-class ProgramState final : public Ref {
+class ProgramState final : public RefCounted {
 public:
     [[nodiscard]] static ProgramState* create(Program* program);
     bool init(Program* program);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
 
@@ -17,7 +17,7 @@ class Image;
 /// drawn one pixel per design point). Filtering is linear ("anti-aliased") by default; alias
 /// (nearest) filtering is cheaper for pictures drawn 1:1. Edges clamp. Main thread only; the GL
 /// object is deleted with the texture.
-class Texture final : public Ref {
+class Texture final : public RefCounted {
 public:
     static Texture* create();
     /// A new texture owned by the caller (one reference, not autoreleased): for caches, so that

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 #include "engine/math/Rect.h"
 
 #include <string>
@@ -16,7 +16,7 @@ class Texture;
 /// clockwise, so it covers rect.size.height × rect.size.width pixels of the texture. `offset` is
 /// the centre of the trimmed picture relative to the centre of the original, y up; `originalSize`
 /// is the untrimmed size. The texture is retained.
-class AtlasFrame final : public Ref {
+class AtlasFrame final : public RefCounted {
 public:
     /// The whole texture as one frame.
     [[nodiscard]] static AtlasFrame* createWithTexture(Texture* texture);

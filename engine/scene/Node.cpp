@@ -186,7 +186,7 @@ void Node::setGlobalZOrder(float z) {
     bumpGraphVersion();
 }
 
-void Node::setUserObject(Ref* object) {
+void Node::setUserObject(RefCounted* object) {
     assignRetained(m_userObject, object);
 }
 

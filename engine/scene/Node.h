@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 #include "engine/math/AffineTransform.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
@@ -31,7 +31,7 @@ enum VisitFlags : uint32_t {
 /// opacity 0..255. Children are ordered by local z, then by insertion; the renderer orders
 /// what they draw by global z first. A parent retains its children; `getParent` is a plain pointer.
 /// Lifecycle: `onEnter` runs parent first, then children; `onExit` children first, then parent.
-class Node : public Ref {
+class Node : public RefCounted {
 public:
     static constexpr int kInvalidTag = -1;
 
@@ -84,8 +84,8 @@ public:
     void setUserValue(int value) { m_userValue = value; }
     [[nodiscard]] int getUserValue() const { return m_userValue; }
     /// Retains `object` and releases the previous one.
-    void setUserObject(Ref* object);
-    [[nodiscard]] Ref* getUserObject() const { return m_userObject; }
+    void setUserObject(RefCounted* object);
+    [[nodiscard]] RefCounted* getUserObject() const { return m_userObject; }
 
     // Geometry --------------------------------------------------------------------------------
     virtual void setPosition(const Vec2& position);
@@ -245,7 +245,7 @@ protected:
     std::string m_name;
     void* m_userData = nullptr;
     int m_userValue = 0;
-    Ref* m_userObject = nullptr;
+    RefCounted* m_userObject = nullptr;
 
     Vec2 m_position;
     Vec2 m_anchorPoint;

@@ -38,13 +38,13 @@ constexpr size_t kMaxBatchVertices = 65535;
 /// Keeps a node alive while its animation state reports to listeners, which may remove it.
 class KeepAlive {
 public:
-    explicit KeepAlive(Ref& object) : m_object(object) { m_object.retain(); }
+    explicit KeepAlive(RefCounted& object) : m_object(object) { m_object.retain(); }
     ~KeepAlive() { m_object.release(); }
     KeepAlive(const KeepAlive&) = delete;
     KeepAlive& operator=(const KeepAlive&) = delete;
 
 private:
-    Ref& m_object;
+    RefCounted& m_object;
 };
 
 BlendFactors blendFor(skel::BlendMode mode, bool premultiplied) {

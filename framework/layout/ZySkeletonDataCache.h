@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 
 #include <condition_variable>
 #include <deque>
@@ -19,7 +19,7 @@ class SkeletonData;
 
 /// Loaded skeleton data with the atlas and attachment loader it was read with; all three go when
 /// the holder does. Nodes hold it while they live, the cache holds it with one reference.
-class ZySkeletonData final : public eng::Ref {
+class ZySkeletonData final : public eng::RefCounted {
 public:
     /// Takes ownership of the three parts (none may be null).
     [[nodiscard]] static ZySkeletonData* create(std::unique_ptr<eng::skel::SkeletonData> data,

@@ -18,7 +18,7 @@ class Event;
 class MultiTouchListener;
 class TouchListener;
 class Node;
-class Ref;
+class RefCounted;
 class Touch;
 } // namespace eng
 
@@ -306,8 +306,8 @@ public:
     void setUserString(const std::string& text) { m_userString = text; }
     [[nodiscard]] const std::string& getUserString() const { return m_userString; }
     /// Retains `object` (may be null) and releases the previous one; released with this object.
-    void setUserRef(eng::Ref* object);
-    [[nodiscard]] eng::Ref* getUserRef() const { return m_userRef; }
+    void setUserRef(eng::RefCounted* object);
+    [[nodiscard]] eng::RefCounted* getUserRef() const { return m_userRef; }
 
     // Saved properties -----------------------------------------------------------------------
     // Each save reads the node's current value. Each restore with a duration above 0 runs an
@@ -506,7 +506,7 @@ private:
 
     float m_userTag = -1.f;
     std::string m_userString;
-    eng::Ref* m_userRef = nullptr; // retained
+    eng::RefCounted* m_userRef = nullptr; // retained
 
     eng::Vec2 m_savedPosition;
     float m_savedScaleX = 1.f;

@@ -2,7 +2,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 #include "engine/events/Scheduler.h"
 #include "engine/scene/Node.h"
 #include "framework/nodes/ZyActions.h"
@@ -50,7 +50,7 @@ eng::Call* callOrNothing(std::function<void()> fn) {
 
 // User data ---------------------------------------------------------------------------------------
 
-void ZyBase::setUserRef(eng::Ref* object) {
+void ZyBase::setUserRef(eng::RefCounted* object) {
     // Retain first: the new object may be the one only the old reference kept alive.
     if (object) object->retain();
     if (m_userRef) m_userRef->release();

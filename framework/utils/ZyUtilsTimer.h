@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 
 #include <functional>
 #include <string>
@@ -10,7 +10,7 @@
 ///
 /// Every call gets its own key, "_utilsTimer" followed by a process-wide running number, so any
 /// number of calls can wait at once. Main thread only.
-class ZyUtilsTimer final : public eng::Ref {
+class ZyUtilsTimer final : public eng::RefCounted {
 public:
     /// The shared timer, created on first use.
     [[nodiscard]] static ZyUtilsTimer* getInstance();

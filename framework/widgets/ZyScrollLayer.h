@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "framework/nodes/ZyLayer.h"
@@ -20,7 +20,7 @@ class ZyTrackBar;
 ///
 /// Cell sizes are in the bar's own (unscaled) units; the bar scales them by its own scale when it
 /// measures its content. The item keeps its node alive.
-class ZyScrollItem final : public eng::Ref {
+class ZyScrollItem final : public eng::RefCounted {
 public:
     [[nodiscard]] static ZyScrollItem* create(ZyBase* content, float width, float height);
     /// One sprite per picture file (tag = its index, at (x, y), scaled), each wrapped in an item

@@ -121,7 +121,7 @@ TEST_F(ActionManagerTest, RemovalsFromInsideACallbackTakeEffectAtOnce) {
          false, false, false, false},
     };
     for (const RemovalCase& c : cases) {
-        const int64_t liveBefore = Ref::liveObjectCount();
+        const int64_t liveBefore = RefCounted::liveObjectCount();
         {
             Node* before = addNode();
             Node* self = addNode();
@@ -154,12 +154,12 @@ TEST_F(ActionManagerTest, RemovalsFromInsideACallbackTakeEffectAtOnce) {
             m_log.clear();
             frame();
         }
-        EXPECT_EQ(Ref::liveObjectCount(), liveBefore) << c.name << ": nodes and actions are all freed";
+        EXPECT_EQ(RefCounted::liveObjectCount(), liveBefore) << c.name << ": nodes and actions are all freed";
     }
 }
 
 TEST_F(ActionManagerTest, RemoveSelfFreesTheNodeAtTheEndOfTheFrame) {
-    const int64_t liveBefore = Ref::liveObjectCount();
+    const int64_t liveBefore = RefCounted::liveObjectCount();
     Node* node = addNode();
     Node* child = Node::create();
     node->addChild(child);
@@ -168,7 +168,7 @@ TEST_F(ActionManagerTest, RemoveSelfFreesTheNodeAtTheEndOfTheFrame) {
     frames(2);
     EXPECT_EQ(m_scene->getChildrenCount(), 1u); // only the fixture's node
     EXPECT_TRUE(m_log.empty());
-    EXPECT_EQ(Ref::liveObjectCount(), liveBefore) << "node, child and their actions are gone";
+    EXPECT_EQ(RefCounted::liveObjectCount(), liveBefore) << "node, child and their actions are gone";
 }
 
 TEST_F(ActionManagerTest, ActionsStartedFromACallbackRunInTheSameFrame) {
@@ -204,19 +204,19 @@ TEST_F(ActionManagerTest, ACallbackThatRestartsItselfForeverCannotHangTheFrame) 
 }
 
 TEST_F(ActionManagerTest, TargetsAreRetainedOnlyWhileTheyHaveActions) {
-    const int64_t liveBefore = Ref::liveObjectCount();
+    const int64_t liveBefore = RefCounted::liveObjectCount();
     Node* node = Node::create();
     m_scene->addChild(node);
     node->runAction(Sequence::create(MoveBy::create(0.5f, {1.f, 0.f}), FadeOut::create(0.25f), note("done")));
     node->removeFromParentAndCleanup(false); // the actions keep it alive, paused off-stage
     frame();
-    EXPECT_GT(Ref::liveObjectCount(), liveBefore);
+    EXPECT_GT(RefCounted::liveObjectCount(), liveBefore);
     m_scene->addChild(node);
     frames(5);
     EXPECT_EQ(m_log, Strings{"done"});
     node->removeFromParent();
     frame();
-    EXPECT_EQ(Ref::liveObjectCount(), liveBefore);
+    EXPECT_EQ(RefCounted::liveObjectCount(), liveBefore);
 }
 
 TEST_F(ActionManagerTest, BadArgumentsAreLoggedAndIgnored) {
@@ -250,7 +250,7 @@ TEST_F(ActionManagerTest, AManagerUpdatesTargetsInTheOrderTheyGotActions) {
 }
 
 TEST_F(ActionManagerTest, DestroyingAManagerReleasesWhatItHeld) {
-    const int64_t liveBefore = Ref::liveObjectCount();
+    const int64_t liveBefore = RefCounted::liveObjectCount();
     {
         ActionManager manager;
         Node* node = Node::create();
@@ -259,7 +259,7 @@ TEST_F(ActionManagerTest, DestroyingAManagerReleasesWhatItHeld) {
         AutoreleasePool::current().drain();
         EXPECT_EQ(node->getReferenceCount(), 1u); // the manager's
     }
-    EXPECT_EQ(Ref::liveObjectCount(), liveBefore);
+    EXPECT_EQ(RefCounted::liveObjectCount(), liveBefore);
 }
 
 } // namespace

@@ -209,7 +209,7 @@ TEST_F(NodeTest, LookupByTagAndNameAndSceneOfANode) {
 }
 
 TEST_F(NodeTest, ChildrenDieWithTheirParentAndUserObjectIsRetained) {
-    int64_t before = Ref::liveObjectCount();
+    int64_t before = RefCounted::liveObjectCount();
     {
         AutoreleasePool pool;
         Node* parent = Node::create();
@@ -220,10 +220,10 @@ TEST_F(NodeTest, ChildrenDieWithTheirParentAndUserObjectIsRetained) {
             parent->addChild(Node::create());
         pool.drain();
         EXPECT_EQ(user->getReferenceCount(), 1u);
-        EXPECT_EQ(Ref::liveObjectCount(), before + 7);
+        EXPECT_EQ(RefCounted::liveObjectCount(), before + 7);
         parent->release();
     }
-    EXPECT_EQ(Ref::liveObjectCount(), before);
+    EXPECT_EQ(RefCounted::liveObjectCount(), before);
 }
 
 TEST_F(NodeTest, RemovingASiblingFromOnExitIsSafe) {

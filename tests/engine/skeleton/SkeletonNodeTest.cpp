@@ -176,11 +176,11 @@ TEST(SkeletonNodeLoop, AListenerMayRemoveTheNodeWhenItsAnimationCompletes) {
         node->removeFromParent(); // the last reference goes here
     });
     node->setAnimation(0, "wave", false);
-    const int64_t before = Ref::liveObjectCount();
+    const int64_t before = RefCounted::liveObjectCount();
     harness.advance(1.5f);
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
-    EXPECT_EQ(Ref::liveObjectCount(), before - 1); // gone, and nothing touched it afterwards
+    EXPECT_EQ(RefCounted::liveObjectCount(), before - 1); // gone, and nothing touched it afterwards
 }
 
 TEST(SkeletonNodeLoop, AListenerMayRemoveTheNodeWhileAnAnimationIsReplaced) {
@@ -197,9 +197,9 @@ TEST(SkeletonNodeLoop, AListenerMayRemoveTheNodeWhileAnAnimationIsReplaced) {
         interrupted = true;
         node->removeFromParent();
     });
-    const int64_t before = Ref::liveObjectCount();
+    const int64_t before = RefCounted::liveObjectCount();
     node->setAnimation(0, "walk", true); // interrupts wave, whose listener drops the node
     EXPECT_TRUE(interrupted);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
-    EXPECT_EQ(Ref::liveObjectCount(), before - 1);
+    EXPECT_EQ(RefCounted::liveObjectCount(), before - 1);
 }

@@ -499,14 +499,14 @@ TEST_F(ZyBasePropertiesTest, ALeaderRemovedWhileFollowedStaysSafeUntilFollowingS
     ZySprite* leader = addSprite(m_scene, {10.f, 10.f});
     ZySprite* follower = addSprite(m_scene);
     follower->followNode(leader, {}, false, false);
-    const int64_t before = eng::Ref::liveObjectCount();
+    const int64_t before = eng::RefCounted::liveObjectCount();
     leader->removeFromParent(); // the game forgot to stop following first
     m_harness.stepFrames(3);    // the leader is held, off stage, and simply not followed
-    EXPECT_EQ(eng::Ref::liveObjectCount(), before);
+    EXPECT_EQ(eng::RefCounted::liveObjectCount(), before);
     EXPECT_EQ(follower->getFollowingNode(), leader);
     follower->followNode(nullptr);
     m_harness.stepFrames(1);
-    EXPECT_LT(eng::Ref::liveObjectCount(), before) << "stopping lets the leader go";
+    EXPECT_LT(eng::RefCounted::liveObjectCount(), before) << "stopping lets the leader go";
 }
 
 TEST_F(ZyBasePropertiesTest, DestroyedFollowerStopsItsFrameCallback) {

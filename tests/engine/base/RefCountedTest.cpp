@@ -1,4 +1,4 @@
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -13,7 +13,7 @@ using namespace eng;
 
 namespace {
 
-struct Probe final : Ref {
+struct Probe final : RefCounted {
     bool initResult = true;
     static int s_destroyed;
     bool init(bool ok) { return ok; }
@@ -23,7 +23,7 @@ int Probe::s_destroyed = 0;
 
 } // namespace
 
-TEST(Ref, CreateHandsTheFirstReferenceToThePool) {
+TEST(RefCounted, CreateHandsTheFirstReferenceToThePool) {
     AutoreleasePool pool;
     Probe::s_destroyed = 0;
     Probe* kept = createAutoreleased<Probe>(true);
@@ -38,15 +38,15 @@ TEST(Ref, CreateHandsTheFirstReferenceToThePool) {
     EXPECT_EQ(Probe::s_destroyed, 2);
 }
 
-TEST(Ref, FailedInitialiserGivesNullAndDestroysTheObject) {
+TEST(RefCounted, FailedInitialiserGivesNullAndDestroysTheObject) {
     AutoreleasePool pool;
-    int64_t before = Ref::liveObjectCount();
+    int64_t before = RefCounted::liveObjectCount();
     EXPECT_EQ(createAutoreleased<Probe>(false), nullptr);
-    EXPECT_EQ(Ref::liveObjectCount(), before);
+    EXPECT_EQ(RefCounted::liveObjectCount(), before);
     EXPECT_EQ(pool.size(), 0u);
 }
 
-TEST(Ref, AssignRetainedSwapsReferences) {
+TEST(RefCounted, AssignRetainedSwapsReferences) {
     AutoreleasePool pool;
     Probe* a = createAutoreleased<Probe>(true);
     Probe* b = createAutoreleased<Probe>(true);
@@ -62,22 +62,22 @@ TEST(Ref, AssignRetainedSwapsReferences) {
     EXPECT_EQ(b->getReferenceCount(), 1u);
 }
 
-TEST(Ref, ObjectsReleasedDuringDrainMayAutoreleaseMore) {
-    struct Chain final : Ref {
+TEST(RefCounted, ObjectsReleasedDuringDrainMayAutoreleaseMore) {
+    struct Chain final : RefCounted {
         bool init() { return true; }
         ~Chain() override {
             if (spawn) createAutoreleased<Chain>();
         }
         bool spawn = false;
     };
-    int64_t before = Ref::liveObjectCount();
+    int64_t before = RefCounted::liveObjectCount();
     {
         AutoreleasePool pool;
         createAutoreleased<Chain>()->spawn = true;
         pool.drain();
         EXPECT_EQ(pool.size(), 0u);
     }
-    EXPECT_EQ(Ref::liveObjectCount(), before);
+    EXPECT_EQ(RefCounted::liveObjectCount(), before);
 }
 
 TEST(Clock, VirtualClockGivesWallMillisecondsWithoutDrift) {

@@ -1,4 +1,4 @@
-#include "engine/base/Ref.h"
+#include "engine/base/RefCounted.h"
 
 #include "engine/base/AutoreleasePool.h"
 
@@ -11,25 +11,25 @@ namespace {
 std::atomic<int64_t> s_liveObjects{0};
 }
 
-Ref::Ref() { ++s_liveObjects; }
+RefCounted::RefCounted() { ++s_liveObjects; }
 
-Ref::~Ref() { --s_liveObjects; }
+RefCounted::~RefCounted() { --s_liveObjects; }
 
-void Ref::retain() {
+void RefCounted::retain() {
     assert(m_referenceCount > 0 && "retain of a dead object");
     ++m_referenceCount;
 }
 
-void Ref::release() {
+void RefCounted::release() {
     assert(m_referenceCount > 0 && "release of a dead object");
     if (--m_referenceCount == 0) delete this;
 }
 
-Ref* Ref::autorelease() {
+RefCounted* RefCounted::autorelease() {
     AutoreleasePool::current().addObject(this);
     return this;
 }
 
-int64_t Ref::liveObjectCount() { return s_liveObjects.load(); }
+int64_t RefCounted::liveObjectCount() { return s_liveObjects.load(); }
 
 } // namespace eng

@@ -10,17 +10,17 @@ namespace eng {
 /// reference to the current autorelease pool, which the frame loop drains at the end of each
 /// frame: an object made by `create` and neither retained nor added to a parent dies then.
 /// Objects are used from the main thread only.
-class Ref {
+class RefCounted {
 public:
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    virtual ~Ref();
+    RefCounted(const RefCounted&) = delete;
+    RefCounted& operator=(const RefCounted&) = delete;
+    virtual ~RefCounted();
 
     void retain();
     /// Drops one reference; deletes the object when it was the last.
     void release();
     /// Schedules one `release` for the next drain of the current pool. Returns this.
-    Ref* autorelease();
+    RefCounted* autorelease();
 
     [[nodiscard]] uint32_t getReferenceCount() const { return m_referenceCount; }
 
@@ -28,7 +28,7 @@ public:
     [[nodiscard]] static int64_t liveObjectCount();
 
 protected:
-    Ref();
+    RefCounted();
 
 private:
     uint32_t m_referenceCount = 1;
