@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <utility>
+
+namespace eng {
+
+/// An owning handle to a reference-counted engine object: it holds one reference for as long as
+/// it points at the object. Assigning retains the new object before releasing the old one (so
+/// assigning an object to the handle that keeps it alive is safe); destruction and reset release;
+/// moving hands the reference over without touching the count. It reads as the plain pointer it
+/// holds (`get`, `->`, `*`, conversion to `T*` and to bool, comparisons), so members and
+/// containers of engine objects hold through it while the API keeps passing plain pointers.
+///
+/// `create()` + autorelease stays the way to make objects; a handle is how a member keeps one.
+/// Back-pointers (parent, scene, a followed target's owner) stay plain pointers. Main thread only,
+/// like the objects.
+template <typename T> class Retained final {
+public:
+    Retained() = default;
+    Retained(std::nullptr_t) {}
+    /// Retains `object` (may be null).
+    Retained(T* object) : m_object(object) {
+        if (m_object) m_object->retain();
+    }
+    Retained(const Retained& other) : Retained(other.m_object) {}
+    Retained(Retained&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
+    template <typename U> Retained(const Retained<U>& other) : Retained(other.get()) {}
+    template <typename U> Retained(Retained<U>&& other) noexcept : m_object(other.takeReference()) {}
+    ~Retained() { reset(); }
+
+    Retained& operator=(T* object) {
+        reset(object);
+        return *this;
+    }
+    Retained& operator=(std::nullptr_t) {
+        reset();
+        return *this;
+    }
+    Retained& operator=(const Retained& other) {
+        reset(other.m_object);
+        return *this;
+    }
+    Retained& operator=(Retained&& other) noexcept {
+        if (this != &other) {
+            T* old = std::exchange(m_object, std::exchange(other.m_object, nullptr));
+            if (old) old->release();
+        }
+        return *this;
+    }
+
+    /// Holds `object` instead (retained first), releasing what was held.
+    void reset(T* object = nullptr) {
+        if (object == m_object) return;
+        if (object) object->retain();
+        T* old = std::exchange(m_object, object);
+        if (old) old->release();
+    }
+
+    [[nodiscard]] T* get() const { return m_object; }
+    T* operator->() const { return m_object; }
+    T& operator*() const { return *m_object; }
+    operator T*() const { return m_object; }
+
+    /// Gives the held reference to the caller, who must release it; the handle is empty after.
+    [[nodiscard]] T* takeReference() { return std::exchange(m_object, nullptr); }
+
+private:
+    T* m_object = nullptr;
+};
+
+template <typename T, typename U> bool operator==(const Retained<T>& a, const Retained<U>& b) {
+    return a.get() == b.get();
+}
+template <typename T, typename U> bool operator==(const Retained<T>& a, U* b) {
+    return a.get() == b;
+}
+template <typename T> bool operator==(const Retained<T>& a, std::nullptr_t) {
+    return a.get() == nullptr;
+}
+
+} // namespace eng
