@@ -133,6 +133,43 @@ void BM_RefreshFace(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshFace)->ArgName("always")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Building the phase as the loading scene does (layout, skeletons, the heroine dressed, buttons,
+// love meter) with its pictures and skeletons already cached by the preload; the phase change
+// must do its work in well under 500 ms.
+void BM_DressUpBuild(benchmark::State& state) {
+    if (!headlessContext() || !findResources()) {
+        state.SkipWithError("no headless GL or no cooked resources");
+        return;
+    }
+    eng::Stage& stage = eng::Stage::getInstance();
+    stage.reset();
+    stage.setFrameSize({float(kWidth), float(kHeight)});
+    stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
+    wearEverything();
+    eng::AutoreleasePool pool;
+    benchmark::DoNotOptimize(P004::create()); // warms the caches
+    pool.drain();
+    double cpu = 0.0;
+    int64_t builds = 0;
+    for (auto _ : state) {
+        const double c0 = threadCpuSeconds();
+        P004* phase = P004::create();
+        cpu += threadCpuSeconds() - c0;
+        if (!phase || !phase->getModel() || phase->getModel()->getSlotPictureFile("s").empty()) {
+            state.SkipWithError("the dress-up phase was not built");
+            break;
+        }
+        state.PauseTiming();
+        pool.drain();
+        state.ResumeTiming();
+        ++builds;
+    }
+    state.counters["cpu_ms"] = builds ? cpu * 1e3 / double(builds) : 0.0;
+    stage.reset();
+    MUtils::resetForNewProcess();
+}
+BENCHMARK(BM_DressUpBuild)->Unit(benchmark::kMillisecond);
+
 void BM_DressUpFrame(benchmark::State& state) {
     eng::HeadlessGLContext* context = headlessContext();
     if (!context || !findResources()) {
