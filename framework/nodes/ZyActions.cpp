@@ -23,16 +23,12 @@ ZyActionShow* ZyActionShow::create(eng::Node* node) {
     return eng::createAutoreleased<ZyActionShow>(node);
 }
 
-ZyActionShow::~ZyActionShow() {
-    eng::releaseAndClear(m_node);
-}
-
 bool ZyActionShow::init(eng::Node* node) {
     if (!node) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "ZyActionShow::create", "no node");
         return false;
     }
-    eng::assignRetained(m_node, node);
+    m_node = node;
     return true;
 }
 
@@ -48,16 +44,12 @@ ZyActionHide* ZyActionHide::create(eng::Node* node) {
     return eng::createAutoreleased<ZyActionHide>(node);
 }
 
-ZyActionHide::~ZyActionHide() {
-    eng::releaseAndClear(m_node);
-}
-
 bool ZyActionHide::init(eng::Node* node) {
     if (!node) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "ZyActionHide::create", "no node");
         return false;
     }
-    eng::assignRetained(m_node, node);
+    m_node = node;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/actions/InstantAction.h"
 #include "engine/actions/TimedAction.h"
+#include "engine/base/Retained.h"
 
 namespace eng {
 class Node;
@@ -13,13 +14,12 @@ class ZyActionShow final : public eng::InstantAction {
 public:
     /// Null (logged) without a node.
     [[nodiscard]] static ZyActionShow* create(eng::Node* node);
-    ~ZyActionShow() override;
     bool init(eng::Node* node);
     [[nodiscard]] ZyActionShow* clone() const override;
     void update(float t) override;
 
 private:
-    eng::Node* m_node = nullptr; // retained
+    eng::Retained<eng::Node> m_node;
 };
 
 /// Makes the node given at creation invisible (see `ZyActionShow`).
@@ -27,13 +27,12 @@ class ZyActionHide final : public eng::InstantAction {
 public:
     /// Null (logged) without a node.
     [[nodiscard]] static ZyActionHide* create(eng::Node* node);
-    ~ZyActionHide() override;
     bool init(eng::Node* node);
     [[nodiscard]] ZyActionHide* clone() const override;
     void update(float t) override;
 
 private:
-    eng::Node* m_node = nullptr; // retained
+    eng::Retained<eng::Node> m_node;
 };
 
 /// Gives the node running it a new local z order.

@@ -18,20 +18,7 @@ constexpr const char* kTag = "ZyUtils";
 
 /// Keeps a node alive while one of its touch callbacks runs: game code may remove the node from
 /// the scene inside a callback, and the handler still has bookkeeping to finish afterwards.
-class NodeGuard final {
-public:
-    explicit NodeGuard(eng::Node* node) : m_node(node) {
-        if (m_node) m_node->retain();
-    }
-    ~NodeGuard() {
-        if (m_node) m_node->release();
-    }
-    NodeGuard(const NodeGuard&) = delete;
-    NodeGuard& operator=(const NodeGuard&) = delete;
-
-private:
-    eng::Node* m_node;
-};
+using NodeGuard = eng::Retained<eng::Node>;
 
 float ratio(float numerator, float denominator) {
     // A zero denominator gives an infinite ratio, which passes every test.
@@ -106,16 +93,16 @@ ZyBase::~ZyBase() {
     // only drop what this object owns.
     if (m_currentTouchId != -1 && globalMovingTouchId == m_currentTouchId) globalMovingTouchId = -1;
     if (m_followingNode) eng::Node::getScheduler().unscheduleAllForTarget(this);
-    eng::releaseAndClear(m_followingNode);
-    eng::releaseAndClear(m_userRef);
+    m_followingNode = nullptr;
+    m_userRef = nullptr;
     eng::EventDispatcher& dispatcher = eng::Stage::getInstance().getEventDispatcher();
     if (m_singleListener) {
         dispatcher.removeEventListener(m_singleListener);
-        eng::releaseAndClear(m_singleListener);
+        m_singleListener = nullptr;
     }
     if (m_multiListener) {
         dispatcher.removeEventListener(m_multiListener);
-        eng::releaseAndClear(m_multiListener);
+        m_multiListener = nullptr;
     }
 }
 
@@ -407,7 +394,7 @@ void ZyBase::addTouchEventListener(bool single, bool multi) {
             NodeGuard guard(nodeInstance());
             touchCancelled(touch, event);
         };
-        eng::assignRetained(m_singleListener, listener);
+        m_singleListener = listener;
         registerListener(listener);
     }
     if (multi && !m_multiListener) {
@@ -428,7 +415,7 @@ void ZyBase::addTouchEventListener(bool single, bool multi) {
             NodeGuard guard(nodeInstance());
             touchesCancelled(touches, event);
         };
-        eng::assignRetained(m_multiListener, listener);
+        m_multiListener = listener;
         registerListener(listener);
     }
 }
@@ -437,11 +424,11 @@ void ZyBase::removeTouchEventListener() {
     eng::EventDispatcher& dispatcher = eng::Stage::getInstance().getEventDispatcher();
     if (m_singleListener) {
         dispatcher.removeEventListener(m_singleListener);
-        eng::releaseAndClear(m_singleListener);
+        m_singleListener = nullptr;
     }
     if (m_multiListener) {
         dispatcher.removeEventListener(m_multiListener);
-        eng::releaseAndClear(m_multiListener);
+        m_multiListener = nullptr;
     }
 }
 
@@ -675,10 +662,8 @@ void ZyBase::touchesCancelled(const std::vector<eng::Touch*>& touches, eng::Even
 void ZyBase::endThisTouch(eng::Touch* touch) {
     if (!touch) return;
     m_touchEndedByCode = true;
-    eng::Touch* copy = eng::Touch::create(touch->getId(), touch->getLocation());
-    copy->retain();
-    // Released with the timer, whether it fires or is dropped with the node.
-    std::shared_ptr<eng::Touch> held(copy, [](eng::Touch* t) { t->release(); });
+    // Held by the timer, whether it fires or is dropped with the node.
+    eng::Retained<eng::Touch> held = eng::Touch::create(touch->getId(), touch->getLocation());
     const std::string key = "EndTouchId" + std::to_string(++m_endTouchCounter);
     eng::Node* node = nodeInstance();
     node->scheduleOnce(

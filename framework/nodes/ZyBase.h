@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
@@ -506,7 +507,7 @@ private:
 
     float m_userTag = -1.f;
     std::string m_userString;
-    eng::RefCounted* m_userRef = nullptr; // retained
+    eng::Retained<eng::RefCounted> m_userRef;
 
     eng::Vec2 m_savedPosition;
     float m_savedScaleX = 1.f;
@@ -518,7 +519,7 @@ private:
     bool m_savedVisible = true;
     uint8_t m_savedOpacity = 255;
 
-    eng::Node* m_followingNode = nullptr; // retained while followed
+    eng::Retained<eng::Node> m_followingNode; // while followed
     eng::Vec2 m_followOffset;
     bool m_followScale = false;
     bool m_followRotation = false;
@@ -533,6 +534,6 @@ private:
     ZyTouchCallback m_onTouchEnded;
     ZyTouchCallback m_onTouchCancelled;
     ZySelectedCallback m_onSelected;
-    eng::TouchListener* m_singleListener = nullptr;     // retained
-    eng::MultiTouchListener* m_multiListener = nullptr; // retained
+    eng::Retained<eng::TouchListener> m_singleListener;
+    eng::Retained<eng::MultiTouchListener> m_multiListener;
 };

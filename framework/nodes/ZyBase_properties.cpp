@@ -51,9 +51,6 @@ eng::Call* callOrNothing(std::function<void()> fn) {
 // User data ---------------------------------------------------------------------------------------
 
 void ZyBase::setUserRef(eng::RefCounted* object) {
-    // Retain first: the new object may be the one only the old reference kept alive.
-    if (object) object->retain();
-    if (m_userRef) m_userRef->release();
     m_userRef = object;
 }
 
@@ -382,7 +379,7 @@ void ZyBase::followNode(eng::Node* node, const eng::Vec2& offset, bool followSca
     }
     // Held while followed: a followed node removed and freed by game code that forgot to stop
     // following would otherwise be read after its death. Off stage it is simply not followed.
-    eng::assignRetained(m_followingNode, node);
+    m_followingNode = node;
     m_followOffset = offset;
     m_followScale = followScale;
     m_followRotation = followRotation;

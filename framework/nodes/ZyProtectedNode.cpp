@@ -2,14 +2,11 @@
 
 #include "engine/scene/Node.h"
 
-ZyProtectedNode::~ZyProtectedNode() {
-    eng::releaseAndClear(m_node);
-}
+ZyProtectedNode::~ZyProtectedNode() = default;
 
 eng::Node* ZyProtectedNode::get(const eng::Node& owner) {
     if (m_node) return m_node;
     m_node = eng::Node::create();
-    m_node->retain();
     m_node->setCascadeColorEnabled(true);
     m_node->setCascadeOpacityEnabled(true);
     if (owner.isCascadeOpacityEnabled()) m_node->updateDisplayedOpacity(owner.getDisplayedOpacity());

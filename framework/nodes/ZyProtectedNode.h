@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/math/AffineTransform.h"
 
 #include <cstdint>
@@ -40,5 +41,5 @@ public:
     void visit(eng::Renderer& renderer, const eng::AffineTransform& ownerWorld, uint32_t flags);
 
 private:
-    eng::Node* m_node = nullptr;
+    eng::Retained<eng::Node> m_node;
 };
