@@ -147,7 +147,14 @@ void BM_DressUpBuild(benchmark::State& state) {
     stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
     wearEverything();
     eng::AutoreleasePool pool;
-    benchmark::DoNotOptimize(P004::create()); // warms the caches
+    // The first build reads every picture and skeleton (what the loading scene does without a
+    // preload); the timed ones find them cached.
+    const double cold0 = threadCpuSeconds();
+    const auto coldWall0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(P004::create());
+    state.counters["first_build_ms"] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - coldWall0).count() * 1e3;
+    state.counters["first_build_cpu_ms"] = (threadCpuSeconds() - cold0) * 1e3;
     pool.drain();
     double cpu = 0.0;
     int64_t builds = 0;
@@ -193,6 +200,13 @@ void BM_DressUpFrame(benchmark::State& state) {
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(phase);
     stage.runWithScene(scene);
+    // The first frame draws every picture for the first time (without a preload, they are read
+    // here).
+    const auto first0 = std::chrono::steady_clock::now();
+    stage.step(1.f / 60.f);
+    benchmark::DoNotOptimize(eng::Renderer::getInstance().readPixels(0, 0, 1, 1));
+    state.counters["first_frame_ms"] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - first0).count() * 1e3;
     for (int i = 0; i < 120; ++i)
         stage.step(1.f / 60.f);
     // The busiest moment: the item bar in, both companions out, a sparkle of a change.
