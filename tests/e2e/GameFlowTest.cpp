@@ -235,3 +235,44 @@ TEST(GameFlowTest, TheMusicSwitchOnTheHomePageIsKeptInTheSettings) {
 }
 
 } // namespace
+
+namespace {
+
+// Pixels of a screenshot pair that differ inside a box of the half-size picture (x0, y0 from the top).
+int changedIn(eng::Image* a, eng::Image* b, int x0, int y0, int x1, int y1) {
+    int changed = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x)
+            changed += a->getPixel(x, y) == b->getPixel(x, y) ? 0 : 1;
+    }
+    return changed;
+}
+
+TEST(GameFlowTest, HomeScriptFromTheTitleToTheStoryTheMapAndARisingMeter) {
+    sdtest::TempFolder folder;
+    const GameRun run = play(folder, sdtest::TempFolder::read(SD_SOURCE_DIR "/assets/scripts/home.txt"));
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(problems(run.err), "");
+    const char* names[] = {"home-01-title-in", "home-02-ready",        "home-03-play",
+                           "home-04-loading",  "home-05-story",        "home-06-map",
+                           "home-07-coffee",   "home-08-heart-flying", "home-09-love-risen"};
+    for (const char* name : names)
+        ASSERT_NE(shot(folder, name), nullptr) << name;
+    eng::Image* titleIn = shot(folder, "home-01-title-in");
+    eng::Image* ready = shot(folder, "home-02-ready");
+    EXPECT_TRUE(corner(ready, kWelcome)) << describe(ready);
+    // The title was still coming in on the first picture (its upper third changed since).
+    EXPECT_GT(changedIn(titleIn, ready, 0, 40, 384, 240), 2000);
+    // Pressed, the play button fades (its middle changes) and the corner buttons go.
+    EXPECT_GT(changedIn(ready, shot(folder, "home-03-play"), 130, 500, 250, 560), 500);
+    EXPECT_TRUE(corner(shot(folder, "home-05-story"), kStory));
+    EXPECT_TRUE(corner(shot(folder, "home-06-map"), kMap));
+    EXPECT_TRUE(corner(shot(folder, "home-07-coffee"), kCoffee));
+    // The love meter's left bar (top of the screen, right of the girl) fills after the heart lands.
+    eng::Image* before = shot(folder, "home-07-coffee");
+    eng::Image* after = shot(folder, "home-09-love-risen");
+    EXPECT_GT(changedIn(before, after, 100, 32, 130, 48), 150);
+    EXPECT_EQ(occurrences(run.platformLog, "recCoffee"), 1) << "entering the coffee shop reported 0 once";
+}
+
+} // namespace
