@@ -11,6 +11,7 @@
 #include "engine/scene/FadeTransition.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
+#include "framework/layout/ZyLayerJsonPreload.h"
 #include "framework/layout/ZySkeletonDataCache.h"
 #include "framework/utils/ZyUtils.h"
 #include "framework/widgets/NxToolbar.h"
@@ -22,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -65,6 +68,14 @@ protected:
     bool visit(int number) {
         Loading::gotoScene(static_cast<GameNumber>(number), nullptr);
         for (int frame = 0; frame < 60 * 20; ++frame) {
+            // The preloader's workers run on the real clock; on a busy machine the virtual one
+            // would outrun them into the loading scene's time-out, and the phase would then be
+            // built without its preloaded skeletons. A device's frames wait for no one either,
+            // but they are not 60 to a few milliseconds.
+            const auto start = std::chrono::steady_clock::now();
+            while (ZyLayerJsonPreload::getInstance()->getTaskCount() > 0 &&
+                   std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             m_harness.stepFrames(1);
             eng::Scene* scene = eng::Stage::getInstance().getRunningScene();
             if (Loading::s_isLoading || !scene || dynamic_cast<eng::FadeTransition*>(scene)) continue;
