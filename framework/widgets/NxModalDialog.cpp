@@ -2,6 +2,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Retained.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Stage.h"
@@ -115,7 +116,7 @@ void NxModalDialog::onDialogShown() {
 
 void NxModalDialog::close(int type) {
     if (!m_content->isEnabled()) return;
-    retain(); // the close callback may take the dialog off the stage
+    const eng::Retained<NxModalDialog> self = this; // the close callback may take the dialog off the stage
     m_shown = false;
     m_content->setEnabled(false, false);
     stopAllActions();
@@ -123,7 +124,6 @@ void NxModalDialog::close(int type) {
     doEventClosed();
     doCloseHide();
     doCloseAnimation(type == -1 ? m_showType : type);
-    release();
 }
 
 void NxModalDialog::doEventClosed() {

@@ -1,6 +1,7 @@
 #include "framework/widgets/NxToolbar.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Retained.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Stage.h"
@@ -82,7 +83,7 @@ ZyButton* NxToolbar::getBackButton() const {
 void NxToolbar::onMenuButtonClick(eng::Node* node, ZyTouchEvent* event) {
     if (!node) return;
     // A click may end this toolbar's scene; stay alive until the callback has returned.
-    retain();
+    const eng::Retained<NxToolbar> self = this;
     if (node->getTag() == kTagMusic) {
         const bool mute = !ZyUtils::getIsBGMusicMute();
         ZyUtils::setIsBGMusicMute(mute);
@@ -90,7 +91,6 @@ void NxToolbar::onMenuButtonClick(eng::Node* node, ZyTouchEvent* event) {
         musicButtonStatus();
     }
     if (m_clickCallback) m_clickCallback(node, event);
-    release();
 }
 
 void NxToolbar::setMusicButtonFile(const std::string& onFile, const std::string& offFile) {
@@ -140,11 +140,10 @@ void NxToolbar::onKeyBack() {
     const int64_t now = ZyUtils::millisecond();
     if (now - s_lastBackKeyTime <= kKeyDebounceMs) return;
     s_lastBackKeyTime = now;
-    retain();
+    const eng::Retained<NxToolbar> self = this; // the back key may end this toolbar's scene
     if (back && back->isEnabled() && (back->isVisible() || m_invisibleBackKey))
         onMenuButtonClick(back, nullptr);
     if (m_onBackKey) m_onBackKey();
-    release();
 }
 
 void NxToolbar::onKeyMenu() {

@@ -47,14 +47,10 @@ std::vector<ZyScrollItem*> ZyScrollItem::create(const std::vector<std::string>& 
 bool ZyScrollItem::init(ZyBase* content, float width, float height) {
     if (!content || !content->nodeInstance()) return false;
     m_content = content;
-    m_content->nodeInstance()->retain();
+    m_contentNode = content->nodeInstance();
     m_cellWidth = width;
     m_cellHeight = height;
     return true;
-}
-
-ZyScrollItem::~ZyScrollItem() {
-    if (m_content) m_content->nodeInstance()->release();
 }
 
 eng::Node* ZyScrollItem::getContentNode() const {
@@ -63,11 +59,7 @@ eng::Node* ZyScrollItem::getContentNode() const {
 
 // Building -------------------------------------------------------------------------------------------
 
-ZyScrollLayer::~ZyScrollLayer() {
-    for (ZyScrollItem* item : m_items)
-        item->release();
-    if (m_pageIndicator) m_pageIndicator->release();
-}
+ZyScrollLayer::~ZyScrollLayer() = default;
 
 bool ZyScrollLayer::init() {
     if (!ZyLayer::init()) return false;
@@ -95,17 +87,11 @@ bool ZyScrollLayer::initWithItems(const std::vector<ZyScrollItem*>& items, const
     m_builtFromSubNodes = false;
 
     // Hold the new items before dropping the old ones: a caller may pass items it got from us.
-    for (ZyScrollItem* item : items)
-        item->retain();
-    for (ZyScrollItem* item : m_items)
-        item->release();
-    m_items.clear();
+    std::vector<eng::Retained<ZyScrollItem>> kept;
     for (ZyScrollItem* item : items) {
-        if (item && item->getContentNode())
-            m_items.push_back(item);
-        else if (item)
-            item->release();
+        if (item && item->getContentNode()) kept.emplace_back(item);
     }
+    m_items = std::move(kept);
     removeAllChildren();
     m_background = nullptr;
     m_firstPagePosition = getPosition();
@@ -144,10 +130,9 @@ bool ZyScrollLayer::initWithItems(const std::vector<ZyScrollItem*>& items, const
         }
         eng::Node* node = item->getContentNode();
         if (node->getParent() != this) {
-            node->retain();
+            const eng::Retained<eng::Node> keep = node; // held across the move between parents
             node->removeFromParentAndCleanup(false);
             addChild(node);
-            node->release();
         }
     }
     // Tools taken out of the bar go back to where the bar put them.
@@ -223,8 +208,6 @@ bool ZyScrollLayer::initWithSubNodes(bool clip) {
     m_touchRect = m_scrollRect;
     m_preSelectedItem = -2;
     m_selectedItem = -1;
-    for (ZyScrollItem* item : m_items)
-        item->release();
     m_items.clear();
     m_builtFromSubNodes = true;
     setMoveAble(true);
@@ -264,8 +247,7 @@ bool ZyScrollLayer::initWithSubNodes(bool clip) {
                                         : ZyScrollItem::create(base, own.width, cell);
         if (!item) continue;
         node->setTag(static_cast<int>(m_items.size()));
-        item->retain();
-        m_items.push_back(item);
+        m_items.emplace_back(item);
     }
     if (horizontal) {
         m_contentWidth = farEdge * getScaleX();
@@ -671,8 +653,6 @@ void ZyScrollLayer::showPageAndHideOther(int page) {
 }
 
 void ZyScrollLayer::setPageChangedTrackbar(ZyTrackBar* indicator) {
-    if (indicator) indicator->retain();
-    if (m_pageIndicator) m_pageIndicator->release();
     m_pageIndicator = indicator;
     if (!indicator) return;
     indicator->setCount(getPageCount());
@@ -769,7 +749,6 @@ void ZyScrollLayer::removeItem(int index, float duration, bool removeNode, BarCa
             if (callback) callback(this);
         },
         std::max(0.f, duration), key);
-    item->release();
 }
 
 void ZyScrollLayer::addItem(ZyScrollItem* item, float duration, BarCallback callback, float delay) {
@@ -781,8 +760,7 @@ void ZyScrollLayer::insertItem(int index, ZyScrollItem* item, float duration, Ba
     if (!item || !item->getContentNode()) return;
     const bool horizontal = isHScrollbox();
     index = std::clamp(index, 0, getItemCount());
-    item->retain();
-    m_items.insert(m_items.begin() + index, item);
+    m_items.insert(m_items.begin() + index, eng::Retained<ZyScrollItem>(item));
     if (m_selectedItem >= index) ++m_selectedItem;
     adoptItem(item, item->getContentBase()->isClickAble() || m_onItemClick != nullptr, true);
 
@@ -817,10 +795,11 @@ void ZyScrollLayer::insertItem(int index, ZyScrollItem* item, float duration, Ba
         }
     }
 
-    node->retain();
     const std::string key = "scrollInsertItemKey" + std::to_string(++s_scheduleCounter);
     scheduleOnce(
-        [this, node, index, target, horizontal, callback = std::move(callback)](float) {
+        // The node is held until it is placed, even if its item leaves the bar first.
+        [this, node = eng::Retained<eng::Node>(node), index, target, horizontal,
+         callback = std::move(callback)](float) {
             if (node->getParent() != this) {
                 node->removeFromParentAndCleanup(false);
                 addChild(node);
@@ -829,7 +808,6 @@ void ZyScrollLayer::insertItem(int index, ZyScrollItem* item, float duration, Ba
             node->setPosition(horizontal ? eng::Vec2{target, node->getPositionY()}
                                          : eng::Vec2{node->getPositionX(), target});
             if (ZyBase* base = ZyBase::convertToZyBase(node)) base->saveCurrentPosition();
-            node->release();
             refreshScrollContent();
             if (callback) callback(this);
         },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/RefCounted.h"
+#include "engine/base/Retained.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "framework/nodes/ZyLayer.h"
@@ -29,7 +30,6 @@ public:
                                                            float y, float scale);
 
     ZyScrollItem() = default;
-    ~ZyScrollItem() override;
     bool init(ZyBase* content, float width, float height);
 
     [[nodiscard]] ZyBase* getContentBase() const { return m_content; }
@@ -41,7 +41,8 @@ public:
 
 private:
     friend class ZyScrollLayer;
-    ZyBase* m_content = nullptr; // its node is retained
+    ZyBase* m_content = nullptr;
+    eng::Retained<eng::Node> m_contentNode; // keeps the content alive
     float m_cellWidth = 0.f;
     float m_cellHeight = 0.f;
     /// The content's own click, taken when a bar first adopts the item (inserted items keep it).
@@ -86,7 +87,7 @@ public:
     bool initWithSubNodes(bool clip);
 
     // Items -----------------------------------------------------------------------------------
-    [[nodiscard]] const std::vector<ZyScrollItem*>& getItems() const { return m_items; }
+    [[nodiscard]] const std::vector<eng::Retained<ZyScrollItem>>& getItems() const { return m_items; }
     [[nodiscard]] ZyScrollItem* getItem(int index) const;
     [[nodiscard]] ZyScrollItem* getItem(eng::Node* node) const;
     /// −1 when `node` is no item of this bar.
@@ -209,7 +210,7 @@ private:
     /// Places the items from the start; returns where each cell starts along the bar (bar space).
     std::vector<float> layoutItems(float firstSpace);
 
-    std::vector<ZyScrollItem*> m_items; // retained
+    std::vector<eng::Retained<ZyScrollItem>> m_items;
     eng::Rect m_scrollRect;
     eng::Rect m_touchRect;
     float m_contentWidth = 0.f;
@@ -231,8 +232,8 @@ private:
     bool m_builtFromSubNodes = false;
     bool m_firstPageLoaded = false;
     std::string m_selectedSuffixFrom, m_selectedSuffixTo;
-    eng::Node* m_background = nullptr;     // a child while set
-    ZyTrackBar* m_pageIndicator = nullptr; // retained
+    eng::Node* m_background = nullptr; // a child while set
+    eng::Retained<ZyTrackBar> m_pageIndicator;
     eng::Vec2 m_lastTouchParent;
     ZyScrollItemClickCallback m_onItemClick;
     ZyScrollPageChangeCallback m_onPageChange;
