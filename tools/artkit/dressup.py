@@ -25,6 +25,18 @@ ASSETS = os.path.join(ROOT, "assets")
 ART = os.path.join(ASSETS, "art")
 DRESSUP_ART = os.path.join(ART, "game", "04_dressUp")
 
+# What this program owns under assets/ (and rewrites whole).
+OWNED = ["skeletons/mira", "skeletons/ellie", "skeletons/dog", "skeletons/qiqiu", "art/game/04_dressUp",
+         "layouts/06_dressup001.layout.json"]
+
+
+def set_assets(folder):
+    """Writes into `folder` instead of the repository's assets (for checking the sources)."""
+    global ASSETS, ART, DRESSUP_ART
+    ASSETS = folder
+    ART = os.path.join(ASSETS, "art")
+    DRESSUP_ART = os.path.join(ART, "game", "04_dressUp")
+
 BLANK = '<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" viewBox="0 0 4 4"></svg>\n'
 
 # Categories of the dress-up bars: number, word, items on the bar.
@@ -453,6 +465,7 @@ def layout():
              {"type": "sprite", "name": "camera", "file": "button/map.png", "pos": [66, 1290]},
              {"type": "sprite", "name": "reset", "file": "button/reset.png", "pos": [66, 1176]}]
     desc = {"name": "06_dressup001", "root": {"type": "layer", "name": "dressup", "size": [768, 1363], "children": kids}}
+    os.makedirs(os.path.join(ASSETS, "layouts"), exist_ok=True)
     with open(os.path.join(ASSETS, "layouts", "06_dressup001.layout.json"), "w") as f:
         json.dump(desc, f, indent=1)
         f.write("\n")
@@ -520,10 +533,15 @@ def sheet(out_png):
     os.unlink(f.name)
 
 
-if len(sys.argv) == 3 and sys.argv[1] == "--sheet":
-    sheet(sys.argv[2])
-    sys.exit(0)
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--sheet":
+        sheet(sys.argv[2])
+        sys.exit(0)
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        set_assets(sys.argv[2])
+    elif len(sys.argv) != 1:
+        print("usage: dressup.py [--out ASSETS_DIR | --sheet PICTURE.png]", file=sys.stderr)
+        sys.exit(2)
     sys.exit(main())

@@ -410,3 +410,31 @@ class IncrementalCookTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class DressUpArtTest(unittest.TestCase):
+    """The dress-up sources under assets/ are what tools/artkit/dressup.py writes: nobody edited a
+    generated file by hand, and nobody changed the generator without writing its output again."""
+
+    def test_sources_match_the_generator(self):
+        root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+        sys.path.insert(0, os.path.join(root, "tools", "artkit"))
+        import dressup  # noqa: E402
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([sys.executable, "-B", os.path.join(root, "tools", "artkit", "dressup.py"), "--out", out],
+                           check=True, stdout=subprocess.DEVNULL)
+            for owned in dressup.OWNED:
+                written, kept = os.path.join(out, owned), os.path.join(root, "assets", owned)
+                pairs = []
+                if os.path.isdir(written):
+                    for folder, _, files in os.walk(written):
+                        for name in files:
+                            rel = os.path.relpath(os.path.join(folder, name), written)
+                            pairs.append((os.path.join(written, rel), os.path.join(kept, rel)))
+                    kept_files = {os.path.relpath(os.path.join(f, n), kept) for f, _, ns in os.walk(kept) for n in ns}
+                    self.assertEqual(kept_files, {os.path.relpath(a, written) for a, _ in pairs}, owned)
+                else:
+                    pairs.append((written, kept))
+                for a, b in pairs:
+                    with open(a, "rb") as fa, open(b, "rb") as fb:
+                        self.assertEqual(fa.read(), fb.read(), "%s differs from what the generator writes" % b)
