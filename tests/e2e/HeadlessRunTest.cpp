@@ -206,3 +206,65 @@ TEST(HeadlessRunTest, DressUpScriptDressesHerAndTheMapShowsTheOutfit) {
     }
     EXPECT_GT(mint, 200) << "the dress of the photo is on the map";
 }
+
+namespace {
+// Pixels of a half-size screenshot (384 x 682, rows from the top) in a box that pass a test.
+template <typename Test> int countIn(eng::Image* shot, int x0, int y0, int x1, int y1, Test test) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += test(shot->getPixel(x, y)) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// The spa from its phase: every page's tools, with what they leave on her checked in the
+// screenshots, and the phone-frame photo kept in the album.
+TEST(HeadlessRunTest, SpaScriptUsesEveryPageAndKeepsThePhoto) {
+    sdtest::TempFolder folder;
+    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/spa.txt",
+                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
+                                        "--seed", "5", "--phase", "2"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
+    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 17u) << run.out;
+
+    int photos = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "data/tmp"))
+        photos += entry.path().filename().string().rfind("SweetDays2", 0) == 0;
+    EXPECT_EQ(photos, 1) << "the photo went to the album";
+
+    auto shot = [&](const char* name) {
+        eng::Image* image = eng::Image::create();
+        EXPECT_TRUE(image->initWithImageFile(folder / ("shots/" + std::string(name) + ".png"))) << name;
+        return image;
+    };
+    auto pink = [](eng::RgbaColor c) {
+        return c.r > 225 && c.g > 150 && c.g < 195 && c.b > 175 && c.b < 215;
+    };
+    auto cucumber = [](eng::RgbaColor c) {
+        return std::abs(c.r - 0xBF) < 20 && std::abs(c.g - 0xE8) < 20 && std::abs(c.b - 0xA0) < 25;
+    };
+    auto white = [](eng::RgbaColor c) { return c.r > 250 && c.g > 250 && c.b > 250; };
+    auto rose = [](eng::RgbaColor c) {
+        return std::abs(c.r - 0xF9) < 12 && std::abs(c.g - 0xB8) < 14 && std::abs(c.b - 0xCF) < 14;
+    };
+    eng::Image* dirty = shot("spa-dirty");
+    // The pink mask over her face, and gone again after the clean page.
+    EXPECT_GT(countIn(shot("spa-mask"), 90, 280, 300, 440, pink),
+              8 * countIn(dirty, 90, 280, 300, 440, pink));
+    EXPECT_LT(countIn(shot("spa-clean"), 90, 280, 300, 440, pink), 3000);
+    // A slice of cucumber on each eye.
+    eng::Image* cucumbers = shot("spa-cucumbers");
+    EXPECT_GT(countIn(cucumbers, 105, 336, 165, 396, cucumber), 300);
+    EXPECT_GT(countIn(cucumbers, 209, 336, 269, 396, cucumber), 300);
+    EXPECT_EQ(countIn(dirty, 105, 336, 165, 396, cucumber), 0);
+    // Foam on her hair: its side and its crown.
+    auto foam = [&](eng::Image* image) {
+        return countIn(image, 20, 120, 110, 500, white) + countIn(image, 120, 150, 260, 230, white);
+    };
+    EXPECT_GT(foam(shot("spa-foam")), 2 * foam(dirty) + 500);
+    // Roses on her head.
+    EXPECT_GT(countIn(shot("spa-flowers"), 60, 160, 330, 240, rose), 1000);
+    EXPECT_EQ(countIn(shot("spa-cream"), 60, 160, 330, 240, rose), 0);
+}

@@ -117,9 +117,16 @@ def draw_girl():
               f'<path d="M76,118 C100,84 140,70 176,76 M96,140 C120,118 160,110 200,118 M200,46 C190,30 198,16 204,4" fill="none" stroke="{MINT_SHADE}" stroke-width="4" stroke-linecap="round"/>'
               f'<ellipse cx="104" cy="66" rx="22" ry="9" fill="#fff" opacity="0.55" transform="rotate(-30 104 66)"/>')
     piece("hair03", "01_washHair/hair03.svg", (36, 0, 228, 310), turban, face_hole())
-    water = hair("#FFF8F0", "#FFFFFF").replace('stroke="#7A4E63"', 'stroke="#FFFFFF"')
+    # The conditioner lies on the hair only: not on her face, neck or robe, which it is drawn above.
+    water = (f'<path d="{HAIR_BACK}" fill="#FFF8F0"/><path d="{BUN}" fill="#FFF8F0"/>'
+             f'<path d="M76,200 C70,250 76,300 92,336 M224,200 C230,250 224,300 208,336 M100,90 C120,74 140,70 150,72 '
+             f'M200,90 C180,74 160,70 150,72" fill="none" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round"/>')
+    only_hair = ('<mask id="hair"><rect x="0" y="0" width="300" height="400" fill="#fff"/>'
+                 '<ellipse cx="150" cy="170" rx="92" ry="88" fill="#000"/>'
+                 '<rect x="116" y="230" width="68" height="80" fill="#000"/>'
+                 '<path d="M56,366 C60,304 98,284 150,284 C202,284 240,304 244,366 Z" fill="#000"/></mask>')
     piece("conditionerWater", "01_washHair/conditionerWater.svg", hair_box,
-          '<g opacity="0.82">' + water + '</g>', face_hole())
+          '<g opacity="0.82" mask="url(#hair)">' + water + '</g>', only_hair)
 
     # Neck and robe.
     body = (f'<path d="M122,240 L122,300 L178,300 L178,240 Z" fill="{SKIN_SHADE}" stroke="{PLUM}" stroke-width="{SW}"/>'
@@ -615,9 +622,10 @@ def scene_layout():
     items = [{"type": "project", "name": f"page{n}", "file": f"game/json/01_spa_page{n}.json", "pos": [i * PAGE_W, 0]}
              for i, n in enumerate(order)]
     flowers = []
-    spots = {"01": [(150, 1110, -12), (610, 1090, 14), (220, 1200, 0), (560, 1190, 8)],
-             "02": [(170, 1090, -18), (600, 1100, 16), (384, 1230, 0), (250, 1200, 10)],
-             "03": [(140, 1070, -10), (630, 1070, 12), (470, 1225, -6), (300, 1225, 6)]}
+    # On her head: over each temple, on the crown, and a little one beside it.
+    spots = {"01": [(205, 905, -20), (560, 905, 20), (384, 1010, 0), (470, 975, 12)],
+             "02": [(215, 895, -25), (550, 900, 25), (384, 1005, 0), (295, 970, -10)],
+             "03": [(200, 915, -15), (565, 915, 15), (384, 1015, 0), (470, 980, 8)]}
     for n, places in spots.items():
         kids = []
         for i, (x, y, r) in enumerate(places):
