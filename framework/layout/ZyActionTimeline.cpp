@@ -24,9 +24,7 @@ ZyActionTimeline* ZyActionTimeline::create() {
     return timeline;
 }
 
-ZyActionTimeline::~ZyActionTimeline() {
-    if (m_animationTarget) m_animationTarget->release();
-}
+ZyActionTimeline::~ZyActionTimeline() = default;
 
 ZyActionTimeline* ZyActionTimeline::clone() const {
     ZyActionTimeline* copy = create();
@@ -60,9 +58,6 @@ bool ZyActionTimeline::bindsInside(eng::Node* node) const {
 }
 
 void ZyActionTimeline::setAnimationTarget(eng::Node* node) {
-    if (node == m_animationTarget) return;
-    if (node) node->retain();
-    if (m_animationTarget) m_animationTarget->release();
     m_animationTarget = node;
 }
 
@@ -74,16 +69,13 @@ void ZyActionTimeline::gotoFrame(eng::Node* node, int frame) {
 void ZyActionTimeline::stopAllNodeAction(eng::Node* root) {
     if (!root) return;
     // Stopping actions can run callbacks that change the tree: walk a retained copy.
-    std::vector<eng::Node*> children = root->getChildren();
-    for (eng::Node* child : children)
-        child->retain();
+    const std::vector<eng::Retained<eng::Node>> children(root->getChildren().begin(),
+                                                         root->getChildren().end());
     for (eng::Node* child : children) {
         const int tag = animationActionTagOf(child);
         if (tag != 0 && hasTimelinesForTag(tag)) child->stopAllActions();
         if (bindsInside(child)) stopAllNodeAction(child);
     }
-    for (eng::Node* child : children)
-        child->release();
 }
 
 void ZyActionTimeline::removeOtherAnimationTimeline(const std::string& name, bool removeFrames) {

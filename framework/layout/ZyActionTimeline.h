@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Timeline.h"
+#include "engine/base/Retained.h"
 #include "engine/math/Vec2.h"
 
 #include <string>
@@ -81,5 +82,5 @@ protected:
     [[nodiscard]] bool bindsInside(eng::Node* node) const override;
 
 private:
-    eng::Node* m_animationTarget = nullptr; // retained
+    eng::Retained<eng::Node> m_animationTarget;
 };

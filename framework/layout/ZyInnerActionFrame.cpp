@@ -11,9 +11,7 @@ ZyInnerActionFrame* ZyInnerActionFrame::create() {
     return frame;
 }
 
-ZyInnerActionFrame::~ZyInnerActionFrame() {
-    if (m_lastPlay) m_lastPlay->release();
-}
+ZyInnerActionFrame::~ZyInnerActionFrame() = default;
 
 ZyInnerActionFrame* ZyInnerActionFrame::clone() const {
     ZyInnerActionFrame* frame = create();
@@ -34,13 +32,11 @@ void ZyInnerActionFrame::onEnter(eng::TimelineFrame*, int currentFrameIndex) {
     // An outer loop comes back to this frame: the play it started last time makes way.
     if (m_lastPlay) {
         if (m_lastPlay->getTarget()) nested->stopAction(m_lastPlay);
-        m_lastPlay->release();
         m_lastPlay = nullptr;
     }
     ZyActionTimeline* play = prototype->clone();
     play->setTag(ZyActionTimeline::kActionTag);
     nested->runAction(play);
-    play->retain();
     m_lastPlay = play;
 
     if (m_innerActionType == eng::InnerActionType::SingleFrame) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/TimelineFrames.h"
+#include "engine/base/Retained.h"
 
 class ZyActionTimeline;
 
@@ -18,5 +19,5 @@ public:
 
 private:
     ZyInnerActionFrame() = default;
-    ZyActionTimeline* m_lastPlay = nullptr; // retained
+    eng::Retained<ZyActionTimeline> m_lastPlay;
 };

@@ -102,18 +102,15 @@ eng::Node* plainNode() {
 // ZyJsonAnimation -------------------------------------------------------------------------------
 
 ZyJsonAnimation::~ZyJsonAnimation() {
-    for (eng::Action* action : m_actions)
-        action->release();
-    for (eng::Node* node : m_nodes)
-        node->release();
+    // The actions go first: each may still point at its node.
+    m_actions.clear();
+    m_nodes.clear();
 }
 
 void ZyJsonAnimation::addNodeAction(eng::Node* node, eng::Action* action) {
     if (!node || !action) return;
-    node->retain();
-    action->retain();
-    m_nodes.push_back(node);
-    m_actions.push_back(action);
+    m_nodes.emplace_back(node);
+    m_actions.emplace_back(action);
 }
 
 // Layout ----------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "framework/layout/ZyLayerJson.h"
 
 #include <map>
@@ -24,8 +25,8 @@ public:
     /// Retains both; `action` keeps the tag it was given.
     void addNodeAction(eng::Node* node, eng::Action* action);
 
-    [[nodiscard]] const std::vector<eng::Node*>& getNodes() const { return m_nodes; }
-    [[nodiscard]] const std::vector<eng::Action*>& getActions() const { return m_actions; }
+    [[nodiscard]] const std::vector<eng::Retained<eng::Node>>& getNodes() const { return m_nodes; }
+    [[nodiscard]] const std::vector<eng::Retained<eng::Action>>& getActions() const { return m_actions; }
     /// Seconds: the time of the latest frame of any node.
     [[nodiscard]] float getDuration() const { return m_duration; }
     void setDuration(float seconds) { m_duration = seconds; }
@@ -33,8 +34,8 @@ public:
     void setLoop(bool loop) { m_loop = loop; }
 
 private:
-    std::vector<eng::Node*> m_nodes;     // retained
-    std::vector<eng::Action*> m_actions; // retained, one per node
+    std::vector<eng::Retained<eng::Node>> m_nodes;
+    std::vector<eng::Retained<eng::Action>> m_actions; // one per node
     float m_duration = 0.f;
     bool m_loop = false;
 };

@@ -47,9 +47,8 @@ ZyLayerJson2x* ZyLayerJson2x::create() {
     return layout;
 }
 
-ZyLayerJson2x::~ZyLayerJson2x() {
-    if (m_actionTimeline) m_actionTimeline->release();
-}
+ZyLayerJson2x::ZyLayerJson2x() = default;
+ZyLayerJson2x::~ZyLayerJson2x() = default;
 
 JsonNodeType ZyLayerJson2x::kindOfCtype(std::string_view ctype) {
     static const std::unordered_map<std::string_view, JsonNodeType> kKinds = {
@@ -120,10 +119,7 @@ bool ZyLayerJson2x::initFromJsonFile(const std::string& path) {
 
 bool ZyLayerJson2x::initFromJson(const element& json, const std::string& path) {
     if (!ZyLayerJson::initFromJson(json, path)) return false;
-    if (m_actionTimeline) {
-        m_actionTimeline->release();
-        m_actionTimeline = nullptr;
-    }
+    m_actionTimeline = nullptr;
     element outer, content, objectData;
     if (!find(json, "Content", outer) || !find(outer, "Content", content)) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson2x::initFromJson",
@@ -156,7 +152,6 @@ bool ZyLayerJson2x::initFromJson(const element& json, const std::string& path) {
 
     if (ZyActionTimeline* timeline = ZyActionTimeline::createActionTimeline(content)) {
         timeline->setTag(ZyActionTimeline::kActionTag);
-        timeline->retain();
         m_actionTimeline = timeline;
         timeline->gotoFrame(this, 0);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "framework/layout/ZyLayerJson.h"
 
 /// The reader of version-2 layout files ("Content" → "Content" → "ObjectData", with the
@@ -13,7 +14,7 @@ class ZyLayerJson2x : public ZyLayerJson {
 public:
     /// An empty layout, to be read with `initFromJsonFile`.
     [[nodiscard]] static ZyLayerJson2x* create();
-    ZyLayerJson2x() = default;
+    ZyLayerJson2x();
     ~ZyLayerJson2x() override;
 
     [[nodiscard]] eng::Node* createJsonNodeByType(const std::string& name, JsonNodeType kind,
@@ -77,5 +78,5 @@ private:
                                 const ZyTimelineCreated& onCreated, int removeMode);
     void stopOwnAnimations();
 
-    ZyActionTimeline* m_actionTimeline = nullptr; // retained
+    eng::Retained<ZyActionTimeline> m_actionTimeline;
 };
