@@ -3,9 +3,23 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace eng {
+
+namespace {
+
+// The whole frames `elapsed` seconds reach, clamped so a huge time speed or a tiny frame interval
+// from a file stays a defined number (NaN counts as none).
+int framesReached(float elapsed, float frameInterval) {
+    // The small slack keeps float sums of whole frame times from landing a frame short.
+    const double frames = std::floor(double(elapsed) / double(frameInterval) + 1e-3);
+    if (std::isnan(frames)) return 0;
+    return int(std::clamp(frames, double(INT_MIN), double(INT_MAX)));
+}
+
+} // namespace
 
 // Timeline --------------------------------------------------------------------------------------
 
@@ -233,8 +247,7 @@ void TimelineAction::step(float dt) {
     if (!m_playing) return;
     retain();
     m_elapsed += dt * m_timeSpeed;
-    // The small slack keeps float sums of whole frame times from landing a frame short.
-    const int reached = int(std::floor(m_elapsed / m_frameInterval + 1e-3f));
+    const int reached = framesReached(m_elapsed, m_frameInterval);
     while (m_playing && m_currentFrame < std::min(reached, m_endFrame))
         showFrame(m_currentFrame + 1);
     if (m_playing && reached >= m_endFrame) {

@@ -139,6 +139,34 @@ TEST_F(TimelineActionTest, PlayOnceStopsAtTheEndAndLoopsComeRound) {
     }
 }
 
+// A layout's speed of 77777777771 once made a frame number no int can hold.
+TEST_F(TimelineActionTest, AHugeOrEndlessTimeSpeedRunsToTheEndOnceNotPastIt) {
+    for (float speed : {7.7777777e10f, INFINITY, 1e-30f}) {
+        SCOPED_TRACE(speed);
+        eng::Node* node = addNode();
+        node->setUserValue(1);
+        eng::TimelineAction* action = makeAction(8);
+        action->setTimeSpeed(speed);
+        action->addTimeline(moveTimeline(1, positionAt(0, {0, 0})));
+        action->addAnimationInfo({"go", 0, 4});
+        int ends = 0;
+        action->setLastFrameCallFunc([&] { ++ends; });
+        m_scene->runAction(action);
+        ASSERT_TRUE(action->play("go", false));
+        frames(3);
+        if (speed > 1.f) {
+            EXPECT_EQ(ends, 1);
+            EXPECT_EQ(action->getCurrentFrame(), 4);
+            EXPECT_FLOAT_EQ(node->getPositionX(), 100.f);
+        } else {
+            EXPECT_EQ(ends, 0);
+            EXPECT_EQ(action->getCurrentFrame(), 0);
+        }
+        m_scene->stopAction(action);
+        node->removeFromParent();
+    }
+}
+
 TEST_F(TimelineActionTest, ValueFramesAndEventsApplyWhenEntered) {
     eng::Node* node = addNode();
     node->setUserValue(2);
