@@ -1,13 +1,16 @@
-// Parse + build of an editor layout of 2,000 nodes (panels, sprites sharing a few pictures,
-// labels, and a timeline over a tenth of the nodes), and the parse alone, to see the share of
-// the JSON parsing in the whole load. Runs on the headless GL context (pictures are uploaded once
-// and then come from the texture cache, as in the game after preloading).
+// Parse + build of editor layouts of 500, 2,000 and 8,000 nodes (panels, sprites sharing a few
+// pictures, labels, and a timeline over a tenth of the nodes), and the read and parse alone as the
+// loader does them, to see the share of the JSON parsing in the whole load and that both stay
+// linear in the size of the file (bytes per second must not fall as layouts grow). Runs on the
+// headless GL context (pictures are uploaded once and then come from the texture cache, as in the
+// game after preloading).
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/io/Files.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "framework/layout/ZyJsonDocument.h"
 #include "framework/layout/ZyLayerJson.h"
 #include "support/TestMedia.h"
 
@@ -17,13 +20,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 namespace {
 
-constexpr int kPanels = 40;
-constexpr int kChildrenPerPanel = 49; // 40 + 40 * 49 = 2,000 nodes
+constexpr int kChildrenPerPanel = 49; // 50 nodes per panel: 40 panels are 2,000 nodes
 
 std::string benchFolder() {
     static const std::string folder = [] {
@@ -34,12 +37,12 @@ std::string benchFolder() {
     return folder;
 }
 
-std::string makeLayout() {
+std::string makeLayout(int panels) {
     std::string out =
         R"({"Content":{"Content":{"ObjectData":{"ctype":"LayerObjectData","Name":"root","Size":{"X":768,"Y":1363},"Children":[)";
     std::string timelines;
     int tag = 1;
-    for (int p = 0; p < kPanels; ++p) {
+    for (int p = 0; p < panels; ++p) {
         if (p) out += ",";
         out +=
             R"({"ctype":"PanelObjectData","Name":"panel)" + std::to_string(p) +
@@ -77,10 +80,21 @@ std::string makeLayout() {
     return out;
 }
 
+constexpr int kSizes[] = {10, 40, 160}; // panels
+
+std::string layoutName(int panels) {
+    return "big" + std::to_string(panels) + ".json";
+}
+
 struct Setup {
     std::unique_ptr<eng::HeadlessGLContext> context;
-    std::string text;
+    size_t bytes[std::size(kSizes)] = {};
     bool ok = false;
+    [[nodiscard]] size_t bytesOf(int panels) const {
+        for (size_t i = 0; i < std::size(kSizes); ++i)
+            if (kSizes[i] == panels) return bytes[i];
+        return 0;
+    }
 };
 
 Setup& setup() {
@@ -93,8 +107,11 @@ Setup& setup() {
             const std::string picture = dir + "pics/p" + std::to_string(i) + ".png";
             if (!sdtest::writeSolidPng(picture, 32, 32, eng::RgbaColor{200, 120, 150, 255})) return out;
         }
-        out.text = makeLayout();
-        std::ofstream(dir + "big.json", std::ios::binary) << out.text;
+        for (size_t i = 0; i < std::size(kSizes); ++i) {
+            const std::string text = makeLayout(kSizes[i]);
+            out.bytes[i] = text.size();
+            std::ofstream(dir + layoutName(kSizes[i]), std::ios::binary) << text;
+        }
         eng::Files::getInstance().addSearchPath(dir, true);
         out.ok = true;
         return out;
@@ -108,18 +125,19 @@ void BM_LayoutParseOnly(benchmark::State& state) {
         state.SkipWithError("no headless GL context or temporary folder");
         return;
     }
-    simdjson::dom::parser parser;
+    const int panels = int(state.range(0));
+    const std::string name = layoutName(panels);
     for (auto _ : state) {
-        // As the loader does: the file text read, then parsed.
-        const auto text = eng::Files::getInstance().getStringFromFile("big.json");
-        simdjson::dom::element root;
-        const auto error = parser.parse(simdjson::padded_string(*text)).get(root);
-        benchmark::DoNotOptimize(error);
-        benchmark::DoNotOptimize(root);
+        // As the loader does: the file read and parsed by a layout document.
+        ZyJsonDocument document;
+        const bool parsed = document.load(name);
+        benchmark::DoNotOptimize(parsed);
+        benchmark::DoNotOptimize(document.getRoot());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.text.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.bytesOf(panels)));
+    state.counters["nodes"] = panels * (kChildrenPerPanel + 1);
 }
-BENCHMARK(BM_LayoutParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutParseOnly)->ArgName("panels")->Arg(10)->Arg(40)->Arg(160)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutParseAndBuild(benchmark::State& state) {
     Setup& s = setup();
@@ -128,21 +146,20 @@ void BM_LayoutParseAndBuild(benchmark::State& state) {
         return;
     }
     int nodes = 0;
+    const std::string name = layoutName(int(state.range(0)));
     // The parse alone, timed in the same run, gives the share of the JSON parsing in a load.
-    simdjson::dom::parser parser;
     double parseSeconds = 0.0, loadSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         const auto parseStart = std::chrono::steady_clock::now();
         {
-            const auto text = eng::Files::getInstance().getStringFromFile("big.json");
-            simdjson::dom::element root;
-            benchmark::DoNotOptimize(parser.parse(simdjson::padded_string(*text)).get(root));
+            ZyJsonDocument document;
+            benchmark::DoNotOptimize(document.load(name));
         }
         parseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - parseStart).count();
         state.ResumeTiming();
         const auto loadStart = std::chrono::steady_clock::now();
-        ZyLayerJson* layout = ZyLayerJson::create("big.json");
+        ZyLayerJson* layout = ZyLayerJson::create(name);
         loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count();
         if (!layout) {
             state.SkipWithError("the layout did not load");
@@ -155,8 +172,14 @@ void BM_LayoutParseAndBuild(benchmark::State& state) {
     }
     state.counters["nodes"] = nodes;
     state.counters["parse_share_%"] = loadSeconds > 0.0 ? 100.0 * parseSeconds / loadSeconds : 0.0;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.bytesOf(int(state.range(0)))));
 }
-BENCHMARK(BM_LayoutParseAndBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutParseAndBuild)
+    ->ArgName("panels")
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(160)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -257,38 +257,61 @@ bool Files::isDirectoryExist(std::string_view path) const {
     return false;
 }
 
-std::optional<std::vector<uint8_t>> Files::getDataFromFile(std::string_view name) const {
-    std::string path = fullPathForFilename(name);
-    if (path.empty()) return std::nullopt;
+namespace {
+
+/// Reads the whole of `path` into `out` (resized to what was read), straight into its storage:
+/// the size from `fstat` first, then whatever more the file holds. `spare` bytes of capacity are
+/// kept beyond the contents.
+template <typename Buffer> bool readWholeFile(const std::string& path, Buffer& out, size_t spare) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         ENG_LOG_ERROR(kTag, "getDataFromFile: cannot open \"%s\": %s", path.c_str(), std::strerror(errno));
-        return std::nullopt;
+        return false;
     }
-    std::vector<uint8_t> data;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-    uint8_t buffer[64 * 1024];
+    size_t expected = 0;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) expected = static_cast<size_t>(st.st_size);
+    out.reserve(expected + spare);
+    out.resize(expected);
+    size_t done = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (done == out.size()) {
+            // The file grew since fstat (or its size was unknown): make room for more.
+            out.resize(std::max<size_t>(out.size() * 2, 64 * 1024));
+        }
+        ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + done, out.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             ENG_LOG_ERROR(kTag, "getDataFromFile: cannot read \"%s\": %s", path.c_str(),
                           std::strerror(errno));
             ::close(fd);
-            return std::nullopt;
+            return false;
         }
         if (n == 0) break;
-        data.insert(data.end(), buffer, buffer + n);
+        done += static_cast<size_t>(n);
     }
     ::close(fd);
+    out.resize(done);
+    if (out.capacity() < done + spare) out.reserve(done + spare);
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<uint8_t>> Files::getDataFromFile(std::string_view name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return std::nullopt;
+    std::vector<uint8_t> data;
+    if (!readWholeFile(path, data, 0)) return std::nullopt;
     return data;
 }
 
-std::optional<std::string> Files::getStringFromFile(std::string_view name) const {
-    auto data = getDataFromFile(name);
-    if (!data) return std::nullopt;
-    return std::string(data->begin(), data->end());
+std::optional<std::string> Files::getStringFromFile(std::string_view name, size_t spareCapacity) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return std::nullopt;
+    std::string text;
+    if (!readWholeFile(path, text, spareCapacity)) return std::nullopt;
+    return text;
 }
 
 int64_t Files::getFileSize(std::string_view name) const {

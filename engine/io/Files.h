@@ -37,7 +37,10 @@ public:
 
     /// Whole file contents, or nothing when the file is missing or unreadable.
     [[nodiscard]] std::optional<std::vector<uint8_t>> getDataFromFile(std::string_view name) const;
-    [[nodiscard]] std::optional<std::string> getStringFromFile(std::string_view name) const;
+    /// The text is read straight into the string, whose capacity holds `spareCapacity` bytes more
+    /// (for parsers that read past the end).
+    [[nodiscard]] std::optional<std::string> getStringFromFile(std::string_view name,
+                                                               size_t spareCapacity = 0) const;
     [[nodiscard]] int64_t getFileSize(std::string_view name) const;
 
     /// Writes atomically: a temporary file beside the target, flushed to disk, then renamed.

@@ -9,6 +9,7 @@
 #include "engine/scene/AtlasFrameCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSliceSprite.h"
+#include "framework/layout/ZyJsonDocument.h"
 #include "framework/layout/ZyJsonValues.h"
 #include "framework/layout/ZySkeletonAnimation.h"
 #include "framework/nodes/ZyButton.h"
@@ -140,19 +141,15 @@ JsonNodeType ZyLayerJson1x::kindOfClassName(std::string_view className) {
 }
 
 bool ZyLayerJson1x::initFromJsonFile(const std::string& path) {
-    const std::optional<std::string> text = eng::Files::getInstance().getStringFromFile(path);
-    if (!text) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson1x::initFromJsonFile",
-                      (path + ": missing or unreadable").c_str());
+    ZyJsonDocument document;
+    if (!document.load(path)) {
+        const std::string problem = document.getError().empty()
+                                        ? "missing or unreadable"
+                                        : "not valid JSON (" + document.getError() + ")";
+        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson1x::initFromJsonFile", (path + ": " + problem).c_str());
         return false;
     }
-    simdjson::dom::parser parser;
-    element root;
-    if (auto error = parser.parse(simdjson::padded_string(*text)).get(root)) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson1x::initFromJsonFile",
-                      (path + ": not valid JSON (" + simdjson::error_message(error) + ")").c_str());
-        return false;
-    }
+    const simdjson::dom::element& root = document.getRoot();
     return initFromJson(root, path);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TileMap.h"
 #include "framework/layout/ZyActionTimeline.h"
+#include "framework/layout/ZyJsonDocument.h"
 #include "framework/layout/ZyJsonValues.h"
 #include "framework/nodes/ZySprite.h"
 #include "framework/nodes/ZySpriteImageView.h"
@@ -101,19 +102,15 @@ eng::Node* ZyLayerJson2x::createJsonNodeByType(const std::string& name, JsonNode
 }
 
 bool ZyLayerJson2x::initFromJsonFile(const std::string& path) {
-    const std::optional<std::string> text = eng::Files::getInstance().getStringFromFile(path);
-    if (!text) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson2x::initFromJsonFile",
-                      (path + ": missing or unreadable").c_str());
+    ZyJsonDocument document;
+    if (!document.load(path)) {
+        const std::string problem = document.getError().empty()
+                                        ? "missing or unreadable"
+                                        : "not valid JSON (" + document.getError() + ")";
+        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson2x::initFromJsonFile", (path + ": " + problem).c_str());
         return false;
     }
-    simdjson::dom::parser parser;
-    element root;
-    if (auto error = parser.parse(simdjson::padded_string(*text)).get(root)) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson2x::initFromJsonFile",
-                      (path + ": not valid JSON (" + simdjson::error_message(error) + ")").c_str());
-        return false;
-    }
+    const simdjson::dom::element& root = document.getRoot();
     return initFromJson(root, path);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/io/Files.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Stage.h"
+#include "framework/layout/ZyJsonDocument.h"
 #include "framework/layout/ZyJsonValues.h"
 #include "framework/layout/ZyLayerJson2x.h"
 
@@ -165,14 +166,16 @@ void collect1x(const element& root, const std::string& layoutPath, PreloadJsonRe
 
 bool ZyLayerJsonPreload::collectLayoutResources(const std::string& layoutPath,
                                                 PreloadJsonResourceInfo& info) {
-    const std::optional<std::string> text = eng::Files::getInstance().getStringFromFile(layoutPath);
-    if (!text) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJsonPreload", (layoutPath + ": missing or unreadable").c_str());
+    ZyJsonDocument document;
+    if (!document.load(layoutPath)) {
+        ENG_LOG_DEBUG(
+            kTag, "%s: %s", "ZyLayerJsonPreload",
+            (layoutPath + (document.getError().empty() ? ": missing or unreadable" : ": not a layout"))
+                .c_str());
         return false;
     }
-    simdjson::dom::parser parser;
-    element root;
-    if (parser.parse(simdjson::padded_string(*text)).get(root) != simdjson::SUCCESS || !root.is_object()) {
+    const element& root = document.getRoot();
+    if (!root.is_object()) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJsonPreload", (layoutPath + ": not a layout").c_str());
         return false;
     }

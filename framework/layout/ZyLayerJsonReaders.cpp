@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/Files.h"
+#include "framework/layout/ZyJsonDocument.h"
 #include "framework/layout/ZyLayerJson.h"
 #include "framework/layout/ZyLayerJson1x.h"
 #include "framework/layout/ZyLayerJson2x.h"
@@ -17,18 +18,15 @@ constexpr const char* kTag = "ZyUtils";
 } // namespace
 
 ZyLayerJson* ZyLayerJson::create(const std::string& path) {
-    const std::optional<std::string> text = eng::Files::getInstance().getStringFromFile(path);
-    if (!text) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson::create", (path + ": missing or unreadable").c_str());
+    ZyJsonDocument document;
+    if (!document.load(path)) {
+        const std::string problem = document.getError().empty()
+                                        ? "missing or unreadable"
+                                        : "not valid JSON (" + document.getError() + ")";
+        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson::create", (path + ": " + problem).c_str());
         return nullptr;
     }
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (auto error = parser.parse(simdjson::padded_string(*text)).get(root)) {
-        ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson::create",
-                      (path + ": not valid JSON (" + simdjson::error_message(error) + ")").c_str());
-        return nullptr;
-    }
+    const simdjson::dom::element& root = document.getRoot();
     if (!root.is_object()) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "ZyLayerJson::create",
                       (path + ": the top level is not an object").c_str());
