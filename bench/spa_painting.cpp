@@ -7,18 +7,35 @@
 // kind 1: one sweep corner to corner, so the pass covers the whole face (what every pass cost
 // before passes were cut to the rectangle the strokes touched).
 // Reported: wall time per pass (GL finished, so llvmpipe's fill is in it), main-thread CPU per
-// pass, and the pixels the pass covered. Run with LP_NUM_THREADS=2 for the target machine; the
-// cooked resources come from SWEETDAYS_RESOURCES, else the build's own resources folder.
+// pass, and the pixels the pass covered.
+//
+// BM_SpaBuild: building the phase as the loading scene does, from a cold and from a warm cache.
+// BM_SpaBusiestFrame: one frame of the real phase at its busiest: 300 pieces of foam on her face
+// and 500 on her hair, a mask brush painting (a pass at the painting rhythm), the shower, foam
+// and mask particles playing, drawn in the game's 384 x 682 headless window. Main-thread CPU
+// per frame, the whole frame with GL finished, frames per second.
+//
+// Run with LP_NUM_THREADS=2 for the target machine; the cooked resources come from
+// SWEETDAYS_RESOURCES, else the build's own resources folder.
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/events/Touch.h"
 #include "engine/io/Files.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/render/GLContext.h"
+#include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
 #include "framework/layout/ZyLayerJson.h"
 #include "framework/nodes/ZySprite.h"
+#include "framework/widgets/ZyScrollLayer.h"
 #include "game/MDrawing.h"
+#include "game/MUtils.h"
+#include "game/P002.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,8 +56,11 @@ double threadCpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+// The game's headless window.
+constexpr int kWidth = 384;
+constexpr int kHeight = 682;
 eng::HeadlessGLContext* headlessContext() {
-    static std::unique_ptr<eng::HeadlessGLContext> context = eng::HeadlessGLContext::create(64, 64);
+    static std::unique_ptr<eng::HeadlessGLContext> context = eng::HeadlessGLContext::create(kWidth, kHeight);
     if (context && !context->makeCurrent()) return nullptr;
     return context.get();
 }
@@ -124,6 +144,140 @@ void BM_FacePaintPass(benchmark::State& state) {
     if (whole) state.counters["MP_per_pass"] = passes ? pixels / double(passes) * 1e-6 : 0.0;
 }
 BENCHMARK(BM_FacePaintPass)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void designStage() {
+    eng::Stage& stage = eng::Stage::getInstance();
+    stage.reset();
+    stage.setFrameSize({float(kWidth), float(kHeight)});
+    stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
+}
+
+void BM_SpaBuild(benchmark::State& state) {
+    if (!headlessContext() || !findResources()) {
+        state.SkipWithError("no headless GL or no cooked resources");
+        return;
+    }
+    designStage();
+    eng::AutoreleasePool pool;
+    eng::TextureCache::getInstance().removeAllTextures();
+    const auto cold0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(P002::createSceneNode(nullptr));
+    state.counters["first_build_ms"] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - cold0).count() * 1e3;
+    pool.drain();
+    double cpu = 0.0;
+    int64_t builds = 0;
+    for (auto _ : state) {
+        const double c0 = threadCpuSeconds();
+        eng::Node* phase = P002::createSceneNode(nullptr);
+        cpu += threadCpuSeconds() - c0;
+        if (!phase) {
+            state.SkipWithError("the spa was not built");
+            break;
+        }
+        state.PauseTiming();
+        pool.drain();
+        state.ResumeTiming();
+        ++builds;
+    }
+    state.counters["cpu_ms"] = builds ? cpu * 1e3 / double(builds) : 0.0;
+    eng::Stage::getInstance().reset();
+    MUtils::resetForNewProcess();
+}
+BENCHMARK(BM_SpaBuild)->Unit(benchmark::kMillisecond);
+
+void BM_SpaBusiestFrame(benchmark::State& state) {
+    eng::HeadlessGLContext* context = headlessContext();
+    if (!context || !findResources()) {
+        state.SkipWithError("no headless GL or no cooked resources");
+        return;
+    }
+    eng::FrameRenderer frames(*context);
+    designStage();
+    eng::Stage& stage = eng::Stage::getInstance();
+    stage.setSceneRenderer(&frames);
+    P002::resetFirstRun();
+    auto* phase = dynamic_cast<P002*>(P002::createSceneNode(nullptr));
+    if (!phase) {
+        state.SkipWithError("the spa cannot be built");
+        return;
+    }
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(phase);
+    stage.runWithScene(scene);
+    for (int i = 0; i < 120; ++i)
+        stage.step(1.f / 60.f); // the bar slides in
+
+    // The mask page: the face painting layer on, foam all over her face and hair.
+    phase->onScrollPageChange(phase->getScroll(), 2, 1);
+    phase->onScrollPageChange(phase->getScroll(), 3, 2);
+    phase->onScrollPageChange(phase->getScroll(), 4, 3);
+    ZyLayerJson* girl = phase->getGirl();
+    eng::Node* faceRect = girl->getSubNode("faceRect");
+    eng::Node* hair = girl->getSubNode("hair01");
+    hair->setVisible(true);
+    for (int i = 0; i < P002::kFaceFoamLimit; ++i) {
+        eng::Sprite* foam = eng::Sprite::create("game/02_spa/02_wash/bubble.png");
+        foam->setPosition({float(40 + (i * 37) % 550), float(40 + (i * 53) % 520)});
+        foam->setScale(1.2f + 0.1f * float(i % 10));
+        faceRect->addChild(foam);
+    }
+    for (int i = 0; i < P002::kHairFoamLimit; ++i) {
+        eng::Sprite* foam = eng::Sprite::create("game/02_spa/01_washHair/bubble.png");
+        foam->setPosition({float(20 + (i * 41) % 550), float(20 + (i * 59) % 850)});
+        foam->setScale(1.f + 0.1f * float(i % 10));
+        hair->addChild(foam);
+    }
+    MDrawing* face = phase->getFaceDrawing();
+    face->clearRenderData();
+    face->setCanvasPen("pen/solid_32.png", {}, 2.5f);
+    face->setCurSpriteImage(girl->getSubSprite("faceMask"));
+    face->setCurRenderType(RenderType::FaceMask);
+    face->setBeClearedRender(RenderType::Soot, RenderType::None);
+    eng::Touch* touch = eng::Touch::create(0, {380.f, 600.f});
+    touch->retain();
+    face->doCanvasTouchBegan(touch);
+    ZyLayerJson* sceneJson = phase->getSceneJson();
+    for (const char* plist :
+         {"particles/spa_shower.plist", "particles/spa_002.plist", "particles/spa_003.plist"})
+        MUtils::runActionParticle(sceneJson, plist, {380.f, 640.f}, 9000);
+    for (int i = 0; i < 30; ++i)
+        stage.step(1.f / 60.f);
+
+    eng::Renderer& renderer = eng::Renderer::getInstance();
+    double cpu = 0.0, wall = 0.0;
+    int64_t count = 0;
+    const int passes0 = face->getPassCount();
+    for (auto _ : state) {
+        const float t = float(count) * 0.05f;
+        touch->moveTo({380.f + 180.f * std::cos(t), 620.f + 160.f * std::sin(t * 1.3f)});
+        const auto w0 = std::chrono::steady_clock::now();
+        const double c0 = threadCpuSeconds();
+        face->doCanvasTouchMoved(touch);
+        stage.step(1.f / 60.f);
+        cpu += threadCpuSeconds() - c0;
+        // Reading one pixel waits for the GL to finish the frame, so the time is the whole frame.
+        benchmark::DoNotOptimize(renderer.readPixels(0, 0, 1, 1));
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+        eng::AutoreleasePool::current().drain();
+        if (count % 60 == 59)
+            MUtils::runActionParticle(sceneJson, "particles/spa_002.plist", {380.f, 640.f}, 9000);
+        ++count;
+    }
+    state.counters["cpu_ms"] = count ? cpu * 1e3 / double(count) : 0.0;
+    state.counters["frame_ms"] = count ? wall * 1e3 / double(count) : 0.0;
+    state.counters["fps"] = wall > 0.0 ? double(count) / wall : 0.0;
+    state.counters["passes_per_s"] = wall > 0.0 ? double(face->getPassCount() - passes0) / wall : 0.0;
+    state.counters["draw_calls"] = renderer.getLastFrameStats().drawCalls;
+    face->doCanvasTouchEnded(touch);
+    touch->release();
+    stage.reset();
+    stage.setSceneRenderer(nullptr);
+    renderer.resetGLState();
+    eng::AutoreleasePool::current().drain();
+    MUtils::resetForNewProcess();
+}
+BENCHMARK(BM_SpaBusiestFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
