@@ -138,6 +138,7 @@ int Application::run() {
         std::fflush(stdout);
     }
     close();
+    if (m_dataFolderUnusable) return 1;
     return m_exitStatus;
 }
 
@@ -168,6 +169,7 @@ bool Application::open() {
     }
     files.setDataFolderName(m_identity.dataFolderName);
     if (!m_options.dataDir.empty()) files.setWritablePath(m_options.dataDir);
+    openDataFolder();
 
     if (!m_script.open(m_options.scriptPath, m_options.recordPath, m_identity.programName)) return false;
     m_frameStats.clear();
@@ -203,6 +205,21 @@ bool Application::open() {
     m_inBackground = false;
     m_displayStats = m_options.showFps;
     return true;
+}
+
+void Application::openDataFolder() {
+    Files& files = Files::getInstance();
+    std::string why;
+    m_dataFolderUnusable = !files.checkWritablePath(&why);
+    if (m_dataFolderUnusable) {
+        // The game still plays; the player must know that nothing of it is kept.
+        ENG_LOG_ERROR(kTag,
+                      "the data folder %s cannot be used (%s): settings, progress and photos will NOT be "
+                      "saved; choose another folder with --data-dir",
+                      files.getWritablePath().c_str(), why.c_str());
+        return;
+    }
+    files.removeStaleTemporaryFiles(files.getWritablePath());
 }
 
 bool Application::openHeadless(int width, int height) {

@@ -130,6 +130,9 @@ public:
 
 private:
     bool open();
+    /// Checks the data folder once (a clear error when it cannot be used) and clears what
+    /// interrupted saves left in it.
+    void openDataFolder();
     bool openHeadless(int width, int height);
     bool openWindow(int width, int height);
     void close();
@@ -172,6 +175,7 @@ private:
     bool m_animating = true;
     bool m_inBackground = false;
     int m_exitStatus = 0;
+    bool m_dataFolderUnusable = false; // said once at the start; the run then ends with status 1
     int64_t m_frame = 0;
     std::function<void(const std::string&)> m_answerHandler;
     std::function<void()> m_frameHook;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <unordered_set>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -337,8 +340,10 @@ bool Files::writeDataToFile(const std::vector<uint8_t>& data, const std::string&
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        ENG_LOG_ERROR(kTag, "writeDataToFile: cannot create a temporary file for \"%s\": %s",
-                      fullPath.c_str(), std::strerror(errno));
+        // Once per file: an unusable data folder is reported at the start, not on every save.
+        Log::writeOncef(LogLevel::Error, kTag, fullPath,
+                        "writeDataToFile: cannot create a temporary file for \"%s\": %s", fullPath.c_str(),
+                        std::strerror(errno));
         return false;
     }
     bool ok = writeAll(fd, data.data(), data.size());
@@ -379,8 +384,8 @@ bool Files::createDirectory(const std::string& path) const {
     std::error_code ec;
     fs::create_directories(path, ec);
     if (ec || !isDirectory(path)) {
-        ENG_LOG_ERROR(kTag, "createDirectory: cannot create \"%s\": %s", path.c_str(),
-                      ec ? ec.message().c_str() : "a file is in the way");
+        Log::writeOncef(LogLevel::Error, kTag, path, "createDirectory: cannot create \"%s\": %s",
+                        path.c_str(), ec ? ec.message().c_str() : "a file is in the way");
         return false;
     }
     return true;
@@ -471,6 +476,59 @@ std::string Files::getWritablePath() const {
         m_impl->writableCreated = true;
     }
     return path;
+}
+
+bool Files::checkWritablePath(std::string* why) const {
+    const std::string folder = getWritablePath();
+    auto fail = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    if (!isDirectory(folder)) return fail("it is not a folder and cannot be made one");
+    const std::string probe = folder + ".write-check." + std::to_string(::getpid());
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(std::string("cannot create files in it: ") + std::strerror(errno));
+    const uint8_t text[] = {'o', 'k'};
+    const bool written = writeAll(fd, text, sizeof text);
+    const int err = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!written) return fail(std::string("cannot write to it: ") + std::strerror(err));
+    return true;
+}
+
+size_t Files::removeStaleTemporaryFiles(const std::string& folder) const {
+    size_t removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it.depth() > 4) it.disable_recursion_pending();
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        // "<name>.tmp.<pid>.<n>", as writeDataToFile names its temporaries.
+        const std::string name = it->path().filename().string();
+        const size_t lastDot = name.rfind('.');
+        if (lastDot == std::string::npos || lastDot == 0) continue;
+        const size_t pidDot = name.rfind('.', lastDot - 1);
+        if (pidDot == std::string::npos || pidDot < 4 || name.compare(pidDot - 4, 4, ".tmp") != 0) continue;
+        const std::string pidText = name.substr(pidDot + 1, lastDot - pidDot - 1);
+        const std::string countText = name.substr(lastDot + 1);
+        auto allDigits = [](const std::string& t) {
+            return !t.empty() && t.size() <= 10 &&
+                   std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (!allDigits(pidText) || !allDigits(countText)) continue;
+        const long pid = std::strtol(pidText.c_str(), nullptr, 10);
+        // A write in progress in this process or another running one is not stale.
+        if (pid == ::getpid() ||
+            (pid > 0 && pid <= INT32_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM)))
+            continue;
+        if (::unlink(it->path().c_str()) == 0) {
+            ++removed;
+            ENG_LOG_INFO(kTag, "removed \"%s\", left by a save that was interrupted", it->path().c_str());
+        }
+    }
+    return removed;
 }
 
 void Files::purgeCachedEntries() {

@@ -58,6 +58,13 @@ public:
     /// the application names it).
     void setDataFolderName(const std::string& name);
     [[nodiscard]] std::string getWritablePath() const;
+    /// Whether files can be made in the writable folder (it is created, and a probe file written
+    /// and removed); false with the reason in `why` when not.
+    [[nodiscard]] bool checkWritablePath(std::string* why = nullptr) const;
+    /// Removes the temporary files ("<name>.tmp.<pid>.<n>") that writes interrupted by a crash or
+    /// a kill left in `folder` and its sub-folders; those of a process still running are kept.
+    /// The number removed.
+    size_t removeStaleTemporaryFiles(const std::string& folder) const;
 
     void purgeCachedEntries();
 

@@ -23,6 +23,9 @@ namespace {
 constexpr const char* kTag = "SettingsStore";
 constexpr const char* kRootName = "settings";
 constexpr const char* kFileName = "settings.xml";
+// Far beyond what the game's values take (a few kilobytes): a larger file is not ours to read
+// whole into memory.
+constexpr int64_t kMaxFileBytes = int64_t(16) << 20;
 
 constexpr const char* kBase64Chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -123,6 +126,11 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+int64_t fileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
 std::string timeStamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -167,6 +175,24 @@ void SettingsStore::loadLocked() {
 
     if (!fileExists(m_filePath)) {
         ENG_LOG_INFO(kTag, "load: no settings yet at \"%s\", using defaults", m_filePath.c_str());
+        return;
+    }
+    if (const int64_t size = fileSize(m_filePath); size > kMaxFileBytes) {
+        m_setAsidePath = setAside(m_filePath);
+        if (m_setAsidePath.empty()) {
+            m_writeBlocked = true;
+            ENG_LOG_ERROR(kTag,
+                          "load: \"%s\" is %lld bytes, far more than settings take (at most %lld are "
+                          "read), and cannot be moved aside; using defaults without saving over it",
+                          m_filePath.c_str(), static_cast<long long>(size),
+                          static_cast<long long>(kMaxFileBytes));
+        } else {
+            ENG_LOG_ERROR(kTag,
+                          "load: \"%s\" is %lld bytes, far more than settings take (at most %lld are "
+                          "read); kept as \"%s\", using defaults",
+                          m_filePath.c_str(), static_cast<long long>(size),
+                          static_cast<long long>(kMaxFileBytes), m_setAsidePath.c_str());
+        }
         return;
     }
     auto text = Files::getInstance().getStringFromFile(m_filePath);
@@ -388,7 +414,8 @@ bool SettingsStore::flushLocked() {
     std::string folder = m_filePath.substr(0, m_filePath.find_last_of('/') + 1);
     if (!folder.empty() && !files.createDirectory(folder)) return false;
     if (!files.writeStringToFile(out, m_filePath)) {
-        ENG_LOG_ERROR(kTag, "flush: settings not saved to \"%s\"; they stay in memory", m_filePath.c_str());
+        Log::writeOncef(LogLevel::Error, kTag, m_filePath,
+                        "flush: settings not saved to \"%s\"; they stay in memory", m_filePath.c_str());
         return false;
     }
     m_dirty = false;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -171,6 +172,34 @@ TEST(HeadlessRunTest, BadInputEndsWithAClearMessageAndAFailureStatus) {
     RunResult help = runProgram(folder, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+TEST(HeadlessRunTest, AnUnusableDataFolderIsSaidOnceAndTheRunFails) {
+    sdtest::TempFolder folder;
+    const std::string blocked = folder.write("data", "a file where the data folder should be");
+    RunResult run = runProgram(folder, {"--headless", "--frames", "240", "--data-dir", blocked,
+                                        "--screenshot-dir", folder / "shots"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    size_t said = 0;
+    for (const auto& line : linesStartingWith(run.err, "E/"))
+        said += line.find("cannot be used") != std::string::npos &&
+                line.find("NOT be saved") != std::string::npos;
+    EXPECT_EQ(said, 1u) << run.err;
+}
+
+TEST(HeadlessRunTest, WhatAnInterruptedSaveLeftIsClearedAtTheStart) {
+    sdtest::TempFolder folder;
+    // The temporary of a save whose game was killed: an ended child's id stands for that game.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string stale =
+        folder.write("data/settings.xml.tmp." + std::to_string(child) + ".4", "<settings");
+    RunResult run = runProgram(folder, {"--headless", "--frames", "30", "--data-dir", folder / "data",
+                                        "--screenshot-dir", folder / "shots"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
 } // namespace

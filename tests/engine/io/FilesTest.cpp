@@ -7,7 +7,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -267,6 +271,63 @@ TEST(FileUtilsWritablePath, IsCreatedAndEndsInASlash) {
         unsetenv("XDG_DATA_HOME");
     }
     files.setWritablePath("");
+}
+
+/// The id of a process that has ended (a child that exited and was waited for).
+pid_t endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(FilesTest, TemporariesOfInterruptedSavesAreRemovedAndOthersKept) {
+    TempFolder data;
+    const std::string dead = std::to_string(endedProcessId());
+    const std::string alive = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"settings.xml.tmp." + dead + ".0",
+                                            "album/photo-3.png.tmp." + dead + ".17"};
+    const std::vector<std::string> kept = {
+        "settings.xml",
+        "settings.xml.tmp." + alive + ".2", // this process may be writing it right now
+        "settings.xml.tmp.1",
+        "notes.tmp.txt",
+        "a.tmp." + dead + ".x1",
+        "album/photo-3.png",
+        "settings.xml.corrupt-20260101",
+    };
+    for (const auto& name : stale)
+        data.write(name, "half a save");
+    for (const auto& name : kept)
+        data.write(name, "keep");
+    LogCapture log;
+    EXPECT_EQ(files().removeStaleTemporaryFiles(data.path()), stale.size());
+    for (const auto& name : stale)
+        EXPECT_FALSE(std::filesystem::exists(data / name)) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(data / name)) << name;
+    EXPECT_TRUE(log.contains({"photo-3.png.tmp.", "interrupted"}));
+    EXPECT_EQ(files().removeStaleTemporaryFiles(data / "nowhere"), 0u);
+}
+
+TEST_F(FilesTest, AnUnusableWritableFolderIsFoundAndSaysWhy) {
+    TempFolder data;
+    const std::string oldWritable = files().getWritablePath();
+    std::string why;
+    files().setWritablePath(data / "game");
+    EXPECT_TRUE(files().checkWritablePath(&why)) << why;
+    EXPECT_TRUE(files().listFiles(data / "game").empty()) << "the probe file is gone";
+
+    data.write("blocked", "a file where the folder should be");
+    for (const std::string& folder :
+         {data / "blocked", data / "blocked/game", std::string("/proc/sweetdays-data")}) {
+        why.clear();
+        files().setWritablePath(folder);
+        EXPECT_FALSE(files().checkWritablePath(&why)) << folder;
+        EXPECT_FALSE(why.empty()) << folder;
+    }
+    files().setWritablePath(oldWritable);
 }
 
 } // namespace

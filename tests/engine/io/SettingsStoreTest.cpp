@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -144,6 +145,24 @@ TEST(SettingsStoreTest, DamagedFilesAreKeptAsideAndDefaultsUsed) {
         EXPECT_EQ(SettingsStore(path).getIntegerForKey("loveGrade"), 2);
         EXPECT_EQ(TempFolder::read(aside), contents);
     }
+}
+
+TEST(SettingsStoreTest, AFileOfAbsurdSizeIsKeptAsideUnreadAndDefaultsUsed) {
+    TempFolder dir;
+    // 64 MiB that start like settings: a sparse file, so the test itself stays small.
+    const std::string path = dir.write(
+        "settings.xml", "<?xml version=\"1.0\"?>\n<settings version=\"1\"><int key=\"loveGrade\">4</int>");
+    std::filesystem::resize_file(path, std::uintmax_t(64) << 20);
+    LogCapture log;
+    SettingsStore store(path);
+    EXPECT_EQ(store.getIntegerForKey("loveGrade", 1), 1);
+    const std::string aside = store.getSetAsidePath();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(std::filesystem::file_size(aside), std::uintmax_t(64) << 20) << "kept whole for whoever looks";
+    EXPECT_TRUE(log.contains({"settings.xml", "67108864 bytes", "kept as"}, LogLevel::Error));
+    store.setIntegerForKey("loveGrade", 2);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(SettingsStore(path).getIntegerForKey("loveGrade"), 2);
 }
 
 TEST(SettingsStoreTest, ASecondDamagedFileNeverReplacesTheFirstKeptOne) {
