@@ -21,7 +21,19 @@ namespace {
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 
 bool s_ttfReady = false;
-std::map<std::tuple<std::string, int, int>, TTF_Font*> s_fonts;
+
+/// The open fonts by (file, size, outline). Whatever is still open when the process ends is
+/// closed then, with the font library, so a program that never purges them leaks nothing.
+struct OpenFonts : std::map<std::tuple<std::string, int, int>, TTF_Font*> {
+    ~OpenFonts() {
+        for (auto& [key, font] : *this)
+            TTF_CloseFont(font);
+        clear();
+        if (s_ttfReady) TTF_Quit();
+        s_ttfReady = false;
+    }
+};
+OpenFonts s_fonts;
 
 bool ensureTTF() {
     if (s_ttfReady) return true;

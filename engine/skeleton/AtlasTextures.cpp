@@ -60,8 +60,9 @@ public:
 } // namespace
 
 AtlasTextureLoader& Atlas::defaultTextureLoader() {
-    static DefaultTextureLoader loader;
-    return loader;
+    // Never destroyed: atlases held by static caches unload their pages after static destruction.
+    static auto* loader = new DefaultTextureLoader();
+    return *loader;
 }
 
 void Atlas::registerNamedTexture(const std::string& name, Texture* texture) {

@@ -240,9 +240,11 @@ TEST_F(PBaseTest, InfoDialogHasItsFourButtons) {
     // The back key finds the close button by its tag and closes the dialog.
     ASSERT_NE(layout->getSubNode("close"), nullptr);
     EXPECT_EQ(layout->getSubNode("close")->getTag(), NxModalDialog::kTagClose);
+    dialog->retain(); // held here to see that it left the scene
     dialog->getBackKeyToolbar()->onKeyBack();
     m_harness.advance(1.f);
     EXPECT_EQ(dialog->getParent(), nullptr);
+    dialog->release();
 }
 
 TEST_F(PBaseTest, LoveMeterOnTheUpperLayer) {

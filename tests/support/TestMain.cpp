@@ -6,6 +6,22 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every test binary, however it is started (ctest, by hand, from a
+// debugger), reads the project's leak suppressions: what the system's GL and SDL modules keep
+// for the life of the process is not ours to free.
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" SD_SOURCE_DIR "/tests/sanitizer/leaks.supp:print_suppressions=0";
+}
+
+// The GL driver and the libraries SDL opens at run time are unloaded when a window closes; a leak
+// report about them would then name no module, and no suppression could match it. Kept loaded,
+// they are named.
+extern "C" int dlclose(void*) {
+    return 0;
+}
+#endif
+
 // Every test binary runs with real subsystems on their headless backends: SDL's dummy audio
 // driver (real mixing, no device), the offscreen video driver and EGL surfaceless GL.
 int main(int argc, char** argv) {
