@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -448,16 +449,14 @@ bool P002::onToolTouchAble(ZySprite* tool, ZyTouchEvent* event, bool longPress) 
     }
     m_pickedUp = false;
     if (longPress) {
-        eng::Touch* touch = event->touch;
+        // The touch is held by the timer: released with it, whether it fires or dies with the tool.
+        event->touch->retain();
+        std::shared_ptr<eng::Touch> touch(event->touch, [](eng::Touch* t) { t->release(); });
         const eng::Vec2 point = event->point;
-        touch->retain();
         eng::Action* press = tool->runActionDelay(kLongPress, [this, tool, touch, point] {
-            if (!m_pickedUp && tool->isTouching() && !m_heldTool) pickUp(tool, touch, point);
+            if (!m_pickedUp && tool->isTouching() && !m_heldTool) pickUp(tool, touch.get(), point);
         });
         if (press) press->setTag(kLongPressTag);
-        // The touch outlives the press: released after it, whether it fires or is stopped.
-        tool->runAction(eng::Sequence::create(eng::Delay::create(kLongPress + 0.05f),
-                                              eng::Call::create([touch] { touch->release(); })));
     }
     return true;
 }
