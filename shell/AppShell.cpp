@@ -66,14 +66,14 @@ void SessionTimer::requestSessionServices() {
 
 // Application delegate ---------------------------------------------------------------------------
 
-AppShell::AppShell() : m_sessionTimer(new SessionTimer()) {}
+AppShell::AppShell() : m_sessionTimer(eng::Retained<SessionTimer>::adopt(new SessionTimer())) {}
 
 AppShell::~AppShell() {
     eng::Stage& director = eng::Stage::getInstance();
     director.getScheduler().unscheduleAllForTarget(m_sessionTimer);
     director.getScheduler().unscheduleAllForTarget(this);
     if (m_moreGameListener) director.getEventDispatcher().removeEventListener(m_moreGameListener);
-    eng::releaseAndClear(m_sessionTimer);
+    m_sessionTimer = nullptr;
 }
 
 eng::GLContextAttributes AppShell::getContextAttributes() const {

@@ -2,6 +2,7 @@
 
 #include "engine/app/AppListener.h"
 #include "engine/base/RefCounted.h"
+#include "engine/base/Retained.h"
 
 #include <cstdint>
 #include <optional>
@@ -69,7 +70,7 @@ private:
     void setUpLanguage();
 
     int64_t m_backgroundTime = 0;
-    SessionTimer* m_sessionTimer = nullptr;                 // retained
+    eng::Retained<SessionTimer> m_sessionTimer;
     eng::CustomEventListener* m_moreGameListener = nullptr; // owned by the dispatcher
     std::optional<int> m_startPhase;
 };

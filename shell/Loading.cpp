@@ -58,7 +58,7 @@ Loading* Loading::create(GameNumber gameNumber, void* userData) {
 
 Loading::~Loading() {
     removePreloadListeners();
-    eng::releaseAndClear(m_nextNode);
+    m_nextNode = nullptr;
 }
 
 bool Loading::init(GameNumber gameNumber, void* userData) {
@@ -174,7 +174,7 @@ void Loading::createAndShow() {
         NxToolbar::setBackKeyEnabled(true);
         return;
     }
-    eng::assignRetained(m_nextNode, node);
+    m_nextNode = node;
 
     const int64_t elapsed = ZyUtils::millisecond() - m_startTime;
     if (elapsed > kMinimumShownMs - 1) {
@@ -192,7 +192,7 @@ void Loading::showNextScene() {
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(m_nextNode);
     eng::Stage::getInstance().replaceScene(eng::FadeTransition::create(kFadeSeconds, scene));
-    eng::releaseAndClear(m_nextNode);
+    m_nextNode = nullptr;
 }
 
 void Loading::removePreloadListeners() {

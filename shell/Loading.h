@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "framework/nodes/ZyLayer.h"
 #include "shell/GameNumber.h"
 
@@ -74,5 +75,5 @@ private:
     eng::CustomEventListener* m_startListener = nullptr;    // owned by the dispatcher
     eng::CustomEventListener* m_completeListener = nullptr; // owned by the dispatcher
     ZyLayerJson* m_layout = nullptr;                        // a child
-    eng::Node* m_nextNode = nullptr;                        // retained
+    eng::Retained<eng::Node> m_nextNode;
 };

@@ -16,9 +16,7 @@ Splash* Splash::create() {
     return eng::createAutoreleased<Splash>();
 }
 
-Splash::~Splash() {
-    eng::releaseAndClear(m_nextScene);
-}
+Splash::~Splash() = default;
 
 bool Splash::init() {
     if (!eng::Layer::init()) return false;
@@ -40,7 +38,7 @@ void Splash::onCreateNextScene() {
     }
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(welcome);
-    eng::assignRetained(m_nextScene, scene);
+    m_nextScene = scene;
 
     const int64_t remaining = m_creationTime + kMinimumShownMs - ZyUtils::millisecond();
     if (remaining > 0) {
@@ -54,5 +52,5 @@ void Splash::onGotoNextScene() {
     if (!m_nextScene) return;
     eng::Stage::getInstance().replaceScene(m_nextScene);
     ZyUtils::callaction_void(kActionSplashFinished, "");
-    eng::releaseAndClear(m_nextScene);
+    m_nextScene = nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/scene/Layer.h"
 
 #include <cstdint>
@@ -35,5 +36,5 @@ private:
     void onGotoNextScene();
 
     int64_t m_creationTime = 0;
-    eng::Scene* m_nextScene = nullptr; // retained while waiting
+    eng::Retained<eng::Scene> m_nextScene; // while waiting
 };

@@ -62,6 +62,14 @@ public:
     T& operator*() const { return *m_object; }
     operator T*() const { return m_object; }
 
+    /// Takes over the reference `new` handed to its caller (no retain): for objects made without
+    /// `create`.
+    [[nodiscard]] static Retained adopt(T* object) {
+        Retained held;
+        held.m_object = object;
+        return held;
+    }
+
     /// Gives the held reference to the caller, who must release it; the handle is empty after.
     [[nodiscard]] T* takeReference() { return std::exchange(m_object, nullptr); }
 

@@ -121,6 +121,12 @@ TEST(RetainedTest, ReadsAsAPointerInContainersAndComparisons) {
     raw->release();
     raw->release();
     EXPECT_EQ(deaths, 5);
+
+    // Adopting takes over the maker's reference of an object made with `new`.
+    Retained<Thing> adopted = Retained<Thing>::adopt(new Thing(&deaths));
+    EXPECT_EQ(adopted->getReferenceCount(), 1u);
+    adopted = nullptr;
+    EXPECT_EQ(deaths, 6);
 }
 
 } // namespace
