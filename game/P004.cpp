@@ -32,11 +32,7 @@ const eng::Vec2 kCloseUpPosition{365.f, -200.f};
 constexpr float kSpecialEvery = 10.f;
 constexpr int kScrollItemGapMs = 200;
 
-// Built at once rather than after a background preload of the layout: a preload that outlasts the
-// loading scene's wait would land its skeletons in the caches of the next phases. The phase reads
-// its own pictures quickly enough (see bench_dressup_frame), so the preload stays available but
-// unused.
-const PLoader s_loader(GameNumberDressUp, &P004::createSceneNode);
+const PLoader s_loader(GameNumberDressUp, &P004::createSceneNode, &P004::asyncLoadSceneResource);
 
 std::string threeDigits(int n) {
     char text[16];

@@ -44,7 +44,7 @@ public:
 
     /// The registry's builder: a new phase (autoreleased), null when it cannot be built.
     [[nodiscard]] static eng::Node* createSceneNode(void* userData);
-    /// Starts the background preload of the scene layout (the registry builds the phase without it).
+    /// Starts the background preload of the scene layout (its pictures and skeletons).
     static void asyncLoadSceneResource();
     [[nodiscard]] static P004* create();
 
