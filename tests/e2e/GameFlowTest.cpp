@@ -70,6 +70,12 @@ GameRun play(const sdtest::TempFolder& folder, const std::string& script,
     return run;
 }
 
+// Settings of a player who has watched the story to its end: it can be skipped.
+void seedStorySeen(const sdtest::TempFolder& folder) {
+    folder.write("data/settings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"1\">\n"
+                                      "    <bool key=\"story\">false</bool>\n</settings>\n");
+}
+
 std::string problems(const std::string& err) {
     std::string found;
     std::istringstream in(err);
@@ -92,8 +98,8 @@ struct Rgb {
 
 // Each page's own background, as seen in the bottom-right corner, where nothing else is drawn.
 constexpr Rgb kWelcome{143, 217, 184}; // the home page's meadow
-constexpr Rgb kStory{250, 236, 230};
-constexpr Rgb kSpa{255, 248, 240}; // the spa's cream page bar
+constexpr Rgb kStory{233, 217, 201};   // the hallway floor
+constexpr Rgb kSpa{255, 248, 240};     // the spa's cream page bar
 constexpr Rgb kCoffee{248, 238, 226};
 constexpr Rgb kMap{246, 246, 228};
 constexpr Rgb kBlack{0, 0, 0};
@@ -130,18 +136,19 @@ size_t colours(eng::Image* image) {
 
 TEST(GameFlowTest, FromLaunchThroughTheSplashTheWelcomeAndTwoPhaseChanges) {
     sdtest::TempFolder folder;
+    seedStorySeen(folder);
     const GameRun run = play(folder, "1s screenshot splash\n"
                                      "3.5s screenshot welcome\n"
                                      "5s tap 384 300\n" // play: the first leads to the story
                                      "6.5s screenshot loading\n"
                                      "10.5s screenshot story\n"
-                                     "11s tap 384 872\n" // back to the map
-                                     "15.5s screenshot map\n"
-                                     "16s tap 384 680\n" // the spa's row
-                                     "20.5s screenshot spa\n"
-                                     "20.7s key back\n" // the spa's back button: the map
-                                     "25s screenshot map-again\n"
-                                     "25.5s quit\n");
+                                     "13.5s tap 680 1290\n" // its skip button, 3 s after it came: the map
+                                     "18s screenshot map\n"
+                                     "18.5s tap 384 680\n" // the spa's row
+                                     "23s screenshot spa\n"
+                                     "23.2s key back\n" // the spa's back button: the map
+                                     "27.5s screenshot map-again\n"
+                                     "28s quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(problems(run.err), "");
 
@@ -191,15 +198,16 @@ TEST(GameFlowTest, StartPhaseGoesThroughTheLoadingScene) {
 
 TEST(GameFlowTest, BackKeyDuringLoadingDoesNothingAndOnTheWelcomePageAsksToLeave) {
     sdtest::TempFolder folder;
+    seedStorySeen(folder);
     const GameRun run = play(folder, "5s tap 384 300\n"
-                                     "6.5s key back\n"   // loading: ignored
-                                     "11s tap 384 872\n" // the story's way to the map
-                                     "15.5s screenshot map\n"
-                                     "16s tap 384 200\n" // home
-                                     "21s answer N\n"
-                                     "21.1s key back\n" // asks, the answer is no
-                                     "21.5s screenshot still-home\n"
-                                     "22s quit\n");
+                                     "6.5s key back\n"      // loading: ignored
+                                     "13.5s tap 680 1290\n" // the story's skip button: the map
+                                     "18s screenshot map\n"
+                                     "18.5s tap 384 200\n" // home
+                                     "23.5s answer N\n"
+                                     "23.6s key back\n" // asks, the answer is no
+                                     "24s screenshot still-home\n"
+                                     "24.5s quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(problems(run.err), "");
     eng::Image* map = shot(folder, "map");

@@ -113,14 +113,14 @@ TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
     EXPECT_EQ(shots.size(), 9u) << run.out;
     EXPECT_NE(run.out.find("07-map-again.png"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("08-dressup.png"), std::string::npos) << run.out;
-    // The script goes home from the map at 51.5 s; the back key on the home page at 56.6 s asked the
+    // The script goes home from the map at 73.5 s; the back key on the home page at 78.6 s asked the
     // platform side whether to leave, the script said yes, and the platform's answer ended the run
-    // on the next frames, well before the script's last line at 58.5 s.
+    // on the next frames, well before the script's last line at 80.5 s.
     const auto finished = linesStartingWith(run.out, "sweetdays: finished after ");
     ASSERT_EQ(finished.size(), 1u) << run.out;
     const long frames = std::stol(finished[0]);
-    EXPECT_GT(frames, 3396) << run.out;
-    EXPECT_LT(frames, 3410) << run.out;
+    EXPECT_GT(frames, 4716) << run.out;
+    EXPECT_LT(frames, 4730) << run.out;
     EXPECT_NE(sdtest::TempFolder::read(folder / "data/platform.log").find("quitRequest"), std::string::npos);
 }
 
@@ -296,4 +296,30 @@ TEST(HeadlessRunTest, SpaScriptUsesEveryPageAndKeepsThePhoto) {
     // Roses on her head.
     EXPECT_GT(countIn(shot("spa-flowers"), 60, 160, 330, 240, rose), 1000);
     EXPECT_EQ(countIn(shot("spa-cream"), 60, 160, 330, 240, rose), 0);
+}
+
+// The story watched for the first time from its own start: every line tapped on, two taps in one
+// second counted once, and the map after the last line with the story's gift waiting.
+TEST(HeadlessRunTest, StoryScriptPlaysEveryLineAndGrantsTheFirstGift) {
+    sdtest::TempFolder folder;
+    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/story.txt",
+                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
+                                        "--seed", "3", "--phase", "9"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
+    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 9u) << run.out;
+
+    // The last line was reached by taps (the double tap moved one line only), and the story ended
+    // once: the gift of level 1 waits, and the story counts as seen.
+    const std::string settings = sdtest::TempFolder::read(folder / "data/settings.xml");
+    EXPECT_NE(settings.find("<string key=\"giftGrade\">1</string>"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("<bool key=\"story\">false</bool>"), std::string::npos) << settings;
+
+    // The narrator's closing line is on the box (cream card), and the map came after it.
+    eng::Image* narrator = eng::Image::create();
+    ASSERT_TRUE(narrator->initWithImageFile(folder / "shots/08-narrator.png"));
+    const eng::RgbaColor card = narrator->getPixel(40, 600);
+    EXPECT_NEAR(card.r, 0xFF, 6);
+    EXPECT_NEAR(card.g, 0xF8, 6);
+    EXPECT_NEAR(card.b, 0xE8, 6);
 }
