@@ -462,7 +462,7 @@ void PBase::resetFirstSnapshotFlags() {
 void PBase::onSnapshotClosed() {
     eng::releaseAndClear(m_snapshot);
     eng::releaseAndClear(m_snapshotTexture);
-    if (m_adStrip) m_adStrip->setVisible(m_adStripShown);
+    if (m_adStrip) m_adStrip->setVisible(true);
     showGameAds();
     if (isFirstSnapshotPending()) {
         firstSnapshotDone().insert(getGameNumber());

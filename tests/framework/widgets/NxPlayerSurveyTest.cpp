@@ -102,6 +102,7 @@ TEST_F(PlayerSurveyTest, AgesOnTheTenKeyPad) {
         int called = 0;
         NxPlayerSurvey* survey = NxPlayerSurvey::showDialog(NxSurveyTypeAgePink, [&called]() { ++called; });
         ASSERT_NE(survey, nullptr);
+        survey->retain(); // to look at it after it has gone
         m_harness.advance(0.6f);
         for (const std::string& key : c.keys)
             click(survey, key);
@@ -119,6 +120,7 @@ TEST_F(PlayerSurveyTest, AgesOnTheTenKeyPad) {
         } else {
             survey->removeFromParent();
         }
+        survey->release();
     }
 }
 
