@@ -12,9 +12,7 @@ EaseAction* EaseAction::create(TimedAction* action, EasingType type, float param
     return createAutoreleased<EaseAction>(action, type, parameter);
 }
 
-EaseAction::~EaseAction() {
-    releaseAndClear(m_inner);
-}
+EaseAction::~EaseAction() = default;
 
 bool EaseAction::init(TimedAction* action, EasingType type, float parameter) {
     if (!action) {
@@ -25,7 +23,7 @@ bool EaseAction::init(TimedAction* action, EasingType type, float parameter) {
         ENG_LOG_WARN("Actions", "EaseAction: unknown easing %d, using linear", static_cast<int>(type));
         type = EasingType::Linear;
     }
-    assignRetained(m_inner, action);
+    m_inner = action;
     m_type = type;
     m_parameter = parameter;
     return initWithDuration(action->getDuration());
@@ -58,16 +56,14 @@ EaseBezier* EaseBezier::create(TimedAction* action, float p0, float p1, float p2
     return createAutoreleased<EaseBezier>(action, p0, p1, p2, p3);
 }
 
-EaseBezier::~EaseBezier() {
-    releaseAndClear(m_inner);
-}
+EaseBezier::~EaseBezier() = default;
 
 bool EaseBezier::init(TimedAction* action, float p0, float p1, float p2, float p3) {
     if (!action) {
         ENG_LOG_WARN("Actions", "EaseBezier: null action");
         return false;
     }
-    assignRetained(m_inner, action);
+    m_inner = action;
     m_p0 = p0;
     m_p1 = p1;
     m_p2 = p2;

@@ -27,7 +27,7 @@ public:
     [[nodiscard]] float getParameter() const { return m_parameter; }
 
 protected:
-    TimedAction* m_inner = nullptr; // retained
+    Retained<TimedAction> m_inner;
     EasingType m_type = EasingType::Linear;
     float m_parameter = 0.f;
 };
@@ -97,7 +97,7 @@ public:
     void update(float t) override;
 
 private:
-    TimedAction* m_inner = nullptr; // retained
+    Retained<TimedAction> m_inner;
     float m_p0 = 0.f, m_p1 = 0.f, m_p2 = 1.f, m_p3 = 1.f;
 };
 

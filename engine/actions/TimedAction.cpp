@@ -15,27 +15,20 @@ constexpr const char* kTag = "Actions";
 // repeat-forever into an unbounded loop.
 constexpr int kMaxCyclesPerStep = 10000;
 
-std::vector<FiniteAction*> retainAll(const std::vector<FiniteAction*>& actions, const char* owner) {
-    std::vector<FiniteAction*> kept;
+std::vector<Retained<FiniteAction>> retainAll(const std::vector<FiniteAction*>& actions, const char* owner) {
+    std::vector<Retained<FiniteAction>> kept;
     kept.reserve(actions.size());
     for (FiniteAction* action : actions) {
         if (!action) {
             ENG_LOG_WARN(kTag, "%s: null action skipped", owner);
             continue;
         }
-        action->retain();
-        kept.push_back(action);
+        kept.emplace_back(action);
     }
     return kept;
 }
 
-void releaseAll(std::vector<FiniteAction*>& actions) {
-    for (FiniteAction* action : actions)
-        action->release();
-    actions.clear();
-}
-
-std::vector<FiniteAction*> cloneAll(const std::vector<FiniteAction*>& actions) {
+std::vector<FiniteAction*> cloneAll(const std::vector<Retained<FiniteAction>>& actions) {
     std::vector<FiniteAction*> copies;
     copies.reserve(actions.size());
     for (const FiniteAction* action : actions)
@@ -92,19 +85,16 @@ Sequence* Sequence::create(const std::vector<FiniteAction*>& actions) {
     return createAutoreleased<Sequence>(actions);
 }
 
-Sequence::~Sequence() {
-    for (Child& child : m_children)
-        child.action->release();
-}
+Sequence::~Sequence() = default;
 
 bool Sequence::init(const std::vector<FiniteAction*>& actions) {
-    for (Child& child : m_children)
-        child.action->release();
+    std::vector<Retained<FiniteAction>> kept = retainAll(actions, "Sequence"); // before the old go
     m_children.clear();
     float total = 0.f;
-    for (FiniteAction* action : retainAll(actions, "Sequence")) {
-        m_children.push_back({action, total, action->getDuration()});
-        total += action->getDuration();
+    for (Retained<FiniteAction>& action : kept) {
+        const float duration = action->getDuration();
+        m_children.push_back({std::move(action), total, duration});
+        total += duration;
     }
     return initWithDuration(total);
 }
@@ -201,12 +191,9 @@ Together* Together::create(const std::vector<FiniteAction*>& actions) {
     return createAutoreleased<Together>(actions);
 }
 
-Together::~Together() {
-    releaseAll(m_actions);
-}
+Together::~Together() = default;
 
 bool Together::init(const std::vector<FiniteAction*>& actions) {
-    releaseAll(m_actions);
     m_actions = retainAll(actions, "Together");
     m_running.assign(m_actions.size(), 0);
     float longest = 0.f;
@@ -279,16 +266,14 @@ Repeat* Repeat::create(FiniteAction* action, unsigned times) {
     return createAutoreleased<Repeat>(action, times);
 }
 
-Repeat::~Repeat() {
-    releaseAndClear(m_inner);
-}
+Repeat::~Repeat() = default;
 
 bool Repeat::init(FiniteAction* action, unsigned times) {
     if (!action) {
         ENG_LOG_WARN(kTag, "Repeat: null action");
         return false;
     }
-    assignRetained(m_inner, action);
+    m_inner = action;
     m_times = times;
     return initWithDuration(action->getDuration() * static_cast<float>(times));
 }
@@ -349,16 +334,14 @@ RepeatForever* RepeatForever::create(TimedAction* action) {
     return createAutoreleased<RepeatForever>(action);
 }
 
-RepeatForever::~RepeatForever() {
-    releaseAndClear(m_inner);
-}
+RepeatForever::~RepeatForever() = default;
 
 bool RepeatForever::init(TimedAction* action) {
     if (!action) {
         ENG_LOG_WARN(kTag, "RepeatForever: null action");
         return false;
     }
-    assignRetained(m_inner, action);
+    m_inner = action;
     return true;
 }
 
@@ -410,16 +393,14 @@ Speed* Speed::create(TimedAction* action, float speed) {
     return createAutoreleased<Speed>(action, speed);
 }
 
-Speed::~Speed() {
-    releaseAndClear(m_inner);
-}
+Speed::~Speed() = default;
 
 bool Speed::init(TimedAction* action, float speed) {
     if (!action) {
         ENG_LOG_WARN(kTag, "Speed: null action");
         return false;
     }
-    assignRetained(m_inner, action);
+    m_inner = action;
     m_speed = speed;
     return true;
 }

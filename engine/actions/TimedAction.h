@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/base/Retained.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,9 +69,9 @@ public:
 
 private:
     struct Child {
-        FiniteAction* action; // retained
-        float start;          // seconds from the sequence start
-        float duration;       // as scheduled
+        Retained<FiniteAction> action;
+        float start;    // seconds from the sequence start
+        float duration; // as scheduled
     };
 
     void finishCurrent();
@@ -99,8 +100,8 @@ public:
     void update(float t) override;
 
 private:
-    std::vector<FiniteAction*> m_actions; // retained
-    std::vector<uint8_t> m_running;       // started and not yet finished
+    std::vector<Retained<FiniteAction>> m_actions;
+    std::vector<uint8_t> m_running; // started and not yet finished
 };
 
 /// Runs an action `times` times in a row. Instant actions inside run once per repetition. The
@@ -122,7 +123,7 @@ public:
     [[nodiscard]] unsigned getTimes() const { return m_times; }
 
 private:
-    FiniteAction* m_inner = nullptr; // retained
+    Retained<FiniteAction> m_inner;
     unsigned m_times = 0;
     unsigned m_completed = 0;
     bool m_innerRunning = false;
@@ -147,7 +148,7 @@ public:
     [[nodiscard]] TimedAction* getInnerAction() const { return m_inner; }
 
 private:
-    TimedAction* m_inner = nullptr; // retained
+    Retained<TimedAction> m_inner;
 };
 
 /// Waits; usually one step of a sequence. Subclasses may choose a new duration in
@@ -179,7 +180,7 @@ public:
     [[nodiscard]] TimedAction* getInnerAction() const { return m_inner; }
 
 private:
-    TimedAction* m_inner = nullptr; // retained
+    Retained<TimedAction> m_inner;
     float m_speed = 1.f;
 };
 

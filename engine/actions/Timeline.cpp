@@ -34,7 +34,6 @@ Timeline::~Timeline() {
         frame->setTimeline(nullptr);
         frame->release();
     }
-    if (m_node) m_node->release();
 }
 
 Timeline* Timeline::clone() const {
@@ -66,8 +65,6 @@ void Timeline::removeFrame(TimelineFrame* frame) {
 
 void Timeline::setNode(Node* node) {
     if (node == m_node) return;
-    if (node) node->retain();
-    if (m_node) m_node->release();
     m_node = node;
     m_currentKey = -1;
 }

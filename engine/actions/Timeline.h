@@ -2,6 +2,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/TimelineFrames.h"
+#include "engine/base/Retained.h"
 
 #include <functional>
 #include <string>
@@ -46,7 +47,7 @@ private:
 
     std::vector<TimelineFrame*> m_frames; // retained
     int m_actionTag = 0;
-    Node* m_node = nullptr;             // retained while bound
+    Retained<Node> m_node;              // while bound
     TimelineAction* m_action = nullptr; // plain: the action owns its timelines
     static constexpr int kBeforeFirst = -2;
     int m_currentKey = -1;
