@@ -59,13 +59,8 @@ eng::Program* ZyBlurCache::getPassProgram() {
     return passProgram(3);
 }
 
-ZyBlurCache::~ZyBlurCache() {
-    for (auto*& pass : m_passes)
-        eng::releaseAndClear(pass);
-    for (auto*& state : m_states)
-        eng::releaseAndClear(state);
-    eng::releaseAndClear(m_source);
-}
+ZyBlurCache::ZyBlurCache() = default;
+ZyBlurCache::~ZyBlurCache() = default;
 
 bool ZyBlurCache::draw(eng::Renderer& renderer, eng::Texture* source, const eng::Rect& rect,
                        const eng::Quad& worldQuad, eng::BlendFactors blend, float radius, int samples,
@@ -93,17 +88,17 @@ bool ZyBlurCache::draw(eng::Renderer& renderer, eng::Texture* source, const eng:
 }
 
 void ZyBlurCache::invalidate() {
-    eng::releaseAndClear(m_source);
+    m_source = nullptr;
 }
 
 bool ZyBlurCache::ensureTargets(int width, int height) {
-    for (auto*& pass : m_passes) {
+    for (auto& pass : m_passes) {
         if (pass && pass->getPixelsWide() == width && pass->getPixelsHigh() == height) continue;
-        eng::releaseAndClear(pass);
+        pass = nullptr;
         eng::RenderTexture* made = eng::RenderTexture::create(width, height);
         if (!made) return false;
         made->getTexture()->setAntiAliasTexParameters(); // the passes read between texels
-        eng::assignRetained(pass, made);
+        pass = made;
     }
     return true;
 }
@@ -126,9 +121,8 @@ eng::Texture* ZyBlurCache::update(eng::Renderer& renderer, eng::Texture* source,
         ENG_LOG_WARN(kTag, "%s: %s %dx%d", "ZyBlurCache", "cannot make the blur's renders", width, height);
         return nullptr;
     }
-    for (auto*& state : m_states)
-        if (!state || state->getProgram() != program)
-            eng::assignRetained(state, eng::ProgramState::create(program));
+    for (auto& state : m_states)
+        if (!state || state->getProgram() != program) state = eng::ProgramState::create(program);
 
     // Along x: from the picture's part into the first render (bottom row first, as GL keeps it).
     const float tw = float(source->getPixelsWide()), th = float(source->getPixelsHigh());
@@ -144,7 +138,7 @@ eng::Texture* ZyBlurCache::update(eng::Renderer& renderer, eng::Texture* source,
                                  corner(0.f, h, 0.f, 1.f), corner(w, h, 1.f, 1.f)}};
     const eng::Texture* inputs[2] = {source, m_passes[0]->getTexture()};
     for (int pass = 0; pass < 2; ++pass) {
-        eng::RenderTexture* target = m_passes[pass];
+        eng::RenderTexture* target = m_passes[pass].get();
         target->setGlobalZOrder(globalZ);
         target->begin();
         // Every pixel is written, so nothing needs clearing first.
@@ -153,7 +147,7 @@ eng::Texture* ZyBlurCache::update(eng::Renderer& renderer, eng::Texture* source,
         target->end();
     }
 
-    eng::assignRetained(m_source, source);
+    m_source = source;
     m_sourceSerial = source->getContentSerial();
     m_rect = rect;
     m_radius = radius;

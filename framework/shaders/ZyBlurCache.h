@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/math/Rect.h"
 #include "engine/render/RenderTypes.h"
 
@@ -26,7 +27,7 @@ public:
     /// The one-axis program ("blurPass"); null when it does not compile.
     [[nodiscard]] static eng::Program* getPassProgram();
 
-    ZyBlurCache() = default;
+    ZyBlurCache();
     ~ZyBlurCache();
     ZyBlurCache(const ZyBlurCache&) = delete;
     ZyBlurCache& operator=(const ZyBlurCache&) = delete;
@@ -49,9 +50,9 @@ public:
 private:
     bool ensureTargets(int width, int height);
 
-    eng::RenderTexture* m_passes[2] = {}; // retained: along x, then along y (the copy)
-    eng::ProgramState* m_states[2] = {};  // retained
-    eng::Texture* m_source = nullptr;     // retained while it backs the copy
+    eng::Retained<eng::RenderTexture> m_passes[2]; // along x, then along y (the copy)
+    eng::Retained<eng::ProgramState> m_states[2];
+    eng::Retained<eng::Texture> m_source; // while it backs the copy
     uint64_t m_sourceSerial = 0;
     eng::Rect m_rect;
     float m_radius = 0.f;
