@@ -347,7 +347,6 @@ void BM_EngineVersusSDLAndCeiling(benchmark::State& state) {
         state.SkipWithError(sdl.error.c_str());
         return;
     }
-    Result e, s, f;
     double wallE = 0, wallS = 0, wallF = 0, cpuE = 0, cpuS = 0, cpuF = 0;
     uint32_t drawCalls = 0;
     for (auto _ : state) {

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr const char* kTag = "ZyUtils";
 constexpr const char* kPen = "pen/solid_32.png";
 constexpr const char* kHairFoam = "game/02_spa/01_washHair/bubble.png";
 constexpr const char* kFaceFoam = "game/02_spa/02_wash/bubble.png";

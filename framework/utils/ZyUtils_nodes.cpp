@@ -5,10 +5,6 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Stage.h"
 
-namespace {
-constexpr const char* kTag = "ZyUtils";
-}
-
 // Node tree -------------------------------------------------------------------------------------
 
 bool ZyUtils::isVisibleInParent(eng::Node* node) {
