@@ -63,6 +63,9 @@ public:
     void onSnapshotBefore() override;
     void onSnapshotAfter() override;
     void onEnterTransitionDidFinish() override;
+    /// Lets go of every held picture: a held picture follows its tool (and so holds it) while the
+    /// tool holds the picture, which would keep both alive after the phase.
+    void onExit() override;
 
     /// The page bar's page change: what leaving a page does.
     void onScrollPageChange(eng::Node* node, int newPage, int oldPage);

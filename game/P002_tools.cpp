@@ -140,7 +140,7 @@ eng::Vec2 P002::getToolParticlePos(eng::Node* tool) {
 void P002::removeNewBadge(eng::Node* item) {
     eng::Node* badge = item ? item->getChildByName("new") : nullptr;
     if (!badge || !badge->isVisible()) return;
-    badge->removeFromParent();
+    badge->setVisible(false); // not removed: its page's layout still names it
     MUtils::setNewSprite(toolKey(item) + ":" + item->getName(), false);
 }
 
@@ -198,6 +198,24 @@ void P002::showHand(eng::Node* bottle) {
 
 void P002::removeHand(eng::Node* bottle) {
     if (kindOf(bottle) == Kind::Shampoo || kindOf(bottle) == Kind::Conditioner) removeHeldPicture(bottle);
+}
+
+void P002::onExit() {
+    if (m_scroll) {
+        for (ZyScrollItem* item : m_scroll->getItems()) {
+            auto* page = dynamic_cast<ZyLayerJson*>(item->getContentNode());
+            if (!page) continue;
+            for (int i = 0; i < page->getSubNodeCount(); ++i) {
+                eng::Node* tool = page->getSubNodeByIndex(i);
+                if (!tool || !tool->getUserObject()) continue;
+                stopParticle(tool);
+                removeHeldPicture(tool);
+            }
+        }
+    }
+    m_heldTool = nullptr;
+    m_modelTool = nullptr;
+    PBase::onExit();
 }
 
 // Pages ---------------------------------------------------------------------------------------

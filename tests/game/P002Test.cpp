@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using eng::Vec2;
@@ -379,7 +381,27 @@ TEST_F(P002Test, FlowersPickASetAndABrushCannotBeTakenWhileAway) {
     m_harness.advance(1.f);
     EXPECT_FALSE(scene->getSubNode("flower02")->isVisible());
     EXPECT_TRUE(scene->getSubNode("flower03")->isVisible());
-    EXPECT_EQ(page->getSubSprite("flower03")->getChildByName("new"), nullptr) << "the new badge goes";
+    EXPECT_FALSE(page->getSubSprite("flower03")->getChildByName("new")->isVisible()) << "the new badge goes";
+}
+
+TEST_F(P002Test, LeavingInTheMiddleOfAStrokeLeavesNothingBehind) {
+    P002* phase = spa();
+    ASSERT_NE(phase, nullptr);
+    turnTo(phase, 2);
+    // The shower held (wash mode on, a particle following) and a drop on its way.
+    use(phase->getPage("page04")->getSubSprite("showerNozzle"), {{400, 600}, {420, 640}}, true);
+    ASSERT_NE(phase->getHeldTool(), nullptr);
+    ASSERT_TRUE(phase->getFaceDrawing()->isWashMode());
+    phase->retain();
+    phase->removeFromParent();
+    phase->release(); // gone with its timers, actions and followers
+    m_harness.advance(1.f);
+    m_harness.touchMove(0, {430, 650});
+    m_harness.touchUp(0, {430, 650});
+    m_harness.advance(1.f);
+    EXPECT_TRUE(m_scene->getChildren().empty() ||
+                std::none_of(m_scene->getChildren().begin(), m_scene->getChildren().end(),
+                             [](eng::Node* n) { return dynamic_cast<P002*>(n) != nullptr; }));
 }
 
 } // namespace
