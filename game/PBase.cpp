@@ -78,10 +78,7 @@ int PBase::s_pendingSurvey = -1;
 
 PBase::PBase() = default;
 
-PBase::~PBase() {
-    eng::releaseAndClear(m_snapshotTexture);
-    eng::releaseAndClear(m_snapshot);
-}
+PBase::~PBase() = default;
 
 bool PBase::init() {
     if (!ZyLayer::init()) return false;
@@ -403,11 +400,11 @@ void PBase::showSnapshot(const std::string& framePicture) {
 
     eng::Texture* picture = ZyUtils::captureScreen(this, false);
     if (picture) {
-        eng::assignRetained(m_snapshotTexture, picture);
+        m_snapshotTexture = picture;
         NxSnapshotLayerJson* layer =
             NxSnapshotLayerJson::snapShow(kSnapshotLayoutFile, picture, nullptr, kSnapshotZOrder);
         if (layer) {
-            eng::assignRetained(m_snapshot, layer);
+            m_snapshot = layer;
             layer->setOnButtonClick(
                 [this](eng::Node* node, ZyTouchEvent* event) { onSnapshotClick(node, event); });
             layer->setButtonLabelString("text1", message("snapshot:share"));
@@ -460,8 +457,8 @@ void PBase::resetFirstSnapshotFlags() {
 }
 
 void PBase::onSnapshotClosed() {
-    eng::releaseAndClear(m_snapshot);
-    eng::releaseAndClear(m_snapshotTexture);
+    m_snapshot = nullptr;
+    m_snapshotTexture = nullptr;
     if (m_adStrip) m_adStrip->setVisible(true);
     showGameAds();
     if (isFirstSnapshotPending()) {

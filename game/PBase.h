@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
@@ -134,7 +135,7 @@ public:
     /// The strip that shows the words of voiced lines (when captions are on).
     [[nodiscard]] MCaptions* getCaptions() const { return m_captions; }
     /// The snapshot dialog while it is up, else null.
-    [[nodiscard]] NxSnapshotLayerJson* getSnapshotLayer() const { return m_snapshot; }
+    [[nodiscard]] NxSnapshotLayerJson* getSnapshotLayer() const { return m_snapshot.get(); }
 
     /// Seconds spent in the phase since entering, and the step it must reach to be reported.
     [[nodiscard]] float getAnalyticsTime() const { return m_analyticsTime; }
@@ -186,12 +187,12 @@ private:
     NxToolbar* m_backKeyToolbar = nullptr; // a child (welcome only)
     eng::ColorLayer* m_adStrip = nullptr;  // a child
     bool m_adStripShown = false;
-    bool m_adStripAtTop = true;                // where the strip went when it was shown
-    ZyLayerJson* m_loveLayout = nullptr;       // on the upper UI layer
-    MLove* m_love = nullptr;                   // a child
-    MCaptions* m_captions = nullptr;           // a child
-    NxSnapshotLayerJson* m_snapshot = nullptr; // in the scene while the dialog is up (held)
-    eng::Texture* m_snapshotTexture = nullptr; // retained while the dialog is up
+    bool m_adStripAtTop = true;                    // where the strip went when it was shown
+    ZyLayerJson* m_loveLayout = nullptr;           // on the upper UI layer
+    MLove* m_love = nullptr;                       // a child
+    MCaptions* m_captions = nullptr;               // a child
+    eng::Retained<NxSnapshotLayerJson> m_snapshot; // in the scene while the dialog is up
+    eng::Retained<eng::Texture> m_snapshotTexture; // the photo, while the dialog is up
     float m_analyticsTime = 0.f;
     float m_analyticsStep = kAnalyticsStep;
     bool m_analyticsRunning = false;
