@@ -38,13 +38,13 @@ bool ClipNode::init(Node* stencil) {
 
 ClipNode::~ClipNode() {
     if (m_stencil && m_stencil->isRunning()) m_stencil->onExit();
-    releaseAndClear(m_stencil);
+    m_stencil = nullptr;
 }
 
 void ClipNode::setStencil(Node* stencil) {
     if (stencil == m_stencil) return;
     if (m_stencil && m_stencil->isRunning()) m_stencil->onExit();
-    assignRetained(m_stencil, stencil);
+    m_stencil = stencil;
     if (m_stencil && m_running) m_stencil->onEnter();
 }
 

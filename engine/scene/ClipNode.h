@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -37,7 +38,7 @@ protected:
     ClipNode() = default;
     void visitContent(Renderer& renderer, uint32_t flags);
 
-    Node* m_stencil = nullptr; // retained
+    Retained<Node> m_stencil;
     float m_alphaThreshold = 1.f;
     bool m_inverted = false;
 };

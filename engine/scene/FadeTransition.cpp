@@ -27,19 +27,19 @@ bool FadeTransition::init(float duration, Scene* scene, const RgbColor& color) {
     if (!scene || !Scene::init()) return false;
     m_duration = std::max(0.f, duration);
     m_color = color;
-    assignRetained(m_inScene, scene);
-    assignRetained(m_outScene, Stage::getInstance().getRunningScene());
-    if (m_outScene == m_inScene) releaseAndClear(m_outScene);
+    m_inScene = scene;
+    m_outScene = Stage::getInstance().getRunningScene();
+    if (m_outScene == m_inScene) m_outScene = nullptr;
     ColorLayer* cover = ColorLayer::create(RgbaColor(color, 0));
     if (!cover) return false;
-    assignRetained(m_cover, cover);
+    m_cover = cover;
     return true;
 }
 
 FadeTransition::~FadeTransition() {
-    releaseAndClear(m_cover);
-    releaseAndClear(m_outScene);
-    releaseAndClear(m_inScene);
+    m_cover = nullptr;
+    m_outScene = nullptr;
+    m_inScene = nullptr;
 }
 
 void FadeTransition::onEnter() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/math/Color.h"
 #include "engine/scene/Scene.h"
 
@@ -33,9 +34,9 @@ private:
     void tick(float dt);
     void finish();
 
-    Scene* m_inScene = nullptr;    // retained
-    Scene* m_outScene = nullptr;   // retained
-    ColorLayer* m_cover = nullptr; // retained
+    Retained<Scene> m_inScene;
+    Retained<Scene> m_outScene;
+    Retained<ColorLayer> m_cover;
     float m_duration = 0.f;
     float m_elapsed = 0.f;
     RgbColor m_color;

@@ -43,9 +43,9 @@ NineSliceSprite* NineSliceSprite::createWithSpriteFrame(AtlasFrame* frame, const
 }
 
 NineSliceSprite::~NineSliceSprite() {
-    releaseAndClear(m_texture);
-    releaseAndClear(m_spriteFrame);
-    releaseAndClear(m_grayState);
+    m_texture = nullptr;
+    m_spriteFrame = nullptr;
+    m_grayState = nullptr;
 }
 
 bool NineSliceSprite::init() {
@@ -69,7 +69,7 @@ bool NineSliceSprite::initWithTexture(Texture* texture, const Rect& rect, bool r
                                       const Rect& capInsets) {
     if (!Node::init()) return false;
     setAnchorPoint({0.5f, 0.5f});
-    assignRetained(m_texture, texture);
+    m_texture = texture;
     m_rect = rect;
     m_rotated = rotated;
     m_originalSize = rect.size;
@@ -94,7 +94,7 @@ void trimOf(const AtlasFrame& frame, Size& original, Vec2& origin) {
 bool NineSliceSprite::initWithSpriteFrame(AtlasFrame* frame, const Rect& capInsets) {
     if (!frame) return false;
     if (!initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated(), capInsets)) return false;
-    assignRetained(m_spriteFrame, frame);
+    m_spriteFrame = frame;
     trimOf(*frame, m_originalSize, m_trimOrigin);
     setContentSize(m_originalSize);
     return true;
@@ -104,8 +104,8 @@ void NineSliceSprite::setSpriteFrame(AtlasFrame* frame, const Rect& capInsets) {
     if (!frame) return;
     bool hadPicture = m_texture != nullptr;
     Size preferred = m_contentSize;
-    assignRetained(m_spriteFrame, frame);
-    assignRetained(m_texture, frame->getTexture());
+    m_spriteFrame = frame;
+    m_texture = frame->getTexture();
     m_rect = frame->getRect();
     m_rotated = frame->isRotated();
     trimOf(*frame, m_originalSize, m_trimOrigin);
@@ -117,8 +117,8 @@ void NineSliceSprite::setTexture(Texture* texture) {
     if (!texture) return;
     bool hadPicture = m_texture != nullptr;
     Size preferred = m_contentSize;
-    assignRetained(m_texture, texture);
-    releaseAndClear(m_spriteFrame);
+    m_texture = texture;
+    m_spriteFrame = nullptr;
     m_rect = Rect(Vec2{}, texture->getContentSize());
     m_rotated = false;
     m_originalSize = m_rect.size;
@@ -139,10 +139,10 @@ void NineSliceSprite::setState(State state) {
     if (state == State::Gray) {
         if (!m_grayState) {
             Program* gray = ProgramCache::getInstance().getProgram(ProgramCache::kPositionTextureColorGray);
-            if (gray) assignRetained(m_grayState, ProgramState::create(gray));
+            if (gray) m_grayState = ProgramState::create(gray);
         }
     } else {
-        releaseAndClear(m_grayState);
+        m_grayState = nullptr;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Node.h"
 
@@ -73,9 +74,9 @@ protected:
     [[nodiscard]] Rect effectiveInsets() const;
     void uvAt(float px, float py, float& u, float& v) const;
 
-    Texture* m_texture = nullptr;        // retained
-    AtlasFrame* m_spriteFrame = nullptr; // retained
-    ProgramState* m_grayState = nullptr; // retained while grey
+    Retained<Texture> m_texture;
+    Retained<AtlasFrame> m_spriteFrame;
+    Retained<ProgramState> m_grayState; // while grey
     Rect m_rect;
     bool m_rotated = false;
     Size m_originalSize;

@@ -26,11 +26,11 @@ bool ProgressBar::init(Sprite* sprite) {
 }
 
 ProgressBar::~ProgressBar() {
-    releaseAndClear(m_sprite);
+    m_sprite = nullptr;
 }
 
 void ProgressBar::setSprite(Sprite* sprite) {
-    assignRetained(m_sprite, sprite);
+    m_sprite = sprite;
     setContentSize(m_sprite ? m_sprite->getContentSize() : Size{});
 }
 

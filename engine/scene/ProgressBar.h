@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/ProgressTarget.h"
+#include "engine/base/Retained.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -46,7 +47,7 @@ public:
 protected:
     ProgressBar() = default;
 
-    Sprite* m_sprite = nullptr; // retained
+    Retained<Sprite> m_sprite;
     Type m_type = Type::Bar;
     Vec2 m_midpoint{0.5f, 0.5f};
     Vec2 m_barChangeRate{1.f, 1.f};

@@ -74,10 +74,12 @@ Sprite* Sprite::createWithSpriteFrame(AtlasFrame* frame) {
     return sprite;
 }
 
+Sprite::Sprite() = default;
+
 Sprite::~Sprite() {
-    releaseAndClear(m_texture);
-    releaseAndClear(m_spriteFrame);
-    releaseAndClear(m_programState);
+    m_texture = nullptr;
+    m_spriteFrame = nullptr;
+    m_programState = nullptr;
 }
 
 bool Sprite::init() {
@@ -122,7 +124,7 @@ bool Sprite::initWithSpriteFrame(AtlasFrame* frame) {
 
 void Sprite::setTexture(Texture* texture) {
     if (texture == m_texture) return;
-    assignRetained(m_texture, texture);
+    m_texture = texture;
     // Straight-alpha pictures need the straight-alpha blend and unscaled colours; only the
     // default blend is switched so an explicit choice stays.
     if (m_texture && !m_texture->hasPremultipliedAlpha()) {
@@ -167,7 +169,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 
 void Sprite::setSpriteFrame(AtlasFrame* frame) {
     if (!frame) return;
-    assignRetained(m_spriteFrame, frame);
+    m_spriteFrame = frame;
     m_offsetPosition = frame->getOffset();
     m_hasRect = true;
     setTexture(frame->getTexture());
@@ -199,7 +201,7 @@ void Sprite::setOpacityModifyRGB(bool modify) {
 }
 
 void Sprite::setProgramState(ProgramState* state) {
-    assignRetained(m_programState, state);
+    m_programState = state;
 }
 
 void Sprite::updateDisplayedOpacity(uint8_t parentOpacity) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Node.h"
 
@@ -81,15 +82,15 @@ public:
     [[nodiscard]] Quad getWorldQuad(const AffineTransform& transform) const;
 
 protected:
-    Sprite() = default;
+    Sprite();
     void onContentSizeChanged() override;
     void updateQuadPositions();
     void updateQuadTexCoords();
     void updateQuadColor();
 
-    Texture* m_texture = nullptr;           // retained
-    AtlasFrame* m_spriteFrame = nullptr;    // retained
-    ProgramState* m_programState = nullptr; // retained
+    Retained<Texture> m_texture;
+    Retained<AtlasFrame> m_spriteFrame;
+    Retained<ProgramState> m_programState;
     Rect m_rect;
     bool m_rectRotated = false;
     bool m_hasRect = false;

@@ -89,7 +89,7 @@ void Stage::reset() {
         old->cleanup();
         old->release();
     }
-    releaseAndClear(m_overlay);
+    m_overlay = nullptr;
     m_actionManager->removeAllActions();
     m_scheduler->unscheduleAll();
     m_eventDispatcher->removeAllEventListeners();
@@ -174,7 +174,7 @@ void Stage::resume() {
 }
 
 void Stage::setOverlayNode(Node* node) {
-    assignRetained(m_overlay, node);
+    m_overlay = node;
 }
 
 int Stage::addPurgeCallback(std::function<void()> callback) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/math/Rect.h"
 
 #include <cstdint>
@@ -115,7 +116,7 @@ private:
 
     Scene* m_runningScene = nullptr; // retained
     Scene* m_nextScene = nullptr;    // retained
-    Node* m_overlay = nullptr;       // retained
+    Retained<Node> m_overlay;
     SceneRenderer* m_sceneRenderer = nullptr;
 
     Size m_frameSize{768.f, 1363.f};

@@ -1,5 +1,6 @@
 #include "framework/paint/ZyPenSprite.h"
 
+#include "engine/base/Retained.h"
 #include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -63,12 +64,8 @@ void ZyPenSprite::drawImmediately(eng::Renderer& renderer, const eng::AffineTran
         eng::Vertex v[4];
     } strip{{q.bl, q.br, q.tl, q.tr}};
     // The command may run after this sprite has let its texture go, or be dropped unrun.
-    auto hold = [](auto* ref) {
-        ref->retain();
-        return std::shared_ptr<std::remove_pointer_t<decltype(ref)>>(ref, [](auto* r) { r->release(); });
-    };
-    auto texture = hold(m_texture);
-    auto shader = hold(program);
+    const eng::Retained<eng::Texture> texture = m_texture.get();
+    const eng::Retained<eng::Program> shader = program;
     const eng::BlendFactors blend = m_blendFunc;
     renderer.addCustom(m_globalZOrder, [strip, texture, shader, blend] {
         eng::Renderer& r = eng::Renderer::getInstance();

@@ -84,7 +84,7 @@ void ZySpriteShader::onDraw() {
     if (m_maskLocation >= 0) {
         // Bound on every draw, never left to the program: it is shared and keeps whatever unit the
         // last sprite chose. Without a mask the picture stands in for it.
-        state->setUniformTexture(m_maskLocation, m_maskTexture ? m_maskTexture : m_texture);
+        state->setUniformTexture(m_maskLocation, m_maskTexture ? m_maskTexture : m_texture.get());
     }
     onDrawBindParameters(*state);
 }
