@@ -113,14 +113,14 @@ TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
     EXPECT_EQ(shots.size(), 9u) << run.out;
     EXPECT_NE(run.out.find("07-map-again.png"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("08-dressup.png"), std::string::npos) << run.out;
-    // The script goes home from the map at 73.5 s; the back key on the home page at 78.6 s asked the
+    // The script goes home from the map at 74 s; the back key on the home page at 79.1 s asked the
     // platform side whether to leave, the script said yes, and the platform's answer ended the run
-    // on the next frames, well before the script's last line at 80.5 s.
+    // on the next frames, well before the script's last line at 81 s.
     const auto finished = linesStartingWith(run.out, "sweetdays: finished after ");
     ASSERT_EQ(finished.size(), 1u) << run.out;
     const long frames = std::stol(finished[0]);
-    EXPECT_GT(frames, 4716) << run.out;
-    EXPECT_LT(frames, 4730) << run.out;
+    EXPECT_GT(frames, 4746) << run.out;
+    EXPECT_LT(frames, 4760) << run.out;
     EXPECT_NE(sdtest::TempFolder::read(folder / "data/platform.log").find("quitRequest"), std::string::npos);
 }
 
