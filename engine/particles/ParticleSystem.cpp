@@ -38,7 +38,7 @@ constexpr size_t kMaxEmbeddedImageBytes = 64u << 20;
 ParticleSystem::ParticleSystem() : m_random(s_nextSeed++) {}
 
 ParticleSystem::~ParticleSystem() {
-    releaseAndClear(m_texture);
+    m_texture = nullptr;
 }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
@@ -141,7 +141,7 @@ void ParticleSystem::setTotalParticles(int count) {
 }
 
 void ParticleSystem::setTexture(Texture* texture) {
-    assignRetained(m_texture, texture);
+    m_texture = texture;
 }
 
 BlendFactors ParticleSystem::getEffectiveBlendFunc() const {

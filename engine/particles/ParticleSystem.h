@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/particles/ParticleConfig.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Node.h"
@@ -137,7 +138,7 @@ private:
     float m_elapsed = 0.f;
     bool m_active = true;
     bool m_autoRemoveOnFinish = false;
-    Texture* m_texture = nullptr; // retained
+    Retained<Texture> m_texture;
     std::string m_filePath;
     std::minstd_rand m_random;
     std::vector<Quad> m_quads; // rebuilt each draw

@@ -202,14 +202,14 @@ ProgramState* ProgramState::create(Program* program) {
 
 bool ProgramState::init(Program* program) {
     if (!program) return false;
-    assignRetained(m_program, program);
+    m_program = program;
     return true;
 }
 
 ProgramState::~ProgramState() {
     for (auto& v : m_values)
         if (v.texture) v.texture->release();
-    releaseAndClear(m_program);
+    m_program = nullptr;
 }
 
 ProgramState::Value& ProgramState::slot(int location, Value::Kind kind) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/RefCounted.h"
+#include "engine/base/Retained.h"
 #include "engine/render/RenderTypes.h"
 
 #include <array>
@@ -119,7 +120,7 @@ private:
     };
     Value& slot(int location, Value::Kind kind);
 
-    Program* m_program = nullptr; // retained
+    Retained<Program> m_program;
     std::vector<Value> m_values;
 };
 

@@ -71,20 +71,20 @@ bool RenderTexture::init(int widthPixels, int heightPixels) {
     m_height = heightPixels;
     m_framebuffer = fbo;
     m_depthStencil = depthStencil;
-    assignRetained(m_texture, texture);
+    m_texture = texture;
     Sprite* sprite = Sprite::createWithTexture(m_texture);
     if (!sprite) return false;
     sprite->setAnchorPoint({0.f, 0.f});
     sprite->setFlippedY(true); // GL rows run bottom-up
-    assignRetained(m_sprite, sprite);
+    m_sprite = sprite;
     setContentSize({float(widthPixels), float(heightPixels)});
     setAnchorPoint({0.5f, 0.5f});
     return true;
 }
 
 RenderTexture::~RenderTexture() {
-    releaseAndClear(m_sprite);
-    releaseAndClear(m_texture);
+    m_sprite = nullptr;
+    m_texture = nullptr;
     if (m_framebuffer) {
         GLuint fbo = m_framebuffer;
         glDeleteFramebuffers(1, &fbo);

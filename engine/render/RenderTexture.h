@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/math/Color.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Node.h"
@@ -71,8 +72,8 @@ private:
     int m_height = 0;
     uint32_t m_framebuffer = 0;
     uint32_t m_depthStencil = 0;
-    Texture* m_texture = nullptr; // retained
-    Sprite* m_sprite = nullptr;   // retained, not a child
+    Retained<Texture> m_texture;
+    Retained<Sprite> m_sprite; // not a child
     bool m_begun = false;
     bool m_autoDraw = true;
     // The screen's scissor and blend equation, suspended during a pass.
