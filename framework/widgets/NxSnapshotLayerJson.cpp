@@ -18,7 +18,8 @@
 namespace {
 
 constexpr const char* kTag = "ZyUtils";
-constexpr float kRemoveDelay = 0.1f;
+// The snapshot goes sooner than a plain dialog: its own closing animation has already played.
+constexpr float kSnapshotRemoveDelay = 0.1f;
 
 bool isShareButton(const std::string& name) {
     return ZyUtils::startWith(name, "button");
@@ -193,7 +194,7 @@ void NxSnapshotLayerJson::doEventClosed() {
 void NxSnapshotLayerJson::doCloseAnimation(int) {
     m_layout->playAnimationFramesOnly("aniClose", true, false, nullptr, [this](ZyActionTimeline* closing) {
         closing->setLastFrameCallFunc([this]() {
-            runAction(eng::Sequence::create(eng::Delay::create(kRemoveDelay), eng::Remove::create()));
+            runAction(eng::Sequence::create(eng::Delay::create(kSnapshotRemoveDelay), eng::Remove::create()));
         });
     });
 }

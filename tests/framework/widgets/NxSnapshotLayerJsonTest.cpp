@@ -99,3 +99,18 @@ TEST_F(SnapshotLayerTest, MissingLayoutOrPictureMakesNothing) {
 }
 
 } // namespace
+
+TEST_F(SnapshotLayerTest, GoesSoonAfterItsCloseAnimation) {
+    NxSnapshotLayerJson* layer = NxSnapshotLayerJson::snapShow(kLayout, pictureOf(64, 64), nullptr, 9000);
+    ASSERT_NE(layer, nullptr);
+    m_harness.advance(1.f);
+    layer->retain();
+    eng::KeyEvent event(eng::KeyCode::Back, false);
+    eng::Stage::getInstance().getEventDispatcher().dispatchEvent(&event);
+    // "aniClose" is 14 frames; the snapshot leaves 0.1 s after its last one, not a plain dialog's 0.7 s.
+    m_harness.advance(0.2f);
+    EXPECT_EQ(layer->getParent(), m_scene) << "still closing";
+    m_harness.advance(0.3f);
+    EXPECT_EQ(layer->getParent(), nullptr) << "gone 0.1 s after the close animation";
+    layer->release();
+}
