@@ -153,7 +153,6 @@ void P009::buildSkipButton() {
             if (!m_skipButton->isEnabled()) return;
             Common::sound.play("Common:button02");
             m_skipButton->setEnabled(false, false);
-            Common::sound.stop(voiceKey(MUtils::getItemNumber(getCurrentLine())));
             Loading::gotoScene(GameNumberMap, nullptr);
         });
     }
@@ -218,6 +217,13 @@ void P009::onEnterTransitionDidFinish() {
                                       m_skipButton->getSavedPosition() - m_skipButton->getPosition(),
                                       kSkipShownAfter);
     }
+}
+
+void P009::onExit() {
+    PBase::onExit();
+    // Left in the middle (skipped, or sent home): no voice or footsteps go on over the next page.
+    Common::sound.stop(voiceKey(MUtils::getItemNumber(getCurrentLine())));
+    Common::sound.stop(kWalkSound);
 }
 
 void P009::showLine(int line, const std::string& picture) {

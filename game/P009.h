@@ -65,6 +65,7 @@ public:
     void initPopupMenu() override {}
     void showGameAds() override {}
     void onEnterTransitionDidFinish() override;
+    void onExit() override;
 
     /// Advances the story by one line (gated to one tap a second).
     void onDialogueClick();

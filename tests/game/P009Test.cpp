@@ -17,6 +17,7 @@
 #include "framework/layout/ZySkeletonAnimation.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/nodes/ZySprite.h"
+#include "framework/utils/Common.h"
 #include "framework/utils/ZyUtils.h"
 #include "framework/widgets/NxToolbar.h"
 #include "game/MUtils.h"
@@ -225,6 +226,23 @@ TEST_F(P009Test, LaterViewingsCanBeSkippedAndGrantNothing) {
         EXPECT_FALSE(MUtils::newGiftPending);
         EXPECT_FALSE(storyUnseen());
     }
+}
+
+// Skipped in the middle of Kevin's walk: his footsteps stop with the story.
+TEST_F(P009Test, SkippingDuringTheWalkStopsItsFootsteps) {
+    eng::SettingsStore::getInstance().setBoolForKey(P009::kSettingKey, false);
+    P009* phase = enter();
+    ASSERT_NE(phase, nullptr);
+    tapTo(phase, 3);
+    tap(1.5f);
+    ASSERT_EQ(phase->getBoy()->getPlayingAnimationName(), "aniWalk");
+    EXPECT_TRUE(Common::sound.isPlaying(P009::kWalkSound));
+    ZyButton* skip = phase->getSkipButton();
+    ASSERT_TRUE(skip->isVisible());
+    m_harness.tap(skip->getParent()->convertToWorldSpace(skip->getPosition()));
+    ASSERT_TRUE(reachesMap());
+    EXPECT_FALSE(Common::sound.isPlaying(P009::kWalkSound));
+    EXPECT_TRUE(MUtils::giftGradeInfo.empty());
 }
 
 // Two taps within a second advance one line; the gate opens again after it.
