@@ -33,8 +33,8 @@ eng::Program* ZySpriteShader::addShader(const std::string& name, const std::stri
 ZySpriteShader::ZySpriteShader() = default;
 
 ZySpriteShader::~ZySpriteShader() {
-    eng::releaseAndClear(m_maskTexture);
-    eng::releaseAndClear(m_shaderProgram);
+    m_maskTexture = nullptr;
+    m_shaderProgram = nullptr;
 }
 
 bool ZySpriteShader::initWithTexture(eng::Texture* texture, const eng::Rect& rect, bool rotated) {
@@ -45,7 +45,7 @@ bool ZySpriteShader::initWithTexture(eng::Texture* texture, const eng::Rect& rec
     m_shaderReady = true;
     eng::Program* program = addShader(getShaderName(), getShaderFrag());
     if (program) {
-        eng::assignRetained(m_shaderProgram, program);
+        m_shaderProgram = program;
         m_maskLocation = program->getUniformLocation(kMaskUniform);
         setProgramState(eng::ProgramState::create(program));
     }
@@ -55,7 +55,7 @@ bool ZySpriteShader::initWithTexture(eng::Texture* texture, const eng::Rect& rec
 }
 
 void ZySpriteShader::setMaskTexture(eng::Texture* texture) {
-    eng::assignRetained(m_maskTexture, texture);
+    m_maskTexture = texture;
 }
 
 void ZySpriteShader::setGrayEnabled(bool enabled, bool recursive) {
@@ -84,7 +84,7 @@ void ZySpriteShader::onDraw() {
     if (m_maskLocation >= 0) {
         // Bound on every draw, never left to the program: it is shared and keeps whatever unit the
         // last sprite chose. Without a mask the picture stands in for it.
-        state->setUniformTexture(m_maskLocation, m_maskTexture ? m_maskTexture : m_texture.get());
+        state->setUniformTexture(m_maskLocation, m_maskTexture ? m_maskTexture.get() : m_texture.get());
     }
     onDrawBindParameters(*state);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "framework/shaders/ZySpriteBlendEquation.h"
 
 #include <string>
@@ -72,8 +73,8 @@ private:
     /// The work of the custom command: binds mask and parameters into this sprite's state.
     void onDraw();
 
-    eng::Texture* m_maskTexture = nullptr;   // retained
-    eng::Program* m_shaderProgram = nullptr; // retained
+    eng::Retained<eng::Texture> m_maskTexture;
+    eng::Retained<eng::Program> m_shaderProgram;
     int m_maskLocation = -1;
     bool m_shaderReady = false;
 };
