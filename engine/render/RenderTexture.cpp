@@ -107,10 +107,11 @@ void RenderTexture::begin(const Rect& pixels) {
     m_begun = true;
     m_texture->markContentChanged();
     Renderer& renderer = Renderer::getInstance();
-    retain(); // alive until the pass has run
+    retain(); // alive until the pass has run, or its commands are dropped
+    m_pass = std::shared_ptr<RenderTexture>(this, [](RenderTexture* texture) { texture->release(); });
     renderer.pushCullRect(Rect(Vec2::zero(), pixels.size));
     renderer.pushGroup(m_globalZOrder);
-    renderer.addCustom(kFirst, [this, pixels] { onBegin(pixels); });
+    renderer.addCustom(kFirst, [this, pixels, pass = m_pass] { onBegin(pixels); });
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
@@ -127,10 +128,7 @@ void RenderTexture::end() {
     }
     m_begun = false;
     Renderer& renderer = Renderer::getInstance();
-    renderer.addCustom(kLast, [this] {
-        onEnd();
-        release();
-    });
+    renderer.addCustom(kLast, [this, pass = std::move(m_pass)] { onEnd(); });
     renderer.popGroup();
     renderer.popCullRect();
 }

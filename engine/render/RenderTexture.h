@@ -5,6 +5,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Node.h"
 
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -75,6 +76,9 @@ private:
     Retained<Texture> m_texture;
     Retained<Sprite> m_sprite; // not a child
     bool m_begun = false;
+    /// Holds this texture from `begin` until the pass's commands have run, or have been dropped
+    /// unrun (a queue discarded at shutdown): the last of them lets it go.
+    std::shared_ptr<RenderTexture> m_pass;
     bool m_autoDraw = true;
     // The screen's scissor and blend equation, suspended during a pass.
     bool m_savedScissor = false;

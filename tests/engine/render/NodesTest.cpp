@@ -257,6 +257,20 @@ TEST_F(NodesTest, RenderTexturePassInsideClippingIsNotClippedAndClippingResumes)
     EXPECT_EQ(Renderer::getInstance().getStencilDepth(), 0);
 }
 
+TEST_F(NodesTest, ARenderTexturePassDroppedUnrunLetsItsTextureGo) {
+    RenderTexture* rt = RenderTexture::create(8, 8);
+    ASSERT_NE(rt, nullptr);
+    rt->retain();
+    const auto held = rt->getReferenceCount();
+    rt->begin();
+    rt->end();
+    EXPECT_EQ(rt->getReferenceCount(), held + 1) << "the waiting pass holds it";
+    // A queue dropped unrun (as at shutdown) lets it go, rather than leaking it.
+    Renderer::getInstance().discardQueue();
+    EXPECT_EQ(rt->getReferenceCount(), held);
+    rt->release();
+}
+
 TEST_F(NodesTest, OffscreenSpritesAreNotQueuedButRenderTexturePassesCullByTheirOwnSize) {
     Texture* red = paintedTexture(4, 4, [](int, int) { return kRed; });
     // A render texture wider than the frame, drawn into during the frame's visit.
