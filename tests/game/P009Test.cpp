@@ -98,8 +98,10 @@ protected:
             m_harness.stepFrames(1);
             eng::Scene* scene = eng::Stage::getInstance().getRunningScene();
             if (scene && !scene->getChildren().empty() &&
-                dynamic_cast<PhasePlaceholder*>(scene->getChildren().front()))
+                dynamic_cast<PhasePlaceholder*>(scene->getChildren().front())) {
+                m_harness.advance(0.5f); // settled, as a player finds it
                 return true;
+            }
         }
         return false;
     }
