@@ -14,6 +14,14 @@ extern "C" const char* __lsan_default_options() {
     return "suppressions=" SD_SOURCE_DIR "/tests/sanitizer/leaks.supp:print_suppressions=0";
 }
 
+// The leak check's reading of the dynamic TLS that run-time modules (the GL driver, glib) set up
+// through __tls_get_addr can come out as a range starting near address 0 on this system's
+// libraries, and the check then crashes instead of reporting. Our own thread-local data is
+// static TLS, which is still scanned.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 // The GL driver and the libraries SDL opens at run time are unloaded when a window closes; a leak
 // report about them would then name no module, and no suppression could match it. Kept loaded,
 // they are named.
