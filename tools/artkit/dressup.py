@@ -61,7 +61,8 @@ def keys(kind, frames):
 
 
 def figure_animations():
-    """What every full-figure girl plays: idle sway, the happy hop, a walk and a chat."""
+    """What every full-figure girl plays: idle sway, the happy hop, a walk, a chat, and sitting, eating
+    and drinking at the cinema."""
     return {
         "aniIdle": {"bones": {
             "body": {"rotate": keys("rotate", [(0, 0), (0.8, 1.2), (1.6, 0), (2.4, -1.2), (3.2, 0)])},
@@ -81,6 +82,23 @@ def figure_animations():
         "aniTalk": {"bones": {
             "head": {"rotate": keys("rotate", [(0, 0), (0.3, 5), (0.6, 0), (0.9, 4), (1.2, 0)])},
             "arm_r": {"rotate": keys("rotate", [(0, 0), (0.3, 18), (0.9, 18), (1.2, 0)])}}},
+        # Seated at the cinema: a slow lean toward the screen and back, arms resting.
+        "aniSit": {"bones": {
+            "body": {"rotate": keys("rotate", [(0, 0), (1.5, 0.8), (3.0, 0)])},
+            "head": {"rotate": keys("rotate", [(0, 0), (1.0, 2), (2.0, -1.5), (3.0, 0)])},
+            "arm_l": {"rotate": keys("rotate", [(0, -6), (3.0, -6)])},
+            "arm_r": {"rotate": keys("rotate", [(0, 6), (3.0, 6)])}}},
+        # Munching: quick little nods with the body bobbing, a happy tilt at the end.
+        "aniEat": {"bones": {
+            "head": {"rotate": keys("rotate", [(0, 0), (0.15, -4), (0.3, 1), (0.45, -4), (0.6, 1), (0.75, -4),
+                                               (0.9, 1), (1.2, 7), (1.5, 0)])},
+            "body": {"translate": keys("translate", [(0, 0, 0), (0.3, 0, 3), (0.6, 0, 0), (0.9, 0, 3), (1.5, 0, 0)])},
+            "arm_r": {"rotate": keys("rotate", [(0, 6), (0.3, -14), (0.9, -14), (1.5, 6)])}}},
+        # Sipping: the head tips back, holds, and comes forward with a smile.
+        "aniDrink": {"bones": {
+            "head": {"rotate": keys("rotate", [(0, 0), (0.3, 9), (1.1, 9), (1.4, -3), (1.6, 0)])},
+            "body": {"rotate": keys("rotate", [(0, 0), (0.3, 2.5), (1.1, 2.5), (1.6, 0)])},
+            "arm_l": {"rotate": keys("rotate", [(0, -6), (0.3, 12), (1.1, 12), (1.6, -6)])}}},
     }
 
 
