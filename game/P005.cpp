@@ -372,7 +372,12 @@ void P005::onMachine005Click() {
         hand->setVisible(false);
     }
     ZySkeletonAnimation* machine = counter->getSubSkeleton("ani_machine");
-    if (machine) machine->playAnimation("aniPopcorn02_2", true, 1);
+    if (machine) {
+        // Popping: the glass fills while the kettle rocks.
+        machine->playAnimation("aniPopcorn02_2", true, 1);
+        machine->setSlotOpacity("03", 255);
+        machine->setSlotOpacity("04", 0);
+    }
     if (eng::Node* on = counter->getSubNode("on")) on->setVisible(true);
     Common::sound.play("Show:005");
     const eng::Vec2 middle = counter->convertToNodeSpace({getWinSize().width * 0.5f, getWinSize().height * 0.5f});
@@ -380,7 +385,11 @@ void P005::onMachine005Click() {
         eng::Delay::create(1.5f),
         eng::Call::create([counter]() { counter->playAnimationOnly("aniCornIn", false, false, nullptr, {}); }),
         eng::Delay::create(1.5f), eng::Call::create([this, counter, machine, middle]() {
-            if (machine) machine->stopAnimation(1);
+            if (machine) {
+                machine->stopAnimation(1);
+                machine->setSlotOpacity("03", 0);
+                machine->setSlotOpacity("04", 255);
+            }
             if (eng::Node* on = counter->getSubNode("on")) on->setVisible(false);
             MUtils::runActionParticle(counter, "particles/show_004.plist", middle, kParticleZOrder);
             Common::sound.play("Common:choose_002_1");

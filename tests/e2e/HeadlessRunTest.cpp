@@ -323,3 +323,37 @@ TEST(HeadlessRunTest, StoryScriptPlaysEveryLineAndGrantsTheFirstGift) {
     EXPECT_NEAR(card.g, 0xF8, 6);
     EXPECT_NEAR(card.b, 0xE8, 6);
 }
+
+// The cinema from its phase: the counter's order served to both seats, then each snack fed by a
+// drag or a tap until an empty box opens the counter again; the boxes and cups are read back from
+// the screenshots (half size, rows from the top).
+TEST(HeadlessRunTest, CinemaScriptServesFeedsAndReopensTheCounter) {
+    sdtest::TempFolder folder;
+    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/cinema.txt",
+                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
+                                        "--seed", "7", "--phase", "5"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
+    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 11u) << run.out;
+
+    auto shot = [&](const char* name) {
+        eng::Image* image = eng::Image::create();
+        EXPECT_TRUE(image->initWithImageFile(folder / ("shots/" + std::string(name) + ".png"))) << name;
+        return image;
+    };
+    auto popcorn = [](eng::RgbaColor c) { return c.r > 245 && c.g > 235 && c.b > 185 && c.b < 240; };
+    auto white = [](eng::RgbaColor c) { return c.r > 250 && c.g > 250 && c.b > 250; };
+    // The heaps above both boxes' rims, and the windows of both cups.
+    auto heaps = [&](eng::Image* image) {
+        return countIn(image, 28, 442, 50, 458, popcorn) + countIn(image, 322, 442, 344, 458, popcorn);
+    };
+    auto emptyWindows = [&](eng::Image* image) {
+        return countIn(image, 157, 480, 165, 494, white) + countIn(image, 219, 480, 227, 494, white);
+    };
+    eng::Image* served = shot("05-served");
+    eng::Image* eaten = shot("10-all-eaten");
+    EXPECT_GT(heaps(served), 100);
+    EXPECT_EQ(emptyWindows(served), 0);
+    EXPECT_LT(heaps(eaten), 10);
+    EXPECT_GT(emptyWindows(eaten), 150);
+}
