@@ -5,7 +5,8 @@ Source (assets/captions/NAME.captions.json):
   {"font": ttf path, "family": "DejaVu Sans", "size": 32, "width": 720, "height": 290,
    "styles": {name: {"fill": "#FFFFFF", "italic": false}},
    "cards": {output png: {"voice": "sound/X.mp3"} or {"text": "..."}, "style": name,
-             optional "part": [index, count] to show one part of a line split at ", and "}}}
+             optional "part": [index, count] to show one part of a line split at ", and "}}},
+   "bare": true (optional: the text alone, for a frame the game draws around it)}
 """
 
 import html
@@ -58,11 +59,13 @@ def card_svg(desc, style, lines):
     w, h = desc["width"], desc["height"]
     size = desc["size"]
     gap = size * 1.3
-    y0 = h / 2 + size * 0.35 - (len(lines) - 1) * gap / 2 - 5
+    y0 = h / 2 + size * 0.35 - (len(lines) - 1) * gap / 2 - (0 if desc.get("bare") else 5)
     rows = "".join('<text x="%g" y="%g" font-family="%s" font-style="%s" font-size="%s" text-anchor="middle" fill="%s">%s</text>'
                    % (w / 2, y0 + i * gap, desc.get("family", "DejaVu Sans"),
                       "italic" if style.get("italic") else "normal", size, PLUM, html.escape(r))
                    for i, r in enumerate(lines))
+    if desc.get("bare"):
+        return '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">%s</svg>' % (w, h, rows)
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">'
             '<rect x="6" y="16" width="%d" height="%d" rx="40" fill="#E3D6F2"/>'
             '<rect x="6" y="6" width="%d" height="%d" rx="40" fill="%s" stroke="%s" stroke-width="5"/>%s'
@@ -76,7 +79,8 @@ def cook(tmp_outputs, inputs, params):
     font = bmfont.TrueType(inputs[1])
     text = card_text(desc, card, voices)
     style = desc.get("styles", {}).get(card.get("style", ""), {})
-    lines = wrap(text, font, desc["size"], desc["width"] - 110)
-    if len(lines) * desc["size"] * 1.3 > desc["height"] - 40:
+    margin = 20 if desc.get("bare") else 110
+    lines = wrap(text, font, desc["size"], desc["width"] - margin)
+    if len(lines) * desc["size"] * 1.3 > desc["height"] - (10 if desc.get("bare") else 40):
         raise ValueError("the line is too long for its card: %r" % text)
     tools.svg_text_to_png(card_svg(desc, style, lines), tmp_outputs[0], inputs[0])
