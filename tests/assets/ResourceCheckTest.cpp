@@ -367,8 +367,11 @@ TEST(Resources, LayoutsNameOnlyLoadableFilesAndTheirOwnNodes) {
         const LayoutInfo info = readLayout(resourcesDir() / f);
         ASSERT_TRUE(info.ok) << info.error;
         std::set<std::string> names;
-        // Parts every tool of a kind carries under one name, which the game finds through the tool.
-        const std::set<std::string> partsOfATool = {"draw", "particle", "new"};
+        // Parts every tool of a kind carries under one name, which the game finds through the tool,
+        // and the picture every speech frame shows its line in.
+        const std::set<std::string> partsOfATool = {"draw", "particle", "new", "text"};
+        // The park stall's colours are named alike in every flower kind's layer.
+        auto isStallColour = [](const std::string& n) { return n.rfind("chrysanthemum0", 0) == 0; };
         // Items of a bar are named by their number ("001"), in every bar of the layout.
         auto isItemNumber = [](const std::string& n) {
             return n.size() == 3 &&
@@ -376,7 +379,7 @@ TEST(Resources, LayoutsNameOnlyLoadableFilesAndTheirOwnNodes) {
         };
         for (const std::string& n : info.nodeNames) {
             EXPECT_FALSE(n.empty()) << "a node without a name";
-            EXPECT_TRUE(names.insert(n).second || partsOfATool.count(n) || isItemNumber(n))
+            EXPECT_TRUE(names.insert(n).second || partsOfATool.count(n) || isItemNumber(n) || isStallColour(n))
                 << "the node name " << n << " is used twice";
         }
         const std::set<long long> tags(info.nodeActionTags.begin(), info.nodeActionTags.end());
