@@ -543,6 +543,7 @@ bool P003::onToolWillMoveTo(ZySprite* tool, ZyTouchEvent* event) {
     const ToolStyle* style = styleOf(tool);
     tool->stopActionByTag(kFlyHomeTag);
     event->point = touchIn(tool->getParent(), event->touch) + (style ? style->offset : eng::Vec2());
+    tool->setPosition(event->point);
     paintWith(tool, event->touch, style ? style->gate : "tool");
     return true;
 }

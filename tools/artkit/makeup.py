@@ -174,7 +174,7 @@ def draw_girl():
     # Paint pictures: each shows where its paint goes, in the colour it paints.
     foundation = (f'<mask id="mouth"><rect x="0" y="0" width="300" height="400" fill="#fff"/>'
                   f'<path d="{lip_shape()}" fill="#000"/></mask>')
-    glow = (f'<g mask="url(#mouth)"><ellipse cx="150" cy="170" rx="90.5" ry="86.5" fill="#FFEDE4"/>'
+    glow = (f'<g mask="url(#mouth)"><ellipse cx="150" cy="170" rx="90.5" ry="86.5" fill="#FFE9DD"/>'
             f'<ellipse cx="150" cy="120" rx="40" ry="14" fill="#fff" opacity="0.45"/>'
             f'<ellipse cx="104" cy="196" rx="20" ry="12" fill="#fff" opacity="0.35"/>'
             f'<ellipse cx="196" cy="196" rx="20" ry="12" fill="#fff" opacity="0.35"/>'
@@ -674,7 +674,7 @@ def scene_layout():
               "pos": [(n - 1) * PAGE_W, 0]} for n in range(1, 10)]
     bars = [sprite("slide_bar", A + "slide_bar.png", [THUMB_W / 2 + 2, THUMB_H / 2 + 2])]
     for category, number, colours in THUMB_BARS:
-        swatches = [sprite(f"{i:03d}", A + f"colors/{category}/{i:03d}.png", [THUMB_W / 2, THUMB_H - 80 - (i - 1) * 118],
+        swatches = [sprite(f"{i:03d}", A + f"colors/{category}/{i:03d}.png", [THUMB_W / 2, THUMB_H - 82 - (i - 1) * 106],
                            repeat=True)
                     for i in range(1, len(colours) + 1)]
         bars.append({"type": "scroll", "name": f"{category}Scroll{number:03d}", "size": [THUMB_W, THUMB_H - 40],
@@ -699,6 +699,147 @@ def write_layout(name, desc):
         f.write("\n")
 
 
+# The headless play ---------------------------------------------------------------------------
+
+def write_script():
+    """assets/scripts/makeup.txt: the makeup from `--phase 3`, every page's tool in two colours
+    (dragged up from its page in one, chosen and painted through her face in the other), then the
+    photo kept for the album and the map."""
+    import math
+    out = []
+    pending = [0]
+
+    def c(text):
+        out.append("# " + text)
+
+    def rel(frames, cmd):
+        out.append(f"+{frames + pending[0]} {cmd}")
+        pending[0] = 0
+
+    def drag(points, step=2, hold_first=0, wait=12):
+        x, y = points[0]
+        rel(wait, f"down 0 {x:.0f} {y:.0f}")
+        if hold_first:
+            rel(hold_first, f"move 0 {x:.0f} {y + 1:.0f}")
+        for (x0, y0), (x1, y1) in zip(points, points[1:]):
+            n = max(1, int(math.hypot(x1 - x0, y1 - y0) / 24))
+            for i in range(1, n + 1):
+                rel(step, f"move 0 {x0 + (x1 - x0) * i / n:.0f} {y0 + (y1 - y0) * i / n:.0f}")
+        x, y = points[-1]
+        rel(step, f"up 0 {x:.0f} {y:.0f}")
+
+    def tap(x, y, wait=12):
+        rel(wait, f"tap {x:.0f} {y:.0f}")
+
+    def swipe():
+        pending[0] += 30  # the tool before is home and the bar free again
+        drag([(560, 30), (160, 30)], step=1)
+        pending[0] += 40  # the bar settles on its page
+
+    def shift(points, d):
+        return [(x + d[0], y + d[1]) for x, y in points]
+
+    # Where each tool's tip paints, relative to the finger that holds it (offset, turn, tip).
+    tip = {"brow": (11, 64), "liner": (19, 78), "shadow": (14, 69), "wand": (-122, 0), "blush": (9, 84),
+           "lip": (-101, 60), "none": (0, 0), "powder": (0, 80)}
+
+    def hold_at(kind, targets):
+        dx, dy = tip[kind]
+        return [(x - dx, y - dy) for x, y in targets]
+
+    fx, fy = FACE_AT
+    def face(bx, by):
+        return girl_point(bx, by)
+    FACE = [face(90, 140), face(210, 140), face(220, 190), face(80, 190), face(110, 236), face(190, 236), face(150, 110)]
+    BROWS = [face(94, 130), face(128, 128), face(128, 132)], [face(172, 128), face(206, 130), face(206, 134)]
+    LINER = [face(94, 152), face(126, 152)], [face(174, 152), face(206, 152)]
+    LIDS = [face(92, 146), face(128, 146), face(110, 140)], [face(172, 146), face(208, 146), face(190, 140)]
+    LASHES = [face(96, 148), face(124, 148)], [face(176, 148), face(204, 148)]
+    CHEEKS = [face(84, 198), face(112, 202), face(98, 196)], [face(188, 202), face(216, 198), face(202, 196)]
+    LIPS = [face(134, 216), face(166, 216), face(150, 224), face(140, 212), face(160, 212)]
+    bar_item = lambda i: (608 + THUMB_W / 2, 340 + 20 + THUMB_H - 82 - (i - 1) * 106)
+
+    def up_from(x, y):
+        return [(x, y), (x, y + 60), (x, y + 140)]
+
+    def through_face(kind, strokes):
+        for stroke in strokes:
+            drag(hold_at(kind, stroke), wait=24)  # after the tool's flight home
+
+    c("The beauty salon from the map: every page's tool in two colours, the photo kept, then the map.")
+    c("The page bar is along the bottom (y 30 is free on every page); her face is x 90-600, y 425-925;")
+    c("the colour bar comes in at the right (x 683, colours at y 938, 832, 726, 620 ...).")
+    out.append("6s screenshot makeup-start")
+    c("Foundation with the sponge, then powder.")
+    drag(up_from(200, 130) + FACE)
+    drag(up_from(450, 160) + hold_at("powder", FACE[:4]))
+    rel(20, "screenshot makeup-foundation")
+    c("Eyes: the eye box opens the eye colours; violet. Brows dragged up in brown, then dark brown on her face.")
+    swipe()
+    tap(400, 120)
+    pending[0] += 150
+    tap(*bar_item(3))
+    drag(up_from(240, 150) + hold_at("brow", BROWS[0]) + hold_at("brow", BROWS[1]))
+    pending[0] += 30
+    tap(*bar_item(2))
+    through_face("brow", BROWS)
+    rel(20, "screenshot makeup-eyes")
+    c("Eyeliner and eye shadow, each in its first colour and then another from the bar.")
+    swipe()
+    drag(up_from(160, 150) + hold_at("liner", LINER[0]) + hold_at("liner", LINER[1]))
+    pending[0] += 150
+    tap(*bar_item(3))
+    through_face("liner", LINER)
+    drag(up_from(450, 150) + hold_at("shadow", LIDS[0]) + hold_at("shadow", LIDS[1]))
+    pending[0] += 150
+    tap(*bar_item(2))
+    through_face("shadow", LIDS)
+    c("Mascara: the first wand, then pink for it.")
+    swipe()
+    drag(up_from(108, 150) + hold_at("wand", LASHES[0]) + hold_at("wand", LASHES[1]))
+    pending[0] += 60
+    tap(*bar_item(5))
+    through_face("wand", LASHES)
+    rel(20, "screenshot makeup-lashes")
+    c("Blusher: the first brush dragged up, the third chosen and painted.")
+    swipe()
+    drag(up_from(80, 190) + hold_at("blush", CHEEKS[0]) + hold_at("blush", CHEEKS[1]))
+    tap(288, 190, 30)
+    through_face("blush", CHEEKS)
+    c("Shimmer: the second and the fourth.")
+    swipe()
+    drag(up_from(184, 190) + hold_at("blush", CHEEKS[0]) + hold_at("blush", CHEEKS[1]))
+    tap(392, 190, 30)
+    through_face("blush", CHEEKS)
+    rel(20, "screenshot makeup-cheeks")
+    c("Lipstick: the first, then the fifth over it.")
+    swipe()
+    drag(up_from(46, 145) + hold_at("lip", LIPS))
+    tap(350, 145, 30)
+    through_face("lip", [LIPS])
+    rel(20, "screenshot makeup-lips")
+    c("Gloss: the second, then the fourth.")
+    swipe()
+    drag(up_from(122, 145) + hold_at("lip", LIPS))
+    tap(274, 145, 30)
+    through_face("lip", [LIPS])
+    c("Hair colour with the comb: honey, then copper.")
+    swipe()
+    tap(384, 150)
+    pending[0] += 150
+    tap(*bar_item(2))
+    tap(*bar_item(5), 40)
+    rel(40, "screenshot makeup-done")
+    c("The next button takes the photo; kept, the game goes on to the map.")
+    tap(708, 1303, 20)
+    rel(60, "screenshot makeup-photo")
+    tap(494, 222)
+    rel(300, "screenshot makeup-map")
+    rel(10, "quit")
+    with open(os.path.join(ROOT, "assets", "scripts", "makeup.txt"), "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
 def main():
     draw_girl()
     draw_tools()
@@ -709,6 +850,7 @@ def main():
         write_layout(f"02_makeup_page{n}", {"name": f"02_makeup_page{n}", "root": {
             "type": "layer", "name": f"page{n}Root", "size": [PAGE_W, PAGE_H], "children": children}})
     write_layout("02_makeup", scene_layout())
+    write_script()
     print("%d pictures, %d layouts" % (len(written), 11))
 
 
