@@ -357,3 +357,51 @@ TEST(HeadlessRunTest, CinemaScriptServesFeedsAndReopensTheCounter) {
     EXPECT_LT(heaps(eaten), 10);
     EXPECT_GT(emptyWindows(eaten), 150);
 }
+
+// The makeup from its own start: every page's tool in two colours, the photo kept, the map; then
+// the dress-up phase, where the skeleton heroine wears the face painted in the makeup.
+TEST(HeadlessRunTest, MakeupScriptPaintsEveryPageAndTheDressUpWearsTheFace) {
+    sdtest::TempFolder folder;
+    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/makeup.txt",
+                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
+                                        "--seed", "3", "--phase", "3"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
+    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 9u) << run.out;
+    int photos = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "data/tmp"))
+        photos += entry.path().filename().string().rfind("SweetDays2", 0) == 0;
+    EXPECT_EQ(photos, 1) << "the photo went to the album";
+    ASSERT_TRUE(std::filesystem::exists(folder / "data/tmp/SweetDaysMakeupFace.png"));
+
+    auto shot = [&](const char* name) {
+        eng::Image* image = eng::Image::create();
+        EXPECT_TRUE(image->initWithImageFile(folder / ("shots/" + std::string(name) + ".png"))) << name;
+        return image;
+    };
+    auto near = [](eng::RgbaColor c, int r, int g, int b, int tolerance) {
+        return std::abs(c.r - r) < tolerance && std::abs(c.g - g) < tolerance && std::abs(c.b - b) < tolerance;
+    };
+    auto violetEye = [&](eng::RgbaColor c) { return near(c, 0x9B, 0x7F, 0xD1, 14); };
+    auto pinkLash = [&](eng::RgbaColor c) { return near(c, 0xD9, 0x5F, 0x93, 18); };
+    auto copper = [&](eng::RgbaColor c) { return near(c, 0xD9, 0x77, 0x4A, 14); };
+    eng::Image* start = shot("makeup-start");
+    eng::Image* done = shot("makeup-done");
+    // Half-size shots, rows from the top: her eyes at y 300-360, her lips at y 390-410.
+    EXPECT_EQ(countIn(start, 80, 290, 260, 370, violetEye), 0);
+    EXPECT_GT(countIn(done, 80, 290, 260, 370, violetEye), 300) << "violet eyes";
+    EXPECT_GT(countIn(done, 80, 280, 260, 340, pinkLash), 60) << "pink mascara";
+    EXPECT_GT(countIn(done, 20, 250, 60, 500, copper), 1000) << "copper hair";
+    auto lips = [&](eng::Image* image) {
+        return countIn(image, 150, 385, 195, 415, [](eng::RgbaColor c) { return c.r > 200 && c.g < 170 && c.b < 190; });
+    };
+    EXPECT_GT(lips(done), lips(start) + 100) << "gloss over lipstick on fuller lips";
+
+    // The dress-up, later: the skeleton heroine in the mirror has the violet eyes of the makeup.
+    folder.write("dressup-face.txt", "8s screenshot dressup-face\n+10 quit\n");
+    run = runProgram(folder, {"--headless", "--script", folder / "dressup-face.txt", "--screenshot-dir",
+                              folder / "shots", "--data-dir", folder / "data", "--seed", "3", "--phase", "4"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
+    EXPECT_GT(countIn(shot("dressup-face"), 155, 225, 235, 260, violetEye), 40) << "she wears the painted face";
+}
