@@ -236,6 +236,43 @@ TEST(HeadlessRunTest, DressUpScriptDressesHerAndTheMapShowsTheOutfit) {
     EXPECT_GT(mint, 200) << "the dress of the photo is on the map";
 }
 
+// The park played from its own start: a hot spot, a bouquet of our own colours Kevin hands to Mira,
+// a line after four taps, and the photo kept in the album.
+TEST(HeadlessRunTest, ParkScriptGivesABouquetOfOurColoursAndKeepsThePhoto) {
+    sdtest::TempFolder folder;
+    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/park.txt",
+                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
+                                        "--seed", "3", "--phase", "7"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
+    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 10u) << run.out;
+    int photos = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "data/tmp")) {
+        const std::string name = entry.path().filename().string();
+        photos += name.rfind("SweetDays2", 0) == 0 && name.size() == std::string("SweetDays").size() + 18;
+    }
+    EXPECT_EQ(photos, 1);
+
+    // The bouquet on the stall (half-size shot): a coral rose, lavender tulips, sky-blue paper.
+    eng::Image* stall = eng::Image::create();
+    ASSERT_TRUE(stall->initWithImageFile(folder / "shots/05-our-bouquet.png"));
+    auto near = [](eng::RgbaColor c, int r, int g, int b) {
+        return std::abs(c.r - r) < 14 && std::abs(c.g - g) < 14 && std::abs(c.b - b) < 14;
+    };
+    int coral = 0, lavender = 0, sky = 0;
+    for (int y = 170; y < 400; ++y) {
+        for (int x = 100; x < 290; ++x) {
+            const eng::RgbaColor c = stall->getPixel(x, y);
+            coral += near(c, 0xF2, 0x72, 0x7F);
+            lavender += near(c, 0xC9, 0xA8, 0xF0);
+            sky += near(c, 0xCF, 0xE8, 0xFA);
+        }
+    }
+    EXPECT_GT(coral, 60);
+    EXPECT_GT(lavender, 60);
+    EXPECT_GT(sky, 1500);
+}
+
 namespace {
 // Pixels of a half-size screenshot (384 x 682, rows from the top) in a box that pass a test.
 template <typename Test> int countIn(eng::Image* shot, int x0, int y0, int x1, int y1, Test test) {
