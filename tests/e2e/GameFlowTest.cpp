@@ -100,7 +100,7 @@ struct Rgb {
 constexpr Rgb kWelcome{143, 217, 184}; // the home page's meadow
 constexpr Rgb kStory{233, 217, 201};   // the hallway floor
 constexpr Rgb kSpa{255, 248, 240};     // the spa's cream page bar
-constexpr Rgb kCoffee{248, 238, 226};
+constexpr Rgb kCoffee{226, 180, 140};  // the café's wooden floor
 constexpr Rgb kMap{246, 246, 228};
 constexpr Rgb kBlack{0, 0, 0};
 

@@ -676,7 +676,8 @@ PLACE_SIZE = (140, 160)
 
 def scene_layout(pictures):
     pw, ph = PLACE_SIZE
-    place = lambda name, c: node("layer", name, (c[0] - pw / 2, c[1] - ph / 2), size=[pw, ph])
+    # Centred layers, so a place's position is where its drink stands and scaling keeps it there.
+    place = lambda name, c: node("layer", name, c, size=[pw, ph], anchor=[0.5, 0.5])
     root = node("layer", "show003", (0, 0), size=[768, 1363], children=[
         node("sprite", "bg", (384, 681.5), file=pictures["bg"]),
         node("sprite", "sign", (384, 1090), file=pictures["sign"]),
@@ -687,6 +688,7 @@ def scene_layout(pictures):
         place("pos001", (GIRL[0], PLACE_Y)), place("pos002", (BOY[0], PLACE_Y)),
         node("sprite", "camera", (70, 70), file="button/camera.png"),
         node("sprite", "map", (698, 70), file="button/map.png"),
+        node("sprite", "hand", (384, 700), file=pictures["hand"], anchor=[0.5, 0], visible=False),
     ])
     write_layout("03_show003", {"root": root})
 

@@ -1,0 +1,1129 @@
+#include "game/P006.h"
+
+#include "config/SoundTemplate.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/events/Touch.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
+#include "framework/layout/ZyLayerJson.h"
+#include "framework/layout/ZyLayerJsonPreload.h"
+#include "framework/layout/ZySkeletonAnimation.h"
+#include "framework/nodes/ZyButton.h"
+#include "framework/nodes/ZyLayer.h"
+#include "framework/nodes/ZySprite.h"
+#include "framework/utils/Common.h"
+#include "framework/utils/ZyUtils.h"
+#include "framework/widgets/NxModalDialog.h"
+#include "framework/widgets/NxToolbar.h"
+#include "framework/widgets/ZyScrollLayer.h"
+#include "game/MLove.h"
+#include "game/MUtils.h"
+#include "shell/Loading.h"
+#include "shell/PLoader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kTag = "ZyUtils";
+/// What the map is told on the way back: the coffee shop.
+char s_mapArgument[] = "2";
+constexpr const char* kFruits[] = {"apple", "straberry", "pineapple", "kiwifruit",
+                                   "grape", "orange", "dragonFruit", "carrot"};
+constexpr const char* kRecipes[P006::kRecipeCount] = {
+    "apple:straberry:pineapple", "kiwifruit:grape:straberry", "orange:dragonFruit:pineapple", "carrot:apple:grape"};
+/// How far below the mouth a drink's place goes when drinking: juice glasses 1, 2, 3, others,
+/// then the coffee mug.
+constexpr float kJuiceMouthDrop[] = {70.f, 40.f, 55.f, 60.f};
+constexpr float kCoffeeMouthDrop = 45.f;
+constexpr float kCoffeeBelowPlace = 20.f;
+const eng::Vec2 kHandOffset{-5.f, 40.f};
+
+const PLoader s_loader(GameNumberCoffee, &P006::createSceneNode, &P006::asyncLoadSceneResource);
+
+std::string digits(int n, int width) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*d", width, n);
+    return text;
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+eng::Vec2 worldCentre(eng::Node* node) {
+    if (ZyBase* base = ZyBase::convertToZyBase(node)) {
+        const eng::Rect box = base->getContentRectInWorld();
+        return {box.getMidX(), box.getMidY()};
+    }
+    return MUtils::getWorldPosition(node);
+}
+
+eng::Rect worldBox(eng::Node* node) {
+    if (ZyBase* base = ZyBase::convertToZyBase(node)) return base->getContentRectInWorld();
+    return {};
+}
+
+/// A child of `parent` that is a `T` named `name`, searched through the whole subtree.
+eng::Node* findNamed(eng::Node* parent, const std::string& name) {
+    if (!parent) return nullptr;
+    for (eng::Node* child : parent->getChildren()) {
+        if (child->getName() == name) return child;
+        if (eng::Node* found = findNamed(child, name)) return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int P006::LoveCounter::add(int amount) {
+    const int gained = std::clamp(amount, 0, std::max(0, cap - added));
+    added += gained;
+    return gained;
+}
+
+eng::Node* P006::createSceneNode(void*) {
+    return create();
+}
+
+void P006::asyncLoadSceneResource() {
+    ZyLayerJsonPreload::getInstance()->asyncPreload(kLayoutFile, nullptr, {});
+}
+
+P006* P006::create() {
+    auto* phase = new P006();
+    if (phase->init()) {
+        phase->autorelease();
+        return phase;
+    }
+    delete phase;
+    return nullptr;
+}
+
+std::array<std::string, P006::kFruitsPerRecipe> P006::recipeFruits(int recipe) {
+    std::array<std::string, kFruitsPerRecipe> fruits;
+    if (recipe < 1 || recipe > kRecipeCount) return fruits;
+    std::vector<std::string> parts;
+    ZyUtils::split(kRecipes[recipe - 1], ":", parts);
+    for (size_t i = 0; i < fruits.size() && i < parts.size(); ++i) fruits[i] = parts[i];
+    return fruits;
+}
+
+bool P006::init() {
+    if (!PBase::init()) return false;
+    m_juiceServed = m_coffeeServed = m_juiceDrunk = m_coffeeDrunk = LoveCounter{};
+    m_recipe = 0;
+    initSceneJson(kLayoutFile);
+    if (!getSceneJson()) return false;
+    if (NxToolbar* toolbar = NxToolbar::createBackKey([this]() {
+            Common::sound.play("Common:button");
+            leaveToMap();
+        })) {
+        addChild(toolbar);
+    }
+    initLoveUI();
+    return true;
+}
+
+void P006::initSceneJson(const std::string& path) {
+    PBase::initSceneJson(path);
+    ZyLayerJson* scene = getSceneJson();
+    if (!scene) return;
+    m_girl = scene->getSubSkeleton("ani_girl");
+    m_boy = scene->getSubSkeleton("ani_boy");
+    if (m_girl) {
+        MUtils::setDressInfo(m_girl);
+        m_girl->playAnimation("aniIdle", true, 0);
+    } else {
+        ENG_LOG_ERROR(kTag, "%s: %s", "P006", "the scene has no heroine");
+    }
+    if (m_boy) m_boy->playAnimation("aniIdle", true, 0);
+
+    m_sign = scene->getSubSprite("sign");
+    if (m_sign) {
+        m_sign->noClickMoveEffect();
+        m_sign->saveCurrentProperties();
+        m_sign->setOnClick([this](eng::Node*, ZyTouchEvent*) { onSignClick(); });
+    }
+    for (int i = 0; i < 2; ++i) {
+        m_places[i] = scene->getSubLayer("pos" + digits(i + 1, 3));
+        m_mouths[i] = scene->getSubLayer("mouth" + digits(i + 1, 3));
+        ZyLayer* place = m_places[i];
+        if (!place) continue;
+        place->saveCurrentProperties();
+        place->setEnabled(false, false);
+        place->setMoveAble(true);
+        place->setOnTouchAble([this](eng::Node* n, ZyTouchEvent* e) { return onCupLayerTouchAble(n, e); });
+        place->setOnWillMoveTo([this](eng::Node* n, ZyTouchEvent* e) { return onCupLayerWillMoveTo(n, e); });
+        place->setOnTouchEnded([this](eng::Node* n, ZyTouchEvent* e) { onCupLayerTouchEnded(n, e); });
+    }
+    if (ZySprite* hand = scene->getSubSprite("hand")) hand->setLocalZOrder(kDrinkZOrder + 10);
+    replaceButtons();
+}
+
+void P006::replaceButtons() {
+    ZyLayerJson* scene = getSceneJson();
+    const float bottom = getVisibleRect().getMinY();
+    auto replace = [this, scene, bottom](const char* name, ZyTouchCallback click) -> ZyButton* {
+        ZySprite* sprite = scene->getSubSprite(name);
+        if (!sprite) return nullptr;
+        ZyButton* button = ZyButton::create(sprite->getSpriteFileName());
+        if (!button) return nullptr;
+        ZyBase::copyProperties(sprite, button, false);
+        button->setClickAniType(2);
+        const eng::Vec2 world = sprite->getParent()->convertToWorldSpace(sprite->getPosition());
+        button->setPosition(getUpperUILayer()->convertToNodeSpace(world) + eng::Vec2(0.f, bottom));
+        getUpperUILayer()->addChild(button, kButtonZOrder);
+        button->setOnClick(std::move(click));
+        scene->removeSubNode(name, true);
+        return button;
+    };
+    m_cameraButton = replace("camera", [this](eng::Node*, ZyTouchEvent*) {
+        Common::sound.play("Common:camera");
+        getUpperUILayer()->setVisible(false);
+        eng::Texture* photo = ZyUtils::captureScreen(getSceneJson(), false);
+        getUpperUILayer()->setVisible(true);
+        showPhone(photo);
+    });
+    m_mapButton = replace("map", [this](eng::Node*, ZyTouchEvent*) {
+        Common::sound.play("Common:button");
+        leaveToMap();
+    });
+}
+
+void P006::leaveToMap() {
+    Loading::gotoScene(GameNumberMap, s_mapArgument);
+}
+
+void P006::onEnterTransitionDidFinish() {
+    PBase::onEnterTransitionDidFinish();
+    if (SoundTemplate::Tem("BGM:show002")) Common::sound.playBackgroundMusic("BGM:show002");
+    Common::sound.play("Show:008");
+    startSignHint(kSignHintDelay);
+}
+
+// The sign and the choice ------------------------------------------------------------------------
+
+void P006::startSignHint(float delay) {
+    if (!m_sign) return;
+    stopActionByTag(kTagSignHint);
+    ZySprite* sign = m_sign;
+    auto* hint = eng::Sequence::create(eng::Delay::create(delay), eng::Call::create([sign]() {
+                                           if (!sign->isVisible()) return;
+                                           MUtils::runActionBreathing(sign, 1.05f, 1.1f);
+                                           const eng::Size size = sign->getContentSize();
+                                           MUtils::runActionParticle(sign, "particles/show_001.plist",
+                                                                     {size.width * 0.5f, size.height * 0.5f}, 10);
+                                       }));
+    hint->setTag(kTagSignHint);
+    runAction(hint);
+}
+
+void P006::stopSignHint() {
+    stopActionByTag(kTagSignHint);
+    if (!m_sign) return;
+    MUtils::stopActionBreathing(m_sign);
+    m_sign->removeChildByName("particles/show_001.plist");
+    m_sign->restoreSavedScale(0.f);
+}
+
+void P006::onSignClick() {
+    if (m_dialog) return;
+    stopSignHint();
+    Common::sound.play("Show:009");
+    showChooseDialog();
+}
+
+void P006::openDialog(ZyLayerJson* layout, bool clickOutsideCloses, std::function<void()> onClosed) {
+    layout->setIgnoreAnchorPointForPosition(false);
+    layout->setAnchorPoint({0.5f, 0.5f});
+    layout->setPosition(getWinSize().width * 0.5f, getWinSize().height * 0.5f);
+    NxModalDialog* dialog = NxModalDialog::create(layout, true);
+    if (!dialog) return;
+    m_dialog = dialog;
+    m_dialogLayout = layout;
+    dialog->setClickOutsideClose(clickOutsideCloses);
+    dialog->setOnDialogClose([this, dialog, onClosed = std::move(onClosed)](NxModalDialog*) {
+        if (m_dialog == dialog) {
+            m_dialog = nullptr;
+            m_dialogLayout = nullptr;
+        }
+        if (onClosed) onClosed();
+    });
+    addChild(dialog, kDialogZOrder);
+    Common::sound.play("Common:popup");
+    dialog->show(1);
+}
+
+void P006::showChooseDialog() {
+    ZyLayerJson* layout = ZyLayerJson::create(kChoiceLayoutFile);
+    if (!layout) {
+        ENG_LOG_ERROR(kTag, "%s: %s %s", "P006::showChooseDialog", "cannot read", kChoiceLayoutFile);
+        startSignHint(kSignHintDelay);
+        return;
+    }
+    m_mode = Mode::None;
+    // Each button closes the choice before opening the next dialog, which takes its place.
+    auto choose = [this](bool juice) {
+        Common::sound.play("Common:choose_001");
+        NxModalDialog* choice = m_dialog;
+        if (choice) {
+            choice->setOnDialogClose(nullptr);
+            m_dialog = nullptr;
+            m_dialogLayout = nullptr;
+            choice->close();
+        }
+        if (juice)
+            showJuiceDialog();
+        else
+            showCoffeDialog();
+    };
+    if (ZySprite* coffee = layout->getSubSprite("coffe"))
+        coffee->setOnClick([choose](eng::Node*, ZyTouchEvent*) { choose(false); });
+    if (ZySprite* juice = layout->getSubSprite("juice"))
+        juice->setOnClick([choose](eng::Node*, ZyTouchEvent*) { choose(true); });
+    if (ZySprite* close = layout->getSubSprite("close")) {
+        close->setTag(3103);
+        close->setOnClick([this](eng::Node*, ZyTouchEvent*) {
+            Common::sound.play("Common:close");
+            if (m_dialog) m_dialog->close();
+        });
+    }
+    openDialog(layout, true, [this]() {
+        if (m_sign && m_sign->isVisible()) startSignHint(kSignHintDelay);
+    });
+}
+
+// The juice bar -----------------------------------------------------------------------------------
+
+void P006::showJuiceDialog() {
+    ZyLayerJson* layout = ZyLayerJson::create(kJuiceLayoutFile);
+    if (!layout) {
+        ENG_LOG_ERROR(kTag, "%s: %s %s", "P006::showJuiceDialog", "cannot read", kJuiceLayoutFile);
+        startSignHint(kSignHintDelay);
+        return;
+    }
+    m_mode = Mode::Juice;
+    m_fruitCount = 0;
+    m_cup.clear();
+    m_juicePoured = false;
+    m_lidDragged = m_juicerDragged = false;
+    m_recipe = MUtils::randomIntExcept(kRecipeCount, m_recipe - 1, -1) + 1;
+    ENG_LOG_DEBUG(kTag, "%s: %s %d (%s)", "P006::showJuiceDialog", "recipe", m_recipe, kRecipes[m_recipe - 1]);
+
+    if (ZyScrollLayer* cups = layout->getSubScrollLayer("cupScrollView")) {
+        cups->setVisible(false);
+        cups->pauseScroll();
+        int n = 0;
+        for (ZyScrollItem* item : cups->getItems()) {
+            ZyBase* cup = item->getContentBase();
+            if (!cup) continue;
+            cup->nodeInstance()->setName(digits(++n, 3));
+            cup->saveCurrentProperties();
+            cup->setOnClick([this](eng::Node* node, ZyTouchEvent*) { onCupClick(node); });
+        }
+    }
+    if (ZySprite* frame = layout->getSubSprite("frame002")) {
+        frame->setVisible(false);
+        MUtils::runActionVisible(frame, true, 1.f);
+    }
+    const auto fruits = recipeFruits(m_recipe);
+    for (int i = 0; i < kFruitsPerRecipe; ++i) {
+        ZySprite* tip = layout->getSubSprite("tips" + digits(i + 1, 3));
+        if (tip) tip->loadSpriteTexture(folderOf(tip->getSpriteFileName()) + fruits[i] + ".png", false, true);
+    }
+    for (const char* name : kFruits) {
+        ZySprite* fruit = layout->getSubSprite(name);
+        if (!fruit) continue;
+        const bool right = std::find(fruits.begin(), fruits.end(), name) != fruits.end();
+        fruit->setUserString(right ? "right" : "wrong");
+        fruit->noClickMoveEffect();
+        fruit->saveCurrentProperties();
+        fruit->setMoveAble(true);
+        fruit->setOnTouchAble([this](eng::Node* n, ZyTouchEvent* e) { return onFruitTouchAble(n, e); });
+        fruit->setOnWillMoveTo([this](eng::Node* n, ZyTouchEvent* e) { return onFruitWillMoveTo(n, e); });
+        fruit->setOnTouchEnded([this](eng::Node* n, ZyTouchEvent* e) { onFruitTouchEnded(n, e); });
+    }
+    if (ZyLayer* lid = layout->getSubLayer("lidArea")) {
+        lid->setMoveAble(true);
+        lid->setOnTouchAble([this](eng::Node* n, ZyTouchEvent* e) { return onLidTouchAble(n, e); });
+        lid->setOnWillMoveTo([this](eng::Node* n, ZyTouchEvent* e) { return onLidWillMoveTo(n, e); });
+        lid->setOnTouchEnded([this](eng::Node* n, ZyTouchEvent* e) { onLidTouchEnded(n, e); });
+        lid->setEnabled(false, false);
+    }
+    if (ZyLayer* juicer = layout->getSubLayer("juicerArea")) {
+        juicer->setMoveAble(true);
+        juicer->setOnTouchAble([this](eng::Node* n, ZyTouchEvent* e) { return onJuicerTouchAble(n, e); });
+        juicer->setOnWillMoveTo([this](eng::Node* n, ZyTouchEvent* e) { return onJuicerWillMoveTo(n, e); });
+        juicer->setOnTouchEnded([this](eng::Node* n, ZyTouchEvent* e) { onJuicerTouchEnded(n, e); });
+        juicer->setEnabled(false, false);
+    }
+    if (ZySprite* close = layout->getSubSprite("close")) {
+        close->setVisible(false);
+        close->setOnClick([this](eng::Node*, ZyTouchEvent*) { onCloseClick(); });
+    }
+    if (ZySkeletonAnimation* juicer = layout->getSubSkeleton("juicerAni")) juicer->playAnimation("aniIdle", false, 0);
+    openDialog(layout, true, [this]() {
+        Common::sound.stop("Show:013");
+        Common::sound.play("Common:close");
+        m_mode = Mode::None;
+        if (m_sign && m_sign->isVisible()) startSignHint(kSignHintDelay);
+    });
+}
+
+bool P006::onFruitTouchAble(eng::Node*, ZyTouchEvent*) {
+    return m_mode == Mode::Juice && m_fruitCount < kFruitsPerRecipe;
+}
+
+bool P006::onFruitWillMoveTo(eng::Node* node, ZyTouchEvent* event) {
+    auto* fruit = dynamic_cast<ZySprite*>(node);
+    if (!fruit || !event || !m_dialogLayout) return false;
+    if (fruit->isVisible() && !fruit->getUserRef()) {
+        if (!event->isDragOut(30.f, 50.f, 10.f)) return false;
+        fruit->setVisible(false);
+        ZyBase* copy = fruit->cloneToNode(m_dialogLayout, kCopyZOrder, false, false);
+        if (copy) {
+            copy->setAutoRegisterTouchEventListener(false, true);
+            copy->removeTouchEventListener();
+            copy->nodeInstance()->setVisible(true);
+            copy->followNode(fruit);
+            fruit->setUserRef(copy->nodeInstance());
+        }
+        Common::sound.play("Show:010");
+    }
+    return fruit->getUserRef() != nullptr;
+}
+
+void P006::onFruitTouchEnded(eng::Node* node, ZyTouchEvent*) {
+    auto* fruit = dynamic_cast<ZySprite*>(node);
+    if (!fruit || !m_dialogLayout) return;
+    auto* copy = dynamic_cast<ZySprite*>(fruit->getUserRef());
+    if (!copy) return; // a tap: the fruit never left the shelf
+    ZyLayer* juicer = m_dialogLayout->getSubLayer("juicerArea");
+    const bool overJuicer = juicer && worldBox(juicer).containsPoint(MUtils::getWorldPosition(fruit));
+    if (overJuicer && fruit->getUserString() == "right" && m_fruitCount < kFruitsPerRecipe) {
+        putFruitInJuicer(fruit, copy);
+        return;
+    }
+    if (overJuicer) Common::sound.play("Show:012");
+    returnFruit(fruit);
+}
+
+void P006::putFruitInJuicer(ZySprite* fruit, ZySprite* copy) {
+    copy->followNode(nullptr);
+    fruit->setUserRef(nullptr); // the copy stays alive in the dialog
+    fruit->setPosition(fruit->getSavedPosition());
+    ++m_fruitCount;
+    ZyLayer* juicer = m_dialogLayout->getSubLayer("juicerArea");
+    const eng::Rect box = worldBox(juicer);
+    eng::Node* parent = copy->getParent();
+    const eng::Vec2 top = parent->convertToNodeSpace({box.getMidX(), box.getMaxY() + 50.f});
+    const eng::Vec2 bottom = parent->convertToNodeSpace({box.getMidX(), box.getMinY()});
+    copy->runAction(eng::Sequence::create(
+        eng::MoveTo::create(0.2f, top), eng::Call::create([]() { Common::sound.play("Show:011"); }),
+        eng::Together::create(eng::MoveTo::create(0.2f, bottom), eng::FadeOut::create(0.2f)),
+        eng::Call::create([fruit]() {
+            fruit->setVisible(true);
+            fruit->setGrayEnabled(true, false);
+            fruit->setEnabled(false, false);
+        }),
+        eng::Remove::create()));
+    if (m_fruitCount == kFruitsPerRecipe) {
+        if (ZyLayer* lid = m_dialogLayout->getSubLayer("lidArea")) lid->setEnabled(true, false);
+        if (ZySprite* hand = m_dialogLayout->getSubSprite("hand")) hand->setVisible(true);
+        m_dialogLayout->playAnimation("aniHand", true, true, nullptr, {});
+    }
+}
+
+void P006::returnFruit(ZySprite* fruit) {
+    fruit->stopAllActions();
+    fruit->runAction(eng::Sequence::create(
+        eng::Together::create(eng::MoveTo::create(0.2f, fruit->getSavedPosition()),
+                              eng::RotateTo::create(0.2f, fruit->getSavedRotation())),
+        eng::Call::create([fruit]() {
+            if (auto* copy = dynamic_cast<eng::Node*>(fruit->getUserRef())) copy->removeFromParent();
+            fruit->setUserRef(nullptr);
+            fruit->setVisible(true);
+        })));
+}
+
+bool P006::onLidTouchAble(eng::Node*, ZyTouchEvent*) {
+    if (!m_dialogLayout) return false;
+    m_dialogLayout->stopAllAnimation();
+    if (ZySprite* hand = m_dialogLayout->getSubSprite("hand")) hand->setVisible(false);
+    m_lidDragged = false;
+    return true;
+}
+
+bool P006::onLidWillMoveTo(eng::Node*, ZyTouchEvent* event) {
+    if (event && event->isDragOut(30.f, 50.f, 10.f)) m_lidDragged = true;
+    return false; // the lid's area stays where it is; the juicer's own lid moves
+}
+
+void P006::onLidTouchEnded(eng::Node* node, ZyTouchEvent*) {
+    auto* lid = dynamic_cast<ZyLayer*>(node);
+    if (!lid || !m_lidDragged || !m_dialogLayout || m_fruitCount < kFruitsPerRecipe) return;
+    m_lidDragged = false;
+    lid->setEnabled(false, false);
+    Common::sound.play("Show:013");
+    ZyLayerJson* layout = m_dialogLayout;
+    ZySkeletonAnimation* juicer = layout->getSubSkeleton("juicerAni");
+    after(layout, 0.5f, []() { Common::sound.play("Show:014"); });
+    after(layout, 0.8f, []() { Common::sound.play("Show:018"); });
+    playThen(juicer, "aniJuicer02", layout, [layout, juicer]() {
+        MUtils::runActionParticle(layout, "particles/show_004.plist", layout->convertToNodeSpace(worldCentre(juicer)),
+                                  1000);
+        Common::sound.play("Common:choose_002_1");
+        if (eng::Node* tips = layout->getSubNode("tips")) tips->setVisible(false);
+        ZyScrollLayer* cups = layout->getSubScrollLayer("cupScrollView");
+        if (!cups) return;
+        cups->setVisible(true);
+        const auto& items = cups->getItems();
+        if (items.empty()) return;
+        ZyBase* cup = items[ZyUtils::randomInt(int(items.size()))]->getContentBase();
+        if (!cup) return;
+        eng::Node* picked = cup->nodeInstance();
+        MUtils::runActionBreathing(picked, 0.5f, 1.1f);
+        const eng::Size size = picked->getContentSize();
+        MUtils::runActionParticle(picked, "particles/show_013.plist", {size.width * 0.5f, size.height * 0.5f}, 10);
+    });
+}
+
+ZySkeletonAnimation* P006::getGlass(const std::string& cup, bool back) const {
+    if (!m_dialogLayout || cup.empty()) return nullptr;
+    const std::string name = "juice" + cup + (back ? "BackAni" : "Ani");
+    if (ZySkeletonAnimation* glass = m_dialogLayout->getSubSkeleton(name)) return glass;
+    return dynamic_cast<ZySkeletonAnimation*>(findNamed(m_dialogLayout, name));
+}
+
+void P006::onCupClick(eng::Node* node) {
+    auto* cup = dynamic_cast<ZySprite*>(node);
+    if (!cup || !m_dialogLayout) return;
+    if (m_mode == Mode::Coffee) {
+        ZySkeletonAnimation* cupAni = m_dialogLayout->getSubSkeleton("cupAni");
+        if (!cupAni) return;
+        m_cup = cup->getName();
+        cupAni->setSlotOpacity("d03", 0);
+        ZyBase* copy = cup->cloneToNode(m_dialogLayout, kCopyZOrder, false, false);
+        ZyLayerJson* layout = m_dialogLayout;
+        const std::string skin = "skin" + digits(MUtils::getItemNumber(m_cup), 2);
+        auto arrive = [this, layout, cupAni, skin]() {
+            cupAni->setSkin(skin);
+            cupAni->setSlotsToSetupPose();
+            cupAni->setSlotOpacity("d03", 0);
+            cupAni->setVisible(true);
+            Common::sound.play("Show:019");
+            if (ZyLayer* brew = layout->getSubLayer("switch002")) {
+                brew->setEnabled(true, false);
+                breathingTips(brew);
+            }
+        };
+        if (!copy) {
+            arrive();
+            return;
+        }
+        copy->removeTouchEventListener();
+        eng::Node* flying = copy->nodeInstance();
+        flying->setVisible(true);
+        flying->setScale(0.f);
+        flying->runAction(eng::Sequence::create(
+            eng::Together::create(eng::MoveTo::create(0.5f, layout->convertToNodeSpace(worldCentre(cupAni))),
+                                  eng::ScaleTo::create(0.5f, 1.f)),
+            eng::Call::create(arrive), eng::Remove::create()));
+        return;
+    }
+    if (m_mode != Mode::Juice || m_juicePoured) return;
+    Common::sound.play("Show:017");
+    if (ZyScrollLayer* cups = m_dialogLayout->getSubScrollLayer("cupScrollView")) {
+        for (ZyScrollItem* item : cups->getItems()) {
+            ZyBase* other = item->getContentBase();
+            if (!other) continue;
+            MUtils::stopActionBreathing(other->nodeInstance());
+            other->restoreSavedScale(0.f);
+            other->nodeInstance()->removeChildByName("particles/show_013.plist");
+        }
+    }
+    hideHand(m_dialogLayout->getSubSprite("hand"));
+    if (ZyLayer* juicer = m_dialogLayout->getSubLayer("juicerArea")) juicer->setEnabled(true, false);
+    const std::string previous = m_cup;
+    for (bool back : {false, true}) {
+        if (ZySkeletonAnimation* glass = getGlass(previous, back)) {
+            glass->stopAllAnimation();
+            glass->setSkin("default");
+            glass->setSlotsToSetupPose();
+        }
+    }
+    m_cup = cup->getName();
+    ZySkeletonAnimation* front = getGlass(m_cup, false);
+    ZySkeletonAnimation* back = getGlass(m_cup, true);
+    if (!front) return;
+    ZyLayerJson* layout = m_dialogLayout;
+    auto arrive = [layout, previous, front, back, this]() {
+        if (previous != m_cup) {
+            for (bool isBack : {false, true})
+                if (ZySkeletonAnimation* glass = getGlass(previous, isBack)) glass->setVisible(false);
+        }
+        front->setVisible(true);
+        if (back) back->setVisible(true);
+        Common::sound.play("Show:019");
+        layout->playAnimation("anihand002", true, true, nullptr, {});
+    };
+    ZyBase* copy = cup->cloneToNode(layout, kCopyZOrder, false, false);
+    if (!copy) {
+        arrive();
+        return;
+    }
+    copy->removeTouchEventListener();
+    eng::Node* flying = copy->nodeInstance();
+    flying->setVisible(true);
+    flying->setScale(0.f);
+    flying->runAction(eng::Sequence::create(
+        eng::Together::create(eng::MoveTo::create(0.5f, layout->convertToNodeSpace(worldCentre(front))),
+                              eng::ScaleTo::create(0.5f, 1.f)),
+        eng::Call::create(arrive), eng::Remove::create()));
+}
+
+bool P006::onJuicerTouchAble(eng::Node*, ZyTouchEvent*) {
+    if (!m_dialogLayout) return false;
+    m_dialogLayout->stopAllAnimation();
+    if (ZySprite* hand = m_dialogLayout->getSubSprite("hand")) hand->setVisible(false);
+    m_juicerDragged = false;
+    return true;
+}
+
+bool P006::onJuicerWillMoveTo(eng::Node*, ZyTouchEvent* event) {
+    if (event && event->isDragOut(30.f, 50.f, 10.f)) m_juicerDragged = true;
+    return false;
+}
+
+void P006::onJuicerTouchEnded(eng::Node* node, ZyTouchEvent*) {
+    auto* area = dynamic_cast<ZyLayer*>(node);
+    if (!area || !m_juicerDragged || !m_dialogLayout || m_cup.empty() || m_juicePoured) return;
+    m_juicerDragged = false;
+    ZySkeletonAnimation* front = getGlass(m_cup, false);
+    ZySkeletonAnimation* juicer = m_dialogLayout->getSubSkeleton("juicerAni");
+    if (!front || !juicer) return;
+    m_juicePoured = true;
+    area->setEnabled(false, false);
+    Common::sound.play("Show:013");
+    ZyLayerJson* layout = m_dialogLayout;
+    if (ZySprite* frame = layout->getSubSprite("frame002")) frame->setVisible(false);
+    const std::string skin = digits(m_recipe, 2);
+    juicer->setSkin("juice" + skin);
+    const int cup = MUtils::getItemNumber(m_cup);
+    playThen(juicer, cup == 1 || cup == 3 ? "aniFruitJuice2" : "aniFruitJuice", layout, [layout]() {
+        if (ZySprite* close = layout->getSubSprite("close")) close->setVisible(true);
+    });
+    after(layout, 0.1f, [front, skin]() {
+        front->setSkin(skin);
+        front->playAnimation("aniJuice02", false, 0);
+        Common::sound.play("Show:015");
+    });
+}
+
+// The coffee machine ------------------------------------------------------------------------------
+
+void P006::showCoffeDialog() {
+    ZyLayerJson* layout = ZyLayerJson::create(kCoffeeLayoutFile);
+    if (!layout) {
+        ENG_LOG_ERROR(kTag, "%s: %s %s", "P006::showCoffeDialog", "cannot read", kCoffeeLayoutFile);
+        startSignHint(kSignHintDelay);
+        return;
+    }
+    m_mode = Mode::Coffee;
+    m_cup.clear();
+    m_bottleDragged = false;
+    if (ZySprite* frame = layout->getSubSprite("frame002")) frame->setVisible(false);
+    for (int n = 1; n <= kCupCount; ++n) {
+        ZySprite* cup = layout->getSubSprite("cup" + digits(n, 3));
+        if (!cup) continue;
+        cup->setName(digits(n, 3));
+        cup->setOnClick([this](eng::Node* node, ZyTouchEvent*) { onCupClick(node); });
+    }
+    if (ZySkeletonAnimation* machine = layout->getSubSkeleton("coffeMachine001Ani")) {
+        machine->setSlotOpacity("kafeiji03", 0);
+        machine->playAnimation("aniIdle", false, 0);
+    }
+    for (const char* name : {"coffeMachine002Ani", "cupAni"})
+        if (ZySkeletonAnimation* skeleton = layout->getSubSkeleton(name)) skeleton->setVisible(false);
+    if (ZySprite* on = layout->getSubSprite("on")) on->setVisible(false);
+    if (ZySprite* off = layout->getSubSprite("off")) off->setVisible(true);
+    for (const char* name : {"switch001", "switch002"}) {
+        ZyLayer* button = layout->getSubLayer(name);
+        if (!button) continue;
+        button->saveCurrentProperties();
+        button->setOnClick([this](eng::Node* node, ZyTouchEvent*) { onSwitchClick(node); });
+        button->setEnabled(false, false);
+    }
+    if (ZySprite* close = layout->getSubSprite("close")) {
+        close->setVisible(false);
+        close->setOnClick([this](eng::Node*, ZyTouchEvent*) { onCloseClick(); });
+    }
+    if (ZyLayer* bottle = layout->getSubLayer("bottleTouch")) {
+        bottle->setMoveAble(true);
+        bottle->setOnTouchAble([this](eng::Node* n, ZyTouchEvent* e) { return onBottleTouchAble(n, e); });
+        bottle->setOnWillMoveTo([this](eng::Node* n, ZyTouchEvent* e) { return onBottleWillMoveTo(n, e); });
+        bottle->setOnTouchEnded([this](eng::Node* n, ZyTouchEvent* e) { onBottleTouchEnded(n, e); });
+    }
+    after(layout, 1.f, [layout]() {
+        if (ZySprite* hand = layout->getSubSprite("hand")) hand->setVisible(true);
+        layout->playAnimation("aniHand", true, true, nullptr, {});
+    });
+    openDialog(layout, true, [this]() {
+        Common::sound.stop("Show:021");
+        Common::sound.play("Common:close");
+        m_mode = Mode::None;
+        if (m_sign && m_sign->isVisible()) startSignHint(kSignHintDelay);
+    });
+}
+
+bool P006::onBottleTouchAble(eng::Node*, ZyTouchEvent*) {
+    m_bottleDragged = false;
+    return m_mode == Mode::Coffee;
+}
+
+bool P006::onBottleWillMoveTo(eng::Node*, ZyTouchEvent* event) {
+    if (event && event->isDragOut(30.f, 50.f, 10.f)) m_bottleDragged = true;
+    return false;
+}
+
+void P006::onBottleTouchEnded(eng::Node* node, ZyTouchEvent*) {
+    auto* area = dynamic_cast<ZyLayer*>(node);
+    if (!area || !m_bottleDragged || !m_dialogLayout) return;
+    m_bottleDragged = false;
+    area->setEnabled(false, false);
+    Common::sound.play("Show:013");
+    ZyLayerJson* layout = m_dialogLayout;
+    layout->stopAllAnimation();
+    if (ZySprite* hand = layout->getSubSprite("hand")) hand->setVisible(false);
+    layout->playAnimation("aniBottle", true, false, nullptr, {});
+    ZySkeletonAnimation* bottle = layout->getSubSkeleton("bottleAni");
+    ZySkeletonAnimation* machine = layout->getSubSkeleton("coffeMachine001Ani");
+    after(layout, 0.5f, [this, layout, bottle, machine]() {
+        if (!bottle) return;
+        Common::sound.play("Show:020");
+        playThen(bottle, "aniIdle02", layout, [this, layout, bottle, machine]() {
+            bottle->runAction(eng::Sequence::create(eng::FadeOut::create(0.2f), eng::Hide::create()));
+            if (machine) machine->setSlotOpacity("kafeiji03", 255);
+            if (ZyLayer* grind = layout->getSubLayer("switch001")) {
+                grind->setEnabled(true, false);
+                breathingTips(grind);
+            }
+        });
+    });
+}
+
+void P006::onSwitchClick(eng::Node* node) {
+    auto* button = dynamic_cast<ZyLayer*>(node);
+    if (!button || !m_dialogLayout || m_mode != Mode::Coffee) return;
+    ZyLayerJson* layout = m_dialogLayout;
+    ZySkeletonAnimation* machine = layout->getSubSkeleton("coffeMachine001Ani");
+    ZySkeletonAnimation* steam = layout->getSubSkeleton("coffeMachine002Ani");
+    ZySprite* on = layout->getSubSprite("on");
+    ZySprite* off = layout->getSubSprite("off");
+    ZySprite* hand = layout->getSubSprite("hand");
+    auto lamp = [on, off](bool lit) {
+        if (on) on->setVisible(lit);
+        if (off) off->setVisible(!lit);
+    };
+    hideHand(hand);
+    button->setEnabled(false, false);
+    lamp(true);
+    if (button->getName() == "switch001") {
+        Common::sound.play("Show:022");
+        if (machine) {
+            machine->setSlotOpacity("kafeiji03", 255);
+            machine->playAnimation("aniIdle02", false, 0);
+        }
+        if (steam) steam->setVisible(true);
+        Common::sound.play("Show:021");
+        playThen(steam, "aniIdle02", layout, [layout, steam, lamp]() {
+            MUtils::runActionParticle(layout, "particles/show_004.plist", layout->convertToNodeSpace(worldCentre(steam)),
+                                      1000);
+            Common::sound.play("Common:choose_002_1");
+            if (ZySprite* frame = layout->getSubSprite("frame002")) frame->setVisible(true);
+            lamp(false);
+        });
+        return;
+    }
+    if (ZySprite* frame = layout->getSubSprite("frame002")) frame->setVisible(false);
+    if (machine) machine->playAnimation("aniIdle03", false, 0);
+    ZySkeletonAnimation* cupAni = layout->getSubSkeleton("cupAni");
+    after(layout, 0.1f, [cupAni]() {
+        if (!cupAni) return;
+        cupAni->playAnimation("aniIdle02", false, 0);
+        cupAni->setSlotOpacity("d03", 255);
+    });
+    Common::sound.play("Show:24");
+    playThen(steam, "aniIdle03", layout, [this, layout, cupAni, lamp]() {
+        lamp(false);
+        if (cupAni)
+            MUtils::runActionParticle(layout, "particles/show_004.plist", layout->convertToNodeSpace(worldCentre(cupAni)),
+                                      1000);
+        onCloseClick();
+    });
+}
+
+ZySprite* P006::handFor(eng::Node* target) const {
+    for (eng::Node* node = target; node; node = node->getParent())
+        if (node == m_dialogLayout) return m_dialogLayout->getSubSprite("hand");
+    return getSceneJson() ? getSceneJson()->getSubSprite("hand") : nullptr;
+}
+
+void P006::hideHand(ZySprite* hand) {
+    if (!hand) return;
+    hand->stopActionByTag(kTagHandHint);
+    MUtils::stopActionBreathing(hand);
+    hand->setVisible(false);
+}
+
+void P006::breathingTips(eng::Node* target) {
+    if (!target) return;
+    ZySprite* hand = handFor(target);
+    if (!hand) return;
+    hand->stopActionByTag(kTagHandHint);
+    MUtils::stopActionBreathing(hand);
+    eng::Node* parent = hand->getParent();
+    hand->setPosition(parent->convertToNodeSpace(worldCentre(target)) + kHandOffset);
+    hand->setVisible(true);
+    hand->setOpacity(255);
+    hand->saveCurrentScale();
+    auto* hint = eng::RepeatForever::create(eng::Sequence::create(
+        eng::Delay::create(5.f), eng::Call::create([hand]() { MUtils::runActionBreathing(hand, 0.5f, 1.05f); }),
+        eng::Delay::create(2.f), eng::Call::create([hand]() {
+            MUtils::stopActionBreathing(hand);
+            hand->restoreSavedScale(0.f);
+        })));
+    hint->setTag(kTagHandHint);
+    hand->runAction(hint);
+}
+
+// Serving and drinking ------------------------------------------------------------------------------
+
+void P006::onCloseClick() {
+    if (!m_dialog || !m_dialogLayout) return;
+    if (m_mode == Mode::Juice)
+        serveJuice();
+    else if (m_mode == Mode::Coffee)
+        serveCoffee();
+    if (m_dialog) m_dialog->close();
+}
+
+void P006::holdDrink(int index, ZySkeletonAnimation* drink, float scale, const eng::Vec2& offset) {
+    ZyLayer* place = m_places[index];
+    if (!place || !drink) return;
+    // A drink still held from an earlier order goes first.
+    if (auto* old = dynamic_cast<eng::Node*>(place->getUserRef()); old && old != drink) old->removeFromParent();
+    place->setUserRef(drink);
+    place->stopAllActions();
+    place->restoreSavedPosition(0.f);
+    place->setScale(scale);
+    place->setSavedScaleX(scale);
+    place->setSavedScaleY(scale);
+    place->setVisible(true);
+    ZyLayerJson* scene = getSceneJson();
+    const eng::Vec2 target = scene->convertToNodeSpace(MUtils::getWorldPosition(place)) + offset;
+    drink->runAction(eng::Sequence::create(
+        eng::Together::create(eng::MoveTo::create(0.5f, target), eng::ScaleTo::create(0.5f, scale)),
+        eng::Call::create([drink, place, offset, scene]() {
+            if (ZyBase* base = ZyBase::convertToZyBase(drink)) base->followNode(place, offset, true);
+            MUtils::runActionParticle(scene, "particles/show_004.plist",
+                                      scene->convertToNodeSpace(MUtils::getWorldPosition(place)), 1000);
+            Common::sound.play("Common:choose_002_1");
+            Common::sound.play("Show:019");
+            place->setEnabled(true, false);
+        })));
+}
+
+void P006::serveJuice() {
+    ZySkeletonAnimation* front = getGlass(m_cup, false);
+    ZySkeletonAnimation* back = getGlass(m_cup, true);
+    ZyLayerJson* scene = getSceneJson();
+    if (!front || !m_juicePoured || !scene) return;
+    if (m_sign) m_sign->setVisible(false);
+    stopSignHint();
+    m_drunk = {};
+    const int cup = MUtils::getItemNumber(m_cup);
+    // The back wall goes inside the front so the two move as one glass.
+    eng::Retained<ZySkeletonAnimation> keepFront(front);
+    if (back) {
+        eng::Retained<ZySkeletonAnimation> keepBack(back);
+        back->removeFromParentAndCleanup(false);
+        back->setPosition(0.f, 0.f);
+        back->setScale(1.f);
+        back->setVisible(true);
+        front->addChild(back, -1);
+    }
+    const eng::Vec2 world = MUtils::getWorldPosition(front);
+    const eng::Vec2 worldScale = front->getScaleInNode(nullptr);
+    front->removeFromParentAndCleanup(false);
+    front->setName("juice");
+    front->setPosition(scene->convertToNodeSpace(world));
+    front->setScale(worldScale.x);
+    scene->addChild(front, kDrinkZOrder);
+    auto* copy = dynamic_cast<ZySkeletonAnimation*>(front->clone(false, true));
+    if (copy) {
+        copy->setName("juice");
+        copy->setSkin(digits(m_recipe, 2));
+        copy->playAnimation("aniJuice02", false, 0);
+        // Straight to the end of the pour: the copy is a full glass from the start.
+        if (eng::skel::TrackAnimation* entry = copy->getCurrent(0))
+            copy->seekAnimation(entry, 10.f);
+        scene->addChild(copy, kDrinkZOrder);
+    }
+    for (int i = 0; i < 2; ++i) m_drinkKinds[i] = "juice" + digits(cup, 3);
+    holdDrink(0, front, kJuiceScale, {});
+    holdDrink(1, copy, kJuiceScale, {});
+    breathingTips(m_places[ZyUtils::randomInt(2)]);
+    const eng::Rect& visible = getVisibleRect();
+    addLove(m_juiceServed, kLoveServed, {visible.getMidX(), visible.getMidY()});
+}
+
+void P006::serveCoffee() {
+    ZyLayerJson* scene = getSceneJson();
+    ZySkeletonAnimation* cupAni = m_dialogLayout->getSubSkeleton("cupAni");
+    if (!cupAni || m_cup.empty() || !scene) return;
+    if (m_sign) m_sign->setVisible(false);
+    stopSignHint();
+    m_drunk = {};
+    eng::Retained<ZySkeletonAnimation> keep(cupAni);
+    const eng::Vec2 world = MUtils::getWorldPosition(cupAni);
+    cupAni->removeFromParentAndCleanup(false);
+    cupAni->setName("coffe");
+    cupAni->setPosition(scene->convertToNodeSpace(world));
+    scene->addChild(cupAni, kDrinkZOrder);
+    auto* copy = dynamic_cast<ZySkeletonAnimation*>(cupAni->clone(false, true));
+    if (copy) {
+        copy->setName("coffe");
+        copy->setSkin("skin" + digits(MUtils::getItemNumber(m_cup), 2));
+        copy->setSlotsToSetupPose();
+        copy->setSlotOpacity("d03", 255);
+        scene->addChild(copy, kDrinkZOrder);
+    }
+    for (int i = 0; i < 2; ++i) m_drinkKinds[i] = "coffe";
+    holdDrink(0, cupAni, 1.f, {0.f, -kCoffeeBelowPlace});
+    holdDrink(1, copy, 1.f, {0.f, -kCoffeeBelowPlace});
+    breathingTips(m_places[ZyUtils::randomInt(2)]);
+    const eng::Rect& visible = getVisibleRect();
+    addLove(m_coffeeServed, kLoveServed, {visible.getMidX(), visible.getMidY()});
+}
+
+int P006::placeIndex(eng::Node* place) const {
+    for (int i = 0; i < 2; ++i)
+        if (m_places[i] == place) return i;
+    return -1;
+}
+
+bool P006::onCupLayerTouchAble(eng::Node* node, ZyTouchEvent*) {
+    const int index = placeIndex(node);
+    if (index < 0 || !getDrink(index + 1) || m_drunk[index]) return false;
+    ZyLayer* place = m_places[index];
+    place->stopAllActions();
+    place->restoreSavedScale(0.f);
+    hideHand(getSceneJson()->getSubSprite("hand"));
+    m_placeDragged[index] = false;
+    return true;
+}
+
+bool P006::onCupLayerWillMoveTo(eng::Node* node, ZyTouchEvent* event) {
+    const int index = placeIndex(node);
+    if (index < 0 || !event || !event->touch) return false;
+    ZyLayer* place = m_places[index];
+    const eng::Vec2 finger = place->getParent()->convertToNodeSpace(event->touch->getLocation());
+    if (!m_placeDragged[index]) {
+        if (!event->isDragOut(30.f, 50.f, 10.f)) return false;
+        m_placeDragged[index] = true;
+        place->setVisible(false);
+        auto* move = eng::MoveTo::create(0.1f, finger);
+        move->setTag(kTagPlaceMove);
+        place->runAction(move);
+        Common::sound.play("Show:010");
+        return false;
+    }
+    if (place->getActionByTag(kTagPlaceMove)) return false; // still gliding to the finger
+    event->point = finger;
+    return true;
+}
+
+void P006::onCupLayerTouchEnded(eng::Node* node, ZyTouchEvent*) {
+    const int index = placeIndex(node);
+    if (index < 0 || !m_placeDragged[index]) return;
+    m_placeDragged[index] = false;
+    ZyLayer* place = m_places[index];
+    ZyLayer* mouth = m_mouths[index];
+    ZySkeletonAnimation* drink = getDrink(index + 1);
+    place->stopActionByTag(kTagPlaceMove);
+    const bool atMouth = mouth && drink && place->getBoundingBox().intersectsRect(mouth->getBoundingBox());
+    if (!atMouth) {
+        place->runAction(eng::Sequence::create(
+            eng::Together::create(eng::MoveTo::create(0.2f, place->getSavedPosition()),
+                                  eng::RotateTo::create(0.2f, place->getSavedRotation())),
+            eng::Call::create([place]() {
+                Common::sound.play("Show:019");
+                place->setVisible(true);
+            })));
+        return;
+    }
+    place->setEnabled(false, false);
+    const bool juice = m_drinkKinds[index].rfind("juice", 0) == 0;
+    const std::string animation = juice ? "aniJuice03" : "aniIdle03";
+    drink->playAnimation(animation, false, 0);
+    if (juice) {
+        for (eng::Node* child : drink->getChildren())
+            if (auto* back = dynamic_cast<ZySkeletonAnimation*>(child)) back->setVisible(true);
+    }
+    Common::sound.play(index == 0 ? "Show:023_1" : "Show:023_2");
+    if (ZySkeletonAnimation* drinker = index == 0 ? m_girl : m_boy) {
+        if (drinker->getAnimation("aniDrink")) {
+            drinker->playAnimation("aniDrink", false, 0);
+            drinker->addAnimation("aniIdle", true, 0);
+        }
+    }
+    float drop = kCoffeeMouthDrop;
+    if (juice) {
+        const int cup = MUtils::getItemNumber(m_drinkKinds[index].substr(5));
+        drop = cup >= 1 && cup <= 3 ? kJuiceMouthDrop[cup - 1] : kJuiceMouthDrop[3];
+    }
+    eng::skel::Animation* played = drink->getAnimation(animation);
+    const float seconds = played ? played->getDuration() : 0.f;
+    place->runAction(eng::Sequence::create(eng::MoveTo::create(0.1f, mouth->getPosition() - eng::Vec2(0.f, drop)),
+                                           eng::Delay::create(seconds),
+                                           eng::Call::create([this, index, place]() { finishDrinking(index, place); })));
+}
+
+void P006::finishDrinking(int index, ZyLayer* place) {
+    ZyLayerJson* scene = getSceneJson();
+    MUtils::runActionParticle(scene, "particles/show_007.plist",
+                              scene->convertToNodeSpace(MUtils::getWorldPosition(place)), 1000);
+    Common::sound.play("Common:choose_002_1");
+    m_drunk[index] = true;
+    const bool juice = m_drinkKinds[index].rfind("juice", 0) == 0;
+    addLove(juice ? m_juiceDrunk : m_coffeeDrunk, kLoveDrunk, MUtils::getWorldPosition(place));
+    if (!m_drunk[0] || !m_drunk[1]) return;
+    for (int i = 0; i < 2; ++i) {
+        ZyLayer* p = m_places[i];
+        if (!p) continue;
+        if (auto* drink = dynamic_cast<eng::Node*>(p->getUserRef())) drink->removeFromParent();
+        p->setUserRef(nullptr);
+        p->stopAllActions();
+        p->restoreSavedPosition(0.f);
+        p->restoreSavedRotation(0.f);
+        p->setVisible(true);
+        p->setEnabled(false, false);
+        m_drinkKinds[i].clear();
+    }
+    if (!m_sign) return;
+    ZySprite* sign = m_sign;
+    runAction(eng::Sequence::create(eng::Delay::create(kSignHintDelay), eng::Call::create([this, sign]() {
+                                        sign->setVisible(true);
+                                        startSignHint(0.f);
+                                    })));
+}
+
+ZyLayer* P006::getPlace(int place) const {
+    return place >= 1 && place <= 2 ? m_places[place - 1] : nullptr;
+}
+
+ZyLayer* P006::getMouth(int place) const {
+    return place >= 1 && place <= 2 ? m_mouths[place - 1] : nullptr;
+}
+
+ZySkeletonAnimation* P006::getDrink(int place) const {
+    ZyLayer* layer = getPlace(place);
+    return layer ? dynamic_cast<ZySkeletonAnimation*>(layer->getUserRef()) : nullptr;
+}
+
+void P006::addLove(LoveCounter& counter, int amount, const eng::Vec2& from) {
+    const int added = counter.add(amount);
+    if (added <= 0) return;
+    if (MLove* love = getLoveUI()) love->closeTo(added, convertToNodeSpace(from));
+}
+
+// Helpers -------------------------------------------------------------------------------------------
+
+void P006::after(eng::Node* node, float seconds, std::function<void()> step) {
+    if (!node) return;
+    node->runAction(eng::Sequence::create(eng::Delay::create(seconds), eng::Call::create(std::move(step))));
+}
+
+void P006::playThen(ZySkeletonAnimation* skeleton, const std::string& name, eng::Node* holder,
+                    std::function<void()> done) {
+    if (!skeleton || !holder) return;
+    skeleton->playAnimation(name, false, 0);
+    eng::skel::Animation* animation = skeleton->getAnimation(name);
+    if (!animation) ENG_LOG_WARN(kTag, "%s: %s %s", "P006", "no skeleton animation", name.c_str());
+    after(holder, animation ? animation->getDuration() : 0.f, std::move(done));
+}
+
+// The photo -------------------------------------------------------------------------------------------
+
+void P006::showPhone(eng::Texture* texture) {
+    ZyLayerJson* phone = ZyLayerJson::create(kPhoneLayoutFile);
+    if (!phone) {
+        ENG_LOG_ERROR(kTag, "%s: %s %s", "P006::showPhone", "cannot read", kPhoneLayoutFile);
+        return;
+    }
+    phone->setIgnoreAnchorPointForPosition(false);
+    phone->setAnchorPoint({0.5f, 0.5f});
+    phone->setPosition(getWinSize().width * 0.5f, getWinSize().height * 0.5f);
+    ZySprite* heart = phone->getSubSprite("heart");
+    if (heart) heart->setVisible(false);
+    if (ZySprite* frame = phone->getSubSprite("phoneFrame"); frame && texture) {
+        MUtils::createClippingArea(frame);
+        if (eng::Node* clipping = frame->getChildByName("Clipping")) {
+            eng::Sprite* picture = eng::Sprite::createWithTexture(texture);
+            picture->setAnchorPoint({0.5f, 0.5f});
+            const eng::Size frameSize = frame->getContentSize();
+            picture->setPosition(frameSize.width * 0.5f, frameSize.height * 0.5f);
+            const float height = picture->getContentSize().height;
+            if (height > 0.f) picture->setScale(frameSize.height / height);
+            picture->setBlendFunc({1, 0});
+            picture->setOpacityModifyRGB(true);
+            clipping->addChild(picture);
+        }
+    }
+    if (ZySprite* no = phone->getSubSprite("no")) {
+        no->setOnClick([this](eng::Node*, ZyTouchEvent*) {
+            Common::sound.play("Map:010");
+            Common::sound.play("Common:close");
+            if (m_phoneDialog) m_phoneDialog->close();
+            onSnapshotClosed();
+        });
+    }
+    if (ZySprite* yes = phone->getSubSprite("yes")) {
+        yes->setOnClick([this, yes, heart](eng::Node*, ZyTouchEvent*) {
+            yes->setEnabled(false, false);
+            if (heart) {
+                heart->setVisible(true);
+                MUtils::runActionParticle(
+                    heart, "particles/map_002.plist",
+                    {heart->getContentSize().width * 0.5f, heart->getContentSize().height * 0.5f}, 10);
+            }
+            Common::sound.play("Map:009");
+            const std::string name = MUtils::addLocalPhoto();
+            const std::string saved = ZyUtils::saveLastScreenShot(false, false);
+            if (!saved.empty())
+                ZyUtils::copyFile(saved, MUtils::getLocalPhotoPath(name));
+            else
+                ENG_LOG_WARN(kTag, "%s: %s", "P006", "the photo could not be saved");
+            NxModalDialog* dialog = m_phoneDialog;
+            if (dialog)
+                dialog->runAction(eng::Sequence::create(eng::Delay::create(1.f),
+                                                        eng::Call::create([dialog]() { dialog->close(); })));
+            onSnapshotClosed();
+        });
+    }
+    m_phoneDialog = NxModalDialog::create(phone, true);
+    if (!m_phoneDialog) return;
+    NxModalDialog* dialog = m_phoneDialog;
+    m_phoneDialog->setOnDialogClose([this, dialog](NxModalDialog*) {
+        if (m_phoneDialog == dialog) m_phoneDialog = nullptr;
+    });
+    addChild(m_phoneDialog, kPhoneZOrder);
+    Common::sound.play("Common:popup");
+    m_phoneDialog->show(1);
+}
