@@ -358,6 +358,7 @@ bool P003::saveMakeupFace() {
     ZySprite* face = m_girl ? m_girl->getSubSprite("face") : nullptr;
     if (!face) return false;
     m_faceSaved = true;
+    eng::TextureCache::getInstance().removeUnusedTextures(); // room for the capture
     endHeld(); // a stroke in the middle is part of the face
     eng::Node* model = m_girl->getSubNode("model");
     eng::Node* ownHair = m_girl->getSubNode("modelHair");
