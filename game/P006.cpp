@@ -137,11 +137,11 @@ void P006::initSceneJson(const std::string& path) {
     m_boy = scene->getSubSkeleton("ani_boy");
     if (m_girl) {
         MUtils::setDressInfo(m_girl);
-        m_girl->playAnimation("aniIdle", true, 0);
+        sitDown(m_girl);
     } else {
         ENG_LOG_ERROR(kTag, "%s: %s", "P006", "the scene has no heroine");
     }
-    if (m_boy) m_boy->playAnimation("aniIdle", true, 0);
+    sitDown(m_boy);
 
     m_sign = scene->getSubSprite("sign");
     if (m_sign) {
@@ -163,6 +163,11 @@ void P006::initSceneJson(const std::string& path) {
     }
     if (ZySprite* hand = scene->getSubSprite("hand")) hand->setLocalZOrder(kDrinkZOrder + 10);
     replaceButtons();
+}
+
+void P006::sitDown(ZySkeletonAnimation* skeleton) {
+    if (!skeleton) return;
+    skeleton->playAnimation(skeleton->getAnimation("aniSit") ? "aniSit" : "aniIdle", true, 0);
 }
 
 void P006::replaceButtons() {
@@ -368,6 +373,9 @@ void P006::showJuiceDialog() {
     }
     if (ZySkeletonAnimation* juicer = layout->getSubSkeleton("juicerAni")) juicer->playAnimation("aniIdle", false, 0);
     openDialog(layout, true, [this]() {
+        if (m_fruitCopy) m_fruitCopy->followNode(nullptr);
+        m_fruitCopy = nullptr;
+        m_heldFruit = nullptr;
         Common::sound.stop("Show:013");
         Common::sound.play("Common:close");
         m_mode = Mode::None;
@@ -376,33 +384,33 @@ void P006::showJuiceDialog() {
 }
 
 bool P006::onFruitTouchAble(eng::Node*, ZyTouchEvent*) {
-    return m_mode == Mode::Juice && m_fruitCount < kFruitsPerRecipe;
+    return m_mode == Mode::Juice && m_fruitCount < kFruitsPerRecipe && !m_heldFruit;
 }
 
 bool P006::onFruitWillMoveTo(eng::Node* node, ZyTouchEvent* event) {
     auto* fruit = dynamic_cast<ZySprite*>(node);
     if (!fruit || !event || !m_dialogLayout) return false;
-    if (fruit->isVisible() && !fruit->getUserRef()) {
+    if (fruit->isVisible() && !m_heldFruit) {
         if (!event->isDragOut(30.f, 50.f, 10.f)) return false;
+        auto* copy = dynamic_cast<ZySprite*>(fruit->cloneToNode(m_dialogLayout, kCopyZOrder, false, false));
+        if (!copy) return false;
         fruit->setVisible(false);
-        ZyBase* copy = fruit->cloneToNode(m_dialogLayout, kCopyZOrder, false, false);
-        if (copy) {
-            copy->setAutoRegisterTouchEventListener(false, true);
-            copy->removeTouchEventListener();
-            copy->nodeInstance()->setVisible(true);
-            copy->followNode(fruit);
-            fruit->setUserRef(copy->nodeInstance());
-        }
+        copy->setAutoRegisterTouchEventListener(false, true);
+        copy->removeTouchEventListener();
+        copy->setVisible(true);
+        copy->followNode(fruit);
+        m_heldFruit = fruit;
+        m_fruitCopy = copy;
         Common::sound.play("Show:010");
     }
-    return fruit->getUserRef() != nullptr;
+    return m_heldFruit == fruit;
 }
 
 void P006::onFruitTouchEnded(eng::Node* node, ZyTouchEvent*) {
     auto* fruit = dynamic_cast<ZySprite*>(node);
     if (!fruit || !m_dialogLayout) return;
-    auto* copy = dynamic_cast<ZySprite*>(fruit->getUserRef());
-    if (!copy) return; // a tap: the fruit never left the shelf
+    ZySprite* copy = m_fruitCopy.get();
+    if (m_heldFruit != fruit || !copy) return; // a tap: the fruit never left the shelf
     ZyLayer* juicer = m_dialogLayout->getSubLayer("juicerArea");
     const bool overJuicer = juicer && worldBox(juicer).containsPoint(MUtils::getWorldPosition(fruit));
     if (overJuicer && fruit->getUserString() == "right" && m_fruitCount < kFruitsPerRecipe) {
@@ -415,7 +423,9 @@ void P006::onFruitTouchEnded(eng::Node* node, ZyTouchEvent*) {
 
 void P006::putFruitInJuicer(ZySprite* fruit, ZySprite* copy) {
     copy->followNode(nullptr);
-    fruit->setUserRef(nullptr); // the copy stays alive in the dialog
+    // The dialog keeps the copy for its last moves.
+    m_heldFruit = nullptr;
+    m_fruitCopy = nullptr;
     fruit->setPosition(fruit->getSavedPosition());
     ++m_fruitCount;
     ZyLayer* juicer = m_dialogLayout->getSubLayer("juicerArea");
@@ -444,9 +454,13 @@ void P006::returnFruit(ZySprite* fruit) {
     fruit->runAction(eng::Sequence::create(
         eng::Together::create(eng::MoveTo::create(0.2f, fruit->getSavedPosition()),
                               eng::RotateTo::create(0.2f, fruit->getSavedRotation())),
-        eng::Call::create([fruit]() {
-            if (auto* copy = dynamic_cast<eng::Node*>(fruit->getUserRef())) copy->removeFromParent();
-            fruit->setUserRef(nullptr);
+        eng::Call::create([this, fruit]() {
+            if (m_fruitCopy) {
+                m_fruitCopy->followNode(nullptr);
+                m_fruitCopy->removeFromParent();
+            }
+            m_fruitCopy = nullptr;
+            m_heldFruit = nullptr;
             fruit->setVisible(true);
         })));
 }
@@ -817,8 +831,11 @@ void P006::holdDrink(int index, ZySkeletonAnimation* drink, float scale, const e
     ZyLayer* place = m_places[index];
     if (!place || !drink) return;
     // A drink still held from an earlier order goes first.
-    if (auto* old = dynamic_cast<eng::Node*>(place->getUserRef()); old && old != drink) old->removeFromParent();
-    place->setUserRef(drink);
+    if (ZySkeletonAnimation* old = m_drinks[index].get(); old && old != drink) {
+        old->followNode(nullptr);
+        old->removeFromParent();
+    }
+    m_drinks[index] = drink;
     place->stopAllActions();
     place->restoreSavedPosition(0.f);
     place->setScale(scale);
@@ -977,11 +994,9 @@ void P006::onCupLayerTouchEnded(eng::Node* node, ZyTouchEvent*) {
             if (auto* back = dynamic_cast<ZySkeletonAnimation*>(child)) back->setVisible(true);
     }
     Common::sound.play(index == 0 ? "Show:023_1" : "Show:023_2");
-    if (ZySkeletonAnimation* drinker = index == 0 ? m_girl : m_boy) {
-        if (drinker->getAnimation("aniDrink")) {
-            drinker->playAnimation("aniDrink", false, 0);
-            drinker->addAnimation("aniIdle", true, 0);
-        }
+    if (ZySkeletonAnimation* drinker = index == 0 ? m_girl : m_boy; drinker && drinker->getAnimation("aniDrink")) {
+        drinker->playAnimation("aniDrink", false, 0);
+        drinker->addAnimation(drinker->getAnimation("aniSit") ? "aniSit" : "aniIdle", true, 0);
     }
     float drop = kCoffeeMouthDrop;
     if (juice) {
@@ -1007,8 +1022,11 @@ void P006::finishDrinking(int index, ZyLayer* place) {
     for (int i = 0; i < 2; ++i) {
         ZyLayer* p = m_places[i];
         if (!p) continue;
-        if (auto* drink = dynamic_cast<eng::Node*>(p->getUserRef())) drink->removeFromParent();
-        p->setUserRef(nullptr);
+        if (ZySkeletonAnimation* drink = m_drinks[i].get()) {
+            drink->followNode(nullptr);
+            drink->removeFromParent();
+        }
+        m_drinks[i] = nullptr;
         p->stopAllActions();
         p->restoreSavedPosition(0.f);
         p->restoreSavedRotation(0.f);
@@ -1033,8 +1051,7 @@ ZyLayer* P006::getMouth(int place) const {
 }
 
 ZySkeletonAnimation* P006::getDrink(int place) const {
-    ZyLayer* layer = getPlace(place);
-    return layer ? dynamic_cast<ZySkeletonAnimation*>(layer->getUserRef()) : nullptr;
+    return place >= 1 && place <= 2 ? m_drinks[place - 1].get() : nullptr;
 }
 
 void P006::addLove(LoveCounter& counter, int amount, const eng::Vec2& from) {

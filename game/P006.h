@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/base/Retained.h"
+#include "framework/layout/ZySkeletonAnimation.h"
+#include "framework/nodes/ZySprite.h"
 #include "game/PBase.h"
 
 #include <array>
@@ -12,8 +15,6 @@ class Texture;
 class NxModalDialog;
 class ZyButton;
 class ZyLayerJson;
-class ZySkeletonAnimation;
-class ZySprite;
 struct ZyTouchEvent;
 
 /// The coffee-shop date. Mira and Kevin sit at a café table under a menu sign. Tapping the sign
@@ -126,6 +127,8 @@ public:
 
 private:
     void replaceButtons();
+    /// The seated loop of Mira or Kevin (their idle when a skeleton has no seated one).
+    static void sitDown(ZySkeletonAnimation* skeleton);
     /// The pointing hand of the layout `target` is in (the open dialog's or the scene's).
     [[nodiscard]] ZySprite* handFor(eng::Node* target) const;
     static void hideHand(ZySprite* hand);
@@ -171,7 +174,13 @@ private:
     ZySkeletonAnimation* m_boy = nullptr;        // in the scene layout
     std::array<ZyLayer*, 2> m_places{};          // in the scene layout
     std::array<ZyLayer*, 2> m_mouths{};          // in the scene layout
-    std::array<std::string, 2> m_drinkKinds;     // "juice", "coffe" or empty
+    std::array<std::string, 2> m_drinkKinds;     // "juice" + glass number, "coffe" or empty
+    /// The drink each place holds. Held here, not by the places: a drink follows its place, and
+    /// the two holding each other would never go.
+    std::array<eng::Retained<ZySkeletonAnimation>, 2> m_drinks;
+    /// The fruit being dragged (in the juice dialog) and the copy that follows it.
+    ZySprite* m_heldFruit = nullptr;
+    eng::Retained<ZySprite> m_fruitCopy;
     ZyButton* m_cameraButton = nullptr;          // on the upper UI layer
     ZyButton* m_mapButton = nullptr;             // on the upper UI layer
     NxModalDialog* m_dialog = nullptr;           // a child while it is up

@@ -395,6 +395,49 @@ TEST(HeadlessRunTest, CinemaScriptServesFeedsAndReopensTheCounter) {
     EXPECT_GT(emptyWindows(eaten), 150);
 }
 
+// The coffee shop from its own start: a juice (every fruit tried on the juicer) and a coffee, each
+// served to both and drunk, and the photo kept in the album; the drinks' fill read from the shots.
+TEST(HeadlessRunTest, CoffeeScriptMakesAJuiceAndACoffeeAndBothDrink) {
+    sdtest::TempFolder folder;
+    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/coffee.txt",
+                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
+                                        "--seed", "11", "--phase", "6"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
+    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 21u) << run.out;
+    int photos = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "data/tmp"))
+        photos += entry.path().filename().string().rfind("SweetDays2", 0) == 0;
+    EXPECT_EQ(photos, 1);
+
+    auto shot = [&](const char* name) {
+        eng::Image* image = eng::Image::create();
+        EXPECT_TRUE(image->initWithImageFile(folder / ("shots/" + std::string(name) + ".png"))) << name;
+        return image;
+    };
+    auto near = [](eng::RgbaColor c, int r, int g, int b, int tolerance) {
+        return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+    };
+    // Any of the four recipes' juices, and the coffee.
+    auto juice = [&](eng::RgbaColor c) {
+        return near(c, 242, 125, 149, 12) || near(c, 168, 131, 214, 12) || near(c, 255, 194, 77, 12) ||
+               near(c, 245, 138, 91, 12);
+    };
+    auto coffee = [&](eng::RgbaColor c) { return near(c, 154, 98, 72, 15); };
+    // The glasses in front of Mira and Kevin, low in the juice; the coffee under the mugs' rims.
+    auto glasses = [&](eng::Image* image) {
+        return std::min(countIn(image, 111, 406, 123, 418, juice), countIn(image, 264, 406, 276, 418, juice));
+    };
+    auto mugs = [&](eng::Image* image) {
+        return std::min(countIn(image, 100, 385, 140, 410, coffee), countIn(image, 253, 385, 293, 410, coffee));
+    };
+    EXPECT_GT(countIn(shot("08-poured"), 210, 403, 222, 415, juice), 100) << "the glass in the juice bar is full";
+    EXPECT_GT(glasses(shot("09-juice-served")), 100);
+    EXPECT_EQ(glasses(shot("11-juice-drunk")), 0) << "drunk, the glasses are gone";
+    EXPECT_GT(mugs(shot("17-coffee-served")), 30);
+    EXPECT_LT(mugs(shot("18-coffee-drunk")), 5);
+}
+
 // The makeup from its own start: every page's tool in two colours, the photo kept, the map; then
 // the dress-up phase, where the skeleton heroine wears the face painted in the makeup.
 TEST(HeadlessRunTest, MakeupScriptPaintsEveryPageAndTheDressUpWearsTheFace) {
