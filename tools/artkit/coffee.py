@@ -4,6 +4,7 @@ four juice glasses (front and back), the coffee machine with its steam and strea
 and the bean jar.
 
     python3 tools/artkit/coffee.py            # (re)writes the sources under assets/
+    python3 tools/artkit/coffee.py --out DIR  # writes them under DIR instead (for checking)
 
 The outputs are ordinary sources of the cooker; this program owns what it writes (OWNED) and
 clears those folders first.
@@ -896,4 +897,9 @@ def main():
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        set_assets(sys.argv[2])
+    elif len(sys.argv) != 1:
+        print("usage: coffee.py [--out ASSETS_DIR]", file=sys.stderr)
+        sys.exit(2)
     sys.exit(main())

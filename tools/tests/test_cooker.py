@@ -438,3 +438,27 @@ class DressUpArtTest(unittest.TestCase):
                 for a, b in pairs:
                     with open(a, "rb") as fa, open(b, "rb") as fb:
                         self.assertEqual(fa.read(), fb.read(), "%s differs from what the generator writes" % b)
+
+
+class CoffeeArtTest(unittest.TestCase):
+    """The coffee-shop sources under assets/ are what tools/artkit/coffee.py writes."""
+
+    def test_sources_match_the_generator(self):
+        root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+        sys.path.insert(0, os.path.join(root, "tools", "artkit"))
+        import coffee  # noqa: E402
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([sys.executable, "-B", os.path.join(root, "tools", "artkit", "coffee.py"), "--out", out],
+                           check=True, stdout=subprocess.DEVNULL)
+            for owned in coffee.OWNED:
+                written, kept = os.path.join(out, owned), os.path.join(root, "assets", owned)
+                if os.path.isdir(written):
+                    made = {os.path.relpath(os.path.join(f, n), written) for f, _, ns in os.walk(written) for n in ns}
+                    there = {os.path.relpath(os.path.join(f, n), kept) for f, _, ns in os.walk(kept) for n in ns}
+                    self.assertEqual(there, made, owned)
+                    pairs = [(os.path.join(written, r), os.path.join(kept, r)) for r in sorted(made)]
+                else:
+                    pairs = [(written, kept)]
+                for a, b in pairs:
+                    with open(a, "rb") as fa, open(b, "rb") as fb:
+                        self.assertEqual(fa.read(), fb.read(), "%s differs from what the generator writes" % b)
