@@ -4,6 +4,7 @@
 #include "engine/io/SettingsStore.h"
 #include "framework/widgets/NxPlayerSurvey.h"
 #include "game/MCaptions.h"
+#include "game/MUtils.h"
 #include "game/PhasePlaceholder.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/NativeEntry.h"
@@ -31,6 +32,11 @@ public:
     }
     void onEnterBackground() override { m_game.onEnterBackground(); }
     void onEnterForeground() override { m_game.onEnterForeground(); }
+    void onClosing() override {
+        m_game.onClosing();
+        // Her makeup layers stay for the whole run; they are render textures of this GL context.
+        MUtils::resetForNewProcess();
+    }
 
 private:
     eng::AppListener& m_game;

@@ -29,6 +29,9 @@ public:
     [[nodiscard]] virtual bool onLaunched() = 0;
     virtual void onEnterBackground() = 0;
     virtual void onEnterForeground() = 0;
+    /// The application is closing and its GL context is still current: the last moment to let go
+    /// of GL objects the game keeps for the whole process (the engine's own go right after).
+    virtual void onClosing() {}
 };
 
 } // namespace eng

@@ -272,6 +272,7 @@ void Application::close() {
     Stage& director = Stage::getInstance();
     if (m_context && !m_context->makeCurrent())
         ENG_LOG_WARN(kTag, "close: the GL context cannot be made current; its objects may leak");
+    if (m_context) m_delegate.onClosing();
     director.setOverlayNode(nullptr);
     m_fpsOverlay.hide();
     m_input.reset();
