@@ -241,7 +241,9 @@ TEST_F(P003Test, ToolsTakenFromTheirPagesPaintTheirLayersInTheirColours) {
 
     turnTo(phase, 2);
     paintFromPage(phase, phase->getPage("page03")->getSubSprite("brush"), kLashLine);
-    EXPECT_GT(paintAt(phase, RenderType::EyeLiner, kLinerPoint).a, 200) << "the liner along her lashes";
+    const eng::RgbaColor liner = paintAt(phase, RenderType::EyeLiner, kLinerPoint);
+    EXPECT_GT(liner.a, 200) << "the liner along her lashes";
+    EXPECT_TRUE(near(liner, 0x3F2A3A, 20)) << "no colour chosen: the liner's own";
     EXPECT_EQ(phase->getCurrentBar(), 3) << "the liner colours came in";
     EXPECT_EQ(paintAt(phase, RenderType::EyeLiner, kCheekPoint).a, 0);
 
@@ -259,6 +261,8 @@ TEST_F(P003Test, ToolsTakenFromTheirPagesPaintTheirLayersInTheirColours) {
                                       << int(lips.b);
     EXPECT_EQ(paintAt(phase, RenderType::LipMatte, kCheekPoint).a, 0) << "lipstick stays on her lips";
     EXPECT_GT(phase->getCloseGiven(), 0);
+    for (int i = 0; i < 25; ++i) phase->addCloseValue();
+    EXPECT_EQ(phase->getCloseGiven(), P003::kCloseLimit) << "closeness stops at its limit";
 }
 
 // A lipstick clicked is chosen for her face; touching a page tool forgets it; another number
@@ -328,7 +332,15 @@ TEST_F(P003Test, ColourBarsSwitchAtOnceWhileInAndSlideOutAndInWhileOut) {
     EXPECT_TRUE(phase->getThumbBar(3)->isVisible());
     EXPECT_FALSE(phase->getThumbBar(2)->isVisible());
 
-    // A page change sends it out.
+    // The eye box closed again takes its bar away; a page change sends it out too.
+    phase->moveInThumbMenu(1);
+    m_harness.advance(0.5f);
+    ASSERT_EQ(holder->getPosition(), in);
+    tap(phase->getPage("page02")->getSubSprite("eyeBox_close"));
+    EXPECT_TRUE(endsWith(pictureOf(phase->getPage("page02")->getSubSprite("eyeBox_close")), "eyeBox_close.png"));
+    EXPECT_EQ(holder->getPosition(), away);
+    phase->moveInThumbMenu(3);
+    m_harness.advance(0.5f);
     turnTo(phase, 2);
     m_harness.advance(0.3f);
     EXPECT_EQ(holder->getPosition(), away);
@@ -385,7 +397,9 @@ TEST_F(P003Test, EyeAndHairColoursChangeHerAndTheResetKeepsHerEyes) {
     EXPECT_TRUE(endsWith(pictureOf(girl->getSubNode("hair")), "hair_002.png"));
     EXPECT_TRUE(phase->getNextButton()->isVisible()) << "the last page brings the next button";
 
-    phase->resetGame();
+    tap(phase->getResetButton());
+    m_platform.deliver({1, "Y", 3}); // yes to the question
+    m_platform.update();
     m_harness.advance(0.5f);
     EXPECT_EQ(phase->getScroll()->getCurrentPage(), 0);
     EXPECT_EQ(paintAt(phase, RenderType::LipMatte, kLipPoint).a, 0) << "the paint is gone";
