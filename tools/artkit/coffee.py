@@ -441,7 +441,7 @@ def juicer():
               + highlight(88, 14, 8, 4))
     blades = svg(80, 30, P("M40,15 L4,6 L4,24 Z M40,15 L76,6 L76,24 Z", "#DCD4EA", 2.5) + '<circle cx="40" cy="15" r="6" fill="%s"/>' % PLUM)
     juice_jar = {"jarJuice%02d" % (i + 1): (svg(160, 200, '<path d="M10,10 L150,10 L136,196 L24,196 Z" fill="%s"/>' % c
-                                               + '<ellipse cx="80" cy="14" rx="64" ry="6" fill="#FFFFFF" opacity="0.4"/>'), 0, -100)
+                                               + '<ellipse cx="80" cy="14" rx="64" ry="6" fill="#FFFFFF" opacity="0.4"/>'), 0, 100)
                  for i, c in enumerate(JUICES)}
     stream = {"stream%02d" % (i + 1): (svg(20, 140, '<rect x="3" y="0" width="14" height="140" rx="7" fill="%s" %s/>' % (c, S(2))), 0, -70)
               for i, c in enumerate(JUICES)}
@@ -717,11 +717,15 @@ def juice_layout(pictures, glass_bottoms):
     for i, f in enumerate(FRUITS):
         col, row = i % 4, i // 4
         fruits.append(node("sprite", f, (100 + col * 160, 205 - row * 125), file=pictures["fruit_" + f]))
-    tips = node("node", "tips", (360, 950), children=[node("sprite", "tipsCard", (0, 0), file=pictures["tipsCard"])] + [
+    card = node("sprite", "tipsCard", (360, 950), file=pictures["tipsCard"])
+    tips = node("node", "tips", (360, 950), children=[node("sprite", "plus%d" % i, (-70 + 140 * i, 0), file=pictures["plus"])
+                                                      for i in range(2)] + [
         node("sprite", "tips%03d" % (i + 1), (-140 + i * 140, 0), file="%s/tips/%s.png" % (ART_DIR, f))
         for i, f in enumerate(("apple", "straberry", "pineapple"))])
     cups = node("scroll", "cupScrollView", (60, 875), size=[600, 150], direction="Horizontal", children=[
-        node("sprite", "cup%03d" % (n + 1), (75 + n * 150, 75), file=pictures["glass%03d" % (n + 1)]) for n in range(4)])
+        # Smaller on the card; a chosen one grows to its full size on the way to the tap.
+        node("sprite", "cup%03d" % (n + 1), (75 + n * 150, 75), file=pictures["glass%03d" % (n + 1)], scale=0.7)
+        for n in range(4)])
     pairs = []
     for n in range(4):
         at = (GLASS_AT_X, round(JUICER_AT[1] - glass_bottoms[n], 2))
@@ -733,7 +737,7 @@ def juice_layout(pictures, glass_bottoms):
     lid = (jx + LID_OPEN[0], jy + LID_OPEN[1] + 28)
     root = node("layer", "show005", (0, 0), size=[720, 1100], children=[
         node("sprite", "bg", (360, 550), file=pictures["juiceBg"]),
-        tips, cups,
+        card, tips, cups,
         node("spine", "juicerAni", JUICER_AT, skeleton="%s/coffee_juicer/coffee_juicer.json" % SPINE_DIR, autoPlay=False),
         *pairs,
         node("layer", "lidArea", (lid[0] - 100, lid[1] - 38), size=[200, 76]),
@@ -807,12 +811,13 @@ def pictures():
     for f in FRUITS:
         out["fruit_" + f] = art("fruit/" + f, 110, 110, '<g transform="translate(5,5)">%s%s</g>' % (shadow(50, 96, 30, 5), fruit(f)))
         art("tips/" + f, 84, 84, fruit(f), (0, 0, 100, 100))
-    card = ('<rect x="6" y="12" width="428" height="132" rx="40" fill="%s"/>' % fig.shade(BUTTER)
-            + '<rect x="6" y="6" width="428" height="132" rx="40" fill="%s" %s/>' % (BUTTER, S(4))
-            + "".join('<g transform="translate(%d,72)"><rect x="-11" y="-3" width="22" height="6" rx="3" fill="%s"/>'
-                      '<rect x="-3" y="-11" width="6" height="22" rx="3" fill="%s"/></g>' % (x, PLUM, PLUM) for x in (150, 290))
-            + highlight(40, 22, 18, 6, -8))
-    out["tipsCard"] = art("tipsCard", 440, 150, card)
+    # The counter's card: the recipe first, the glasses on it afterwards.
+    card = ('<rect x="6" y="14" width="628" height="134" rx="42" fill="%s"/>' % fig.shade(BUTTER)
+            + '<rect x="6" y="6" width="628" height="134" rx="42" fill="%s" %s/>' % (BUTTER, S(4)) + highlight(52, 24, 22, 7, -8)
+            + "".join(heart(x, 73, 9, fig.light(ROSE, 0.3), fig.light(ROSE, 0.3), 1) for x in (34, 606)))
+    out["tipsCard"] = art("tipsCard", 640, 152, card)
+    out["plus"] = art("plus", 30, 30, '<rect x="2" y="11" width="26" height="8" rx="4" fill="%s"/>'
+                      '<rect x="11" y="2" width="8" height="26" rx="4" fill="%s"/>' % (PLUM, PLUM))
     counter = ('<rect x="20" y="720" width="680" height="44" rx="10" fill="%s" %s/>' % (WOOD, S(4))
                + '<rect x="20" y="764" width="680" height="290" rx="20" fill="%s" %s/>' % (fig.light(PEACH, 0.4), S(3)))
     out["juiceBg"] = art("juiceBg", 720, 1100, panel(720, 1100, MINT) + counter
