@@ -175,9 +175,9 @@ def draw_girl():
     foundation = (f'<mask id="mouth"><rect x="0" y="0" width="300" height="400" fill="#fff"/>'
                   f'<path d="{lip_shape()}" fill="#000"/></mask>')
     glow = (f'<g mask="url(#mouth)"><ellipse cx="150" cy="170" rx="90.5" ry="86.5" fill="#FFE9DD"/>'
-            f'<ellipse cx="150" cy="120" rx="40" ry="14" fill="#fff" opacity="0.45"/>'
-            f'<ellipse cx="104" cy="196" rx="20" ry="12" fill="#fff" opacity="0.35"/>'
-            f'<ellipse cx="196" cy="196" rx="20" ry="12" fill="#fff" opacity="0.35"/>'
+            f'<ellipse cx="150" cy="120" rx="40" ry="14" fill="#fff" opacity="0.25"/>'
+            f'<ellipse cx="104" cy="196" rx="20" ry="12" fill="#fff" opacity="0.2"/>'
+            f'<ellipse cx="196" cy="196" rx="20" ry="12" fill="#fff" opacity="0.2"/>'
             f'<circle cx="150" cy="192" r="2.5" fill="{SKIN_SHADE}"/></g>')
     piece("facial", "00_girl/foundation_001.svg", (58, 82, 184, 176), glow, foundation)
 
