@@ -21,7 +21,7 @@ void FrameRenderer::renderFrame(Node& root, Node* overlay) {
     renderer.setBlendEquation(BlendEquation::Add);
     // Depth is never used and each clipping level clears its own stencil bit: colour is enough.
     renderer.clear(m_clearColor, false, false);
-    renderer.setView(framebuffer, director.getViewportRect(), director.getDesignResolutionSize());
+    renderer.setView(framebuffer, director.getViewportRect(), director.getDesignResolutionSize(), frame);
     // Every frame recomputes world transforms from the root: a node drawn into a render texture
     // in between leaves a world transform of that pass behind.
     // Nodes wholly outside what the frame shows need not be queued (a point of margin for

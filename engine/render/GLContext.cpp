@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/GL.h"
 #include "engine/render/PictureLimits.h"
+#include "engine/render/Renderer.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -100,34 +101,62 @@ bool HeadlessGLContext::createFramebuffer(int width, int height) {
     }
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGenRenderbuffers(1, &m_colorBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
+    glGenFramebuffers(1, &m_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    // A software GL (llvmpipe) draws plain blended quads far faster into a BGRA colour buffer with
+    // no depth or stencil buffer attached: the frame keeps its stencil buffer aside and the
+    // renderer attaches it only while a clipping node draws.
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const bool bgra = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
+    if (bgra) {
+        glGenTextures(1, &m_colorTexture);
+        glBindTexture(GL_TEXTURE_2D, m_colorTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture, 0);
+        Renderer::getInstance().forgetBindings(); // texture unit 0 changed behind its back
+    } else {
+        glGenRenderbuffers(1, &m_colorBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+    }
     glGenRenderbuffers(1, &m_depthStencilBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, m_depthStencilBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
-    glGenFramebuffers(1, &m_framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthStencilBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthStencilBuffer);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE) {
+        // The stencil buffer must also fit when it is attached.
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthStencilBuffer);
+        status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         ENG_LOG_ERROR(kTag, "headless GL: frame buffer incomplete (0x%x)", status);
         destroyFramebuffer();
         return false;
     }
+    Renderer::getInstance().setStencilOnDemand(m_framebuffer, m_depthStencilBuffer);
     m_width = width;
     m_height = height;
     return true;
 }
 
 void HeadlessGLContext::destroyFramebuffer() {
-    if (m_framebuffer) glDeleteFramebuffers(1, &m_framebuffer);
+    if (m_framebuffer) {
+        Renderer::getInstance().forgetStencilOnDemand(m_framebuffer);
+        glDeleteFramebuffers(1, &m_framebuffer);
+    }
     if (m_colorBuffer) glDeleteRenderbuffers(1, &m_colorBuffer);
+    if (m_colorTexture) {
+        glDeleteTextures(1, &m_colorTexture);
+        Renderer::getInstance().forgetBindings(); // GL may hand the name out again
+    }
     if (m_depthStencilBuffer) glDeleteRenderbuffers(1, &m_depthStencilBuffer);
-    m_framebuffer = m_colorBuffer = m_depthStencilBuffer = 0;
+    m_framebuffer = m_colorBuffer = m_colorTexture = m_depthStencilBuffer = 0;
     m_width = m_height = 0;
 }
 

@@ -27,8 +27,9 @@ public:
 };
 
 /// A context with no display: EGL surfaceless (Mesa), drawing into an offscreen framebuffer of the
-/// frame size (RGBA8 colour, 24-bit depth, 8-bit stencil). Used by tests, benchmarks and headless
-/// runs. Create and use it on one thread.
+/// frame size (BGRA8 colour where GL has it, else RGBA8; an 8-bit stencil buffer that the renderer
+/// attaches while clipping). Used by tests, benchmarks and headless runs. Create and use it on one
+/// thread.
 class HeadlessGLContext final : public GLContext {
 public:
     /// Null (with a log line) when EGL or the GL ES 2 context cannot be had.
@@ -52,7 +53,8 @@ private:
     void* m_display = nullptr; // EGLDisplay
     void* m_context = nullptr; // EGLContext
     uint32_t m_framebuffer = 0;
-    uint32_t m_colorBuffer = 0;
+    uint32_t m_colorBuffer = 0;  // a renderbuffer, or
+    uint32_t m_colorTexture = 0; // a BGRA texture
     uint32_t m_depthStencilBuffer = 0;
     int m_width = 0;
     int m_height = 0;

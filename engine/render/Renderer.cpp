@@ -136,7 +136,6 @@ void Renderer::render() {
     m_rendering = true;
     // Take this round's data so commands queued by custom work land in the next round.
     m_queue.takeRound(m_round);
-    uploadRoundVertices();
     runQueue(0);
     flushBatch();
     m_rendering = false;
@@ -167,8 +166,9 @@ void Renderer::runQueue(uint32_t queueIndex) {
         switch (c.kind) {
         case RenderQueue::Kind::Quads:
         case RenderQueue::Kind::Triangles: {
-            bool same = m_batchCount > 0 && m_batchTexture == c.texture && m_batchState == c.state &&
-                        m_batchBlend == c.blend && batchVertexCount() + c.vertexCount <= kMaxBatchVertices;
+            const bool same = !m_batchPieces.empty() && m_batchTexture == c.texture && m_batchState == c.state &&
+                              m_batchBlend == c.blend &&
+                              m_batchVertexCount + c.vertexCount <= kMaxBatchVertices;
             if (!same) {
                 flushBatch();
                 m_batchTexture = c.texture;
@@ -176,27 +176,26 @@ void Renderer::runQueue(uint32_t queueIndex) {
                 m_batchBlend = c.blend;
             }
             if (c.kind == RenderQueue::Kind::Quads && c.vertexCount > kMaxBatchVertices) {
-                // More quads than one draw call holds: split on quad boundaries.
+                // More quads than one batch holds: split on quad boundaries.
                 for (uint32_t done = 0; done < c.vertexCount;) {
-                    uint32_t take = std::min<uint32_t>(c.vertexCount - done, uint32_t(kMaxBatchVertices));
+                    const uint32_t take = std::min<uint32_t>(c.vertexCount - done, uint32_t(kMaxBatchVertices));
                     flushBatch();
                     m_batchTexture = c.texture;
                     m_batchState = c.state;
                     m_batchBlend = c.blend;
-                    appendQuads(c.vertexStart + done, take);
+                    m_batchPieces.push_back({RenderQueue::Kind::Quads, c.vertexStart + done, take, 0, 0});
+                    m_batchVertexCount += take;
                     done += take;
                 }
-            } else if (c.kind == RenderQueue::Kind::Quads) {
-                appendQuads(c.vertexStart, c.vertexCount);
             } else {
-                assembleBatch();
-                auto base = uint16_t(m_batchVertices.size());
-                const Vertex* src = m_round.vertices.data() + c.vertexStart;
-                m_batchVertices.insert(m_batchVertices.end(), src, src + c.vertexCount);
-                const uint16_t* idx = m_round.indices.data() + c.indexStart;
-                for (uint32_t k = 0; k < c.indexCount; ++k)
-                    m_batchIndices.push_back(uint16_t(base + idx[k]));
-                ++m_batchCount;
+                BatchPiece piece{c.kind, c.vertexStart, c.vertexCount, c.indexStart, c.indexCount};
+                BatchPiece* last = m_batchPieces.empty() ? nullptr : &m_batchPieces.back();
+                if (last && piece.kind == RenderQueue::Kind::Quads && last->kind == RenderQueue::Kind::Quads &&
+                    last->vertexStart + last->vertexCount == piece.vertexStart)
+                    last->vertexCount += piece.vertexCount; // quads queued one after another
+                else
+                    m_batchPieces.push_back(piece);
+                m_batchVertexCount += c.vertexCount;
             }
             break;
         }
@@ -212,91 +211,217 @@ void Renderer::runQueue(uint32_t queueIndex) {
     }
 }
 
-size_t Renderer::batchVertexCount() const {
-    return m_batchDirect ? m_directCount : m_batchVertices.size();
+namespace {
+
+// A vertex being clipped: every attribute as a float so it can be interpolated.
+struct ClipVertex {
+    float x, y, u, v, r, g, b, a;
+};
+
+ClipVertex toClip(const Vertex& v) {
+    return {v.x, v.y, v.u, v.v, float(v.color.r), float(v.color.g), float(v.color.b), float(v.color.a)};
 }
 
-void Renderer::appendQuads(uint32_t start, uint32_t count) {
-    // Quads queued one after another are drawn straight from the queue's vertices with the
-    // shared quad indices; anything else is copied into the batch's own arrays.
-    if (m_batchCount == 0) {
-        m_batchDirect = true;
-        m_directStart = start;
-        m_directCount = count;
-    } else if (m_batchDirect && m_directStart + m_directCount == start) {
-        m_directCount += count;
-    } else {
-        assembleBatch();
-        auto base = uint16_t(m_batchVertices.size());
-        const Vertex* src = m_round.vertices.data() + start;
-        m_batchVertices.insert(m_batchVertices.end(), src, src + count);
-        for (uint32_t q = 0; q < count; q += 4) {
-            auto b = uint16_t(base + q);
-            const uint16_t six[6] = {
-                b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3), uint16_t(b + 2)};
-            m_batchIndices.insert(m_batchIndices.end(), six, six + 6);
+ClipVertex lerp(const ClipVertex& p, const ClipVertex& q, float t) {
+    return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.u + (q.u - p.u) * t, p.v + (q.v - p.v) * t,
+            p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
+}
+
+uint8_t toByte(float c) {
+    return uint8_t(std::clamp(c, 0.f, 255.f) + 0.5f);
+}
+
+template <typename Out> Out gpuVertex(const Vertex& v);
+template <> GpuVertex gpuVertex<GpuVertex>(const Vertex& v) {
+    return {v.x, v.y, v.color, toFraction(v.u), toFraction(v.v)};
+}
+template <> GpuVertexWide gpuVertex<GpuVertexWide>(const Vertex& v) {
+    return {v.x, v.y, v.color, v.u, v.v};
+}
+template <typename Out> Out gpuVertex(const ClipVertex& v);
+template <> GpuVertex gpuVertex<GpuVertex>(const ClipVertex& v) {
+    return {v.x, v.y, RgbaColor{toByte(v.r), toByte(v.g), toByte(v.b), toByte(v.a)}, toFraction(v.u),
+            toFraction(v.v)};
+}
+template <> GpuVertexWide gpuVertex<GpuVertexWide>(const ClipVertex& v) {
+    return {v.x, v.y, RgbaColor{toByte(v.r), toByte(v.g), toByte(v.b), toByte(v.a)}, v.u, v.v};
+}
+
+// Triangles for GL, cut to the part of the view that has pixels.
+//
+// A software GL sends any triangle reaching outside the view through a slow general path (and
+// with it every triangle of the same draw), so what reaches outside is cut here: a rectangle
+// whose colours and texture coordinates change evenly across it is cut into a smaller rectangle
+// (GL still sees a rectangle, which it fills fastest), anything else triangle by triangle.
+// Everything is drawn as a plain triangle list (no indices): quads arrive as two triangles.
+template <typename Out> class TriangleWriter {
+public:
+    TriangleWriter(std::vector<uint8_t>& bytes, const Rect& clip) : m_bytes(bytes) {
+        m_bytes.clear();
+        m_x0 = clip.getMinX(), m_x1 = clip.getMaxX(), m_y0 = clip.getMinY(), m_y1 = clip.getMaxY();
+    }
+
+    void quads(const Vertex* v, size_t vertexCount) {
+        reserve(vertexCount / 4 * 6);
+        for (size_t q = 0; q + 4 <= vertexCount; q += 4, v += 4) {
+            const Vertex &bl = v[0], &br = v[1], &tl = v[2], &tr = v[3];
+            const int outside = outcode(bl) & outcode(br) & outcode(tl) & outcode(tr);
+            if (outside) continue; // wholly beyond one edge
+            if (!(outcode(bl) | outcode(br) | outcode(tl) | outcode(tr))) {
+                put(bl), put(br), put(tl), put(br), put(tr), put(tl);
+            } else if (!clipRectangle(bl, br, tl, tr)) {
+                triangle(toClip(bl), toClip(br), toClip(tl));
+                triangle(toClip(br), toClip(tr), toClip(tl));
+            }
         }
     }
-    ++m_batchCount;
-}
 
-void Renderer::assembleBatch() {
-    if (!m_batchDirect) return;
-    m_batchDirect = false;
-    m_batchVertices.clear();
-    m_batchIndices.clear();
-    if (m_directCount == 0) return;
-    const Vertex* src = m_round.vertices.data() + m_directStart;
-    m_batchVertices.assign(src, src + m_directCount);
-    m_batchIndices.assign(quadIndices().begin(), quadIndices().begin() + ptrdiff_t(m_directCount / 4 * 6));
-    m_directCount = 0;
-}
-
-const std::vector<uint16_t>& Renderer::quadIndices() {
-    static const std::vector<uint16_t> indices = [] {
-        std::vector<uint16_t> v;
-        v.reserve(kMaxBatchVertices / 4 * 6);
-        for (uint32_t q = 0; q + 4 <= kMaxBatchVertices; q += 4) {
-            auto b = uint16_t(q);
-            for (uint16_t i :
-                 {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3), uint16_t(b + 2)})
-                v.push_back(i);
-        }
-        return v;
-    }();
-    return indices;
-}
-
-void Renderer::uploadRoundVertices() {
-    const std::vector<Vertex>& vertices = m_round.vertices;
-    m_wideTexCoords = false;
-    for (const Vertex& v : vertices) {
-        if (v.u < 0.f || v.u > 1.f || v.v < 0.f || v.v > 1.f) {
-            m_wideTexCoords = true;
-            break;
+    void triangles(const Vertex* v, size_t vertexCount, const uint16_t* indices, size_t indexCount) {
+        reserve(indexCount);
+        for (size_t k = 0; k + 3 <= indexCount; k += 3) {
+            const uint16_t i0 = indices[k], i1 = indices[k + 1], i2 = indices[k + 2];
+            if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
+            const Vertex &a = v[i0], &b = v[i1], &c = v[i2];
+            const int ca = outcode(a), cb = outcode(b), cc = outcode(c);
+            if (ca & cb & cc) continue;
+            if (!(ca | cb | cc))
+                put(a), put(b), put(c);
+            else
+                triangle(toClip(a), toClip(b), toClip(c));
         }
     }
-    m_roundBytes.clear();
-    packVertices(vertices.data(), vertices.size(), m_roundBytes);
-    if (!m_roundBytes.empty())
-        uploadStream(GL_ARRAY_BUFFER, m_roundBuffer, m_roundCapacity, m_roundBytes.data(),
-                     m_roundBytes.size());
-}
 
-void Renderer::packVertices(const Vertex* vertices, size_t count, std::vector<uint8_t>& out) const {
-    const size_t start = out.size();
-    if (m_wideTexCoords) {
-        out.resize(start + count * sizeof(GpuVertexWide));
-        auto* dst = reinterpret_cast<GpuVertexWide*>(out.data() + start);
-        for (size_t i = 0; i < count; ++i)
-            dst[i] = {vertices[i].x, vertices[i].y, vertices[i].color, vertices[i].u, vertices[i].v};
-    } else {
-        out.resize(start + count * sizeof(GpuVertex));
-        auto* dst = reinterpret_cast<GpuVertex*>(out.data() + start);
-        for (size_t i = 0; i < count; ++i)
-            dst[i] = {vertices[i].x, vertices[i].y, vertices[i].color, toFraction(vertices[i].u),
-                      toFraction(vertices[i].v)};
+    [[nodiscard]] size_t count() const { return m_count; }
+
+private:
+    enum : int { kLeft = 1, kRight = 2, kBottom = 4, kTop = 8 };
+
+    [[nodiscard]] int outcode(const Vertex& v) const {
+        return (v.x < m_x0 ? kLeft : 0) | (v.x > m_x1 ? kRight : 0) | (v.y < m_y0 ? kBottom : 0) |
+               (v.y > m_y1 ? kTop : 0);
     }
+
+    void reserve(size_t vertices) {
+        if (m_count + vertices <= m_room) return;
+        m_bytes.resize((m_count + vertices) * sizeof(Out));
+        m_out = reinterpret_cast<Out*>(m_bytes.data());
+        m_room = m_count + vertices;
+    }
+    template <typename V> void put(const V& v) {
+        if (m_count == m_room) reserve(std::max<size_t>(64, m_room)); // cutting made more than planned
+        m_out[m_count++] = gpuVertex<Out>(v);
+    }
+
+    // An upright rectangle with evenly changing attributes, cut to the view as a rectangle. False
+    // when the quad is not one.
+    bool clipRectangle(const Vertex& bl, const Vertex& br, const Vertex& tl, const Vertex& tr) {
+        if (bl.y != br.y || tl.y != tr.y || bl.x != tl.x || br.x != tr.x) return false;
+        if (bl.x == br.x || bl.y == tl.y) return true; // no area: nothing to draw
+        const auto even = [](float a, float b, float c, float d) { return a + d == b + c; };
+        if (!even(bl.u, br.u, tl.u, tr.u) || !even(bl.v, br.v, tl.v, tr.v)) return false;
+        if (!(bl.color == br.color && bl.color == tl.color && bl.color == tr.color)) {
+            for (int ch = 0; ch < 4; ++ch)
+                if (!even(channel(bl, ch), channel(br, ch), channel(tl, ch), channel(tr, ch))) return false;
+        }
+        const ClipVertex o = toClip(bl), ox = toClip(br), oy = toClip(tl);
+        const float dx = br.x - bl.x, dy = tl.y - bl.y;
+        const auto at = [&](float x, float y) {
+            const float tx = (x - o.x) / dx, ty = (y - o.y) / dy;
+            ClipVertex r;
+            r.x = x, r.y = y;
+            r.u = o.u + (ox.u - o.u) * tx + (oy.u - o.u) * ty;
+            r.v = o.v + (ox.v - o.v) * tx + (oy.v - o.v) * ty;
+            r.r = o.r + (ox.r - o.r) * tx + (oy.r - o.r) * ty;
+            r.g = o.g + (ox.g - o.g) * tx + (oy.g - o.g) * ty;
+            r.b = o.b + (ox.b - o.b) * tx + (oy.b - o.b) * ty;
+            r.a = o.a + (ox.a - o.a) * tx + (oy.a - o.a) * ty;
+            return r;
+        };
+        const float xl = std::clamp(bl.x, m_x0, m_x1), xr = std::clamp(br.x, m_x0, m_x1);
+        const float yb = std::clamp(bl.y, m_y0, m_y1), yt = std::clamp(tl.y, m_y0, m_y1);
+        if (xl == xr || yb == yt) return true;
+        const ClipVertex cbl = at(xl, yb), cbr = at(xr, yb), ctl = at(xl, yt), ctr = at(xr, yt);
+        put(cbl), put(cbr), put(ctl), put(cbr), put(ctr), put(ctl);
+        return true;
+    }
+    static float channel(const Vertex& v, int ch) {
+        return float(ch == 0 ? v.color.r : ch == 1 ? v.color.g : ch == 2 ? v.color.b : v.color.a);
+    }
+
+    // One triangle cut to the view (Sutherland-Hodgman, one edge at a time), written as a fan.
+    void triangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+        ClipVertex bufferA[9] = {a, b, c}, bufferB[9];
+        ClipVertex* in = bufferA;
+        ClipVertex* out = bufferB;
+        int n = 3;
+        for (int edge = 0; edge < 4 && n > 0; ++edge) {
+            int m = 0;
+            for (int i = 0; i < n; ++i) {
+                const ClipVertex& p = in[i];
+                const ClipVertex& q = in[(i + 1) % n];
+                const float dp = distance(p, edge), dq = distance(q, edge);
+                if (dp >= 0.f) out[m++] = p;
+                if ((dp >= 0.f) != (dq >= 0.f)) out[m++] = lerp(p, q, dp / (dp - dq));
+            }
+            n = m;
+            std::swap(in, out);
+        }
+        for (int i = 1; i + 1 < n; ++i)
+            put(in[0]), put(in[i]), put(in[i + 1]);
+    }
+    // Inside the edge when not below 0.
+    [[nodiscard]] float distance(const ClipVertex& p, int edge) const {
+        switch (edge) {
+        case 0:
+            return p.x - m_x0;
+        case 1:
+            return m_x1 - p.x;
+        case 2:
+            return p.y - m_y0;
+        default:
+            return m_y1 - p.y;
+        }
+    }
+
+    std::vector<uint8_t>& m_bytes;
+    Out* m_out = nullptr;
+    size_t m_count = 0;
+    size_t m_room = 0;
+    float m_x0 = 0.f, m_x1 = 0.f, m_y0 = 0.f, m_y1 = 0.f;
+};
+
+} // namespace
+
+size_t Renderer::packBatch() {
+    // Texture coordinates outside [0, 1] (repeating pictures) need the wide layout.
+    m_batchWide = false;
+    for (const BatchPiece& piece : m_batchPieces) {
+        const Vertex* v = m_round.vertices.data() + piece.vertexStart;
+        for (uint32_t i = 0; i < piece.vertexCount && !m_batchWide; ++i)
+            m_batchWide = v[i].u < 0.f || v[i].u > 1.f || v[i].v < 0.f || v[i].v > 1.f;
+        if (m_batchWide) break;
+    }
+    m_batchBytes.clear();
+    const auto write = [this](auto& writer) {
+        for (const BatchPiece& piece : m_batchPieces) {
+            const Vertex* v = m_round.vertices.data() + piece.vertexStart;
+            if (piece.kind == RenderQueue::Kind::Quads)
+                writer.quads(v, piece.vertexCount);
+            else
+                writer.triangles(v, piece.vertexCount, m_round.indices.data() + piece.indexStart, piece.indexCount);
+        }
+        return writer.count();
+    };
+    if (m_batchWide) {
+        TriangleWriter<GpuVertexWide> writer(m_batchBytes, m_clipPoints);
+        const size_t n = write(writer);
+        m_batchBytes.resize(n * sizeof(GpuVertexWide));
+        return n;
+    }
+    TriangleWriter<GpuVertex> writer(m_batchBytes, m_clipPoints);
+    const size_t n = write(writer);
+    m_batchBytes.resize(n * sizeof(GpuVertex));
+    return n;
 }
 
 void Renderer::bindBuffer(uint32_t target, uint32_t name) {
@@ -306,63 +431,59 @@ void Renderer::bindBuffer(uint32_t target, uint32_t name) {
     bound = name;
 }
 
-void Renderer::uploadStream(uint32_t target, uint32_t name, size_t& capacity, const void* data,
-                            size_t bytes) {
-    bindBuffer(target, name);
-    if (bytes > capacity) {
-        // Grown, never shrunk: a steady frame refills the same storage without reallocating it.
-        capacity = std::max(bytes, capacity * 2);
-        glBufferData(GLenum(target), GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+size_t Renderer::streamVertices(size_t stride) {
+    // One buffer filled front to back through the frames: each batch lands after the last, so GL
+    // never has to wait for or copy storage a queued draw still reads; when the end is reached the
+    // storage is handed back to GL and filling starts over.
+    const size_t bytes = m_batchBytes.size();
+    size_t first = (m_streamOffset + stride - 1) / stride;
+    bindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
+    if ((first * stride + bytes > m_streamCapacity)) {
+        m_streamCapacity = std::max({m_streamCapacity, bytes * 2, size_t(256) * 1024});
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_streamCapacity), nullptr, GL_STREAM_DRAW);
+        first = 0;
     }
-    glBufferSubData(GLenum(target), 0, GLsizeiptr(bytes), data);
-    if (target == GL_ARRAY_BUFFER && m_attributeBuffer == name) m_attributesKnown = false;
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * stride), GLsizeiptr(bytes), m_batchBytes.data());
+    m_streamOffset = first * stride + bytes;
+    return first;
 }
 
-void Renderer::pointAttributes(uint32_t buffer, size_t offset) {
-    if (m_attributesKnown && m_attributeBuffer == buffer && m_attributeOffset == offset &&
-        m_attributesWide == m_wideTexCoords)
-        return;
-    bindBuffer(GL_ARRAY_BUFFER, buffer);
-    const auto* base = reinterpret_cast<const uint8_t*>(uintptr_t(offset));
-    if (m_wideTexCoords) {
+void Renderer::pointAttributes(bool wide) {
+    if (m_attributesKnown && m_attributesWide == wide && m_arrayBuffer == m_streamBuffer) return;
+    bindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
+    if (wide) {
         constexpr GLsizei stride = sizeof(GpuVertexWide);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GpuVertexWide, x));
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(GpuVertexWide, color));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GpuVertexWide, u));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertexWide, x)));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertexWide, color)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertexWide, u)));
     } else {
         constexpr GLsizei stride = sizeof(GpuVertex);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GpuVertex, x));
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(GpuVertex, color));
-        glVertexAttribPointer(2, 2, GL_UNSIGNED_SHORT, GL_TRUE, stride, base + offsetof(GpuVertex, u));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, x)));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+        glVertexAttribPointer(2, 2, GL_UNSIGNED_SHORT, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertex, u)));
     }
     m_attributesKnown = true;
-    m_attributeBuffer = buffer;
-    m_attributeOffset = offset;
-    m_attributesWide = m_wideTexCoords;
+    m_attributesWide = wide;
 }
 
 void Renderer::flushBatch() {
-    if (m_batchCount == 0) return;
-    m_batchCount = 0;
-    const bool direct = m_batchDirect;
-    m_batchDirect = false;
-    const size_t vertexCount = direct ? m_directCount : m_batchVertices.size();
-    const size_t indexCount = direct ? m_directCount / 4 * 6 : m_batchIndices.size();
-    const uint32_t directStart = m_directStart;
-    m_directCount = 0;
-    if (m_suppressDraw || indexCount == 0) {
-        m_batchVertices.clear();
-        m_batchIndices.clear();
-        return;
-    }
+    if (m_batchPieces.empty()) return;
+    const size_t vertexCount = m_batchVertexCount;
+    const auto done = [this] {
+        m_batchPieces.clear();
+        m_batchVertexCount = 0;
+    };
+    if (m_suppressDraw) return done();
     const Program* program = m_overrideProgram;
     if (!program && m_batchState) program = m_batchState->getProgram();
     if (!program) program = ProgramCache::getInstance().getProgram(ProgramCache::kPositionTextureColorNoMVP);
-    if (!program) {
-        m_batchVertices.clear();
-        m_batchIndices.clear();
-        return;
-    }
+    if (!program) return done();
+    const size_t count = packBatch();
+    done();
+    if (count == 0) return; // all of it outside the view
     useProgram(*program, m_view.projection, m_projectionSerial);
     if (program == m_overrideProgram) {
         program->setUniform(program->getUniformLocation("u_alphaValue"), m_overrideAlpha);
@@ -371,43 +492,24 @@ void Renderer::flushBatch() {
     }
     bindTexture(0, m_batchTexture);
     setBlend(m_batchBlend);
-    if (direct) {
-        // Quads queued one after another: straight from the round's buffer with the shared indices.
-        const size_t stride = m_wideTexCoords ? sizeof(GpuVertexWide) : sizeof(GpuVertex);
-        pointAttributes(m_roundBuffer, size_t(directStart) * stride);
-        bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
-    } else {
-        m_batchBytes.clear();
-        packVertices(m_batchVertices.data(), m_batchVertices.size(), m_batchBytes);
-        uploadStream(GL_ARRAY_BUFFER, m_batchBuffer, m_batchCapacity, m_batchBytes.data(),
-                     m_batchBytes.size());
-        pointAttributes(m_batchBuffer, 0);
-        uploadStream(GL_ELEMENT_ARRAY_BUFFER, m_batchIndexBuffer, m_batchIndexCapacity, m_batchIndices.data(),
-                     m_batchIndices.size() * sizeof(uint16_t));
-    }
-    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, nullptr);
+    const size_t first = streamVertices(m_batchWide ? sizeof(GpuVertexWide) : sizeof(GpuVertex));
+    pointAttributes(m_batchWide);
+    glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
     ++m_stats.drawCalls;
     m_stats.vertices += uint32_t(vertexCount);
-    m_batchVertices.clear();
-    m_batchIndices.clear();
 }
 
 void Renderer::ensureGL() {
     if (m_glReady) return;
-    GLuint buffers[4] = {};
-    glGenBuffers(4, buffers);
-    m_roundBuffer = buffers[0];
-    m_batchBuffer = buffers[1];
-    m_batchIndexBuffer = buffers[2];
-    m_quadIndexBuffer = buffers[3];
-    m_roundCapacity = m_batchCapacity = m_batchIndexCapacity = 0;
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    m_streamBuffer = buffer;
+    m_streamCapacity = m_streamOffset = 0;
     m_attributesKnown = false;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_arrayBuffer = 0;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
-    m_elementBuffer = m_quadIndexBuffer;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices().size() * sizeof(uint16_t)),
-                 quadIndices().data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_elementBuffer = 0;
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -454,9 +556,10 @@ void Renderer::bindTexture(uint32_t unit, uint32_t name) {
 
 // Immediate state --------------------------------------------------------------------------------
 
-void Renderer::pushView(uint32_t framebuffer, const Rect& viewportPixels, const Size& points) {
+void Renderer::pushView(uint32_t framebuffer, const Rect& viewportPixels, const Size& points,
+                        const Size& framebufferPixels) {
     m_viewStack.push_back(m_view);
-    setView(framebuffer, viewportPixels, points);
+    setView(framebuffer, viewportPixels, points, framebufferPixels);
 }
 
 void Renderer::popView() {
@@ -469,10 +572,12 @@ void Renderer::popView() {
     applyView();
 }
 
-void Renderer::setView(uint32_t framebuffer, const Rect& viewportPixels, const Size& points) {
+void Renderer::setView(uint32_t framebuffer, const Rect& viewportPixels, const Size& points,
+                       const Size& framebufferPixels) {
     m_view.framebuffer = framebuffer;
     m_view.viewport = viewportPixels;
     m_view.points = points;
+    m_view.framebufferPixels = framebufferPixels;
     float w = points.width > 0.f ? points.width : 1.f;
     float h = points.height > 0.f ? points.height : 1.f;
     m_view.projection = Mat4::ortho(0.f, w, 0.f, h);
@@ -484,11 +589,36 @@ void Renderer::applyView() {
     glViewport(roundToInt(m_view.viewport.origin.x), roundToInt(m_view.viewport.origin.y),
                roundToInt(m_view.viewport.size.width), roundToInt(m_view.viewport.size.height));
     ++m_projectionSerial;
+    updateClipRect(m_view.viewport);
 }
 
 void Renderer::setViewport(const Rect& pixels) {
     glViewport(roundToInt(pixels.origin.x), roundToInt(pixels.origin.y), roundToInt(pixels.size.width),
                roundToInt(pixels.size.height));
+    updateClipRect(pixels);
+}
+
+void Renderer::updateClipRect(const Rect& viewportPixels) {
+    // The points of the view that land on pixels: the viewport (as GL rounds it) within the
+    // framebuffer, mapped back through the projection, a hair inside so rounding cannot push a
+    // cut edge back out. Batches are cut to it.
+    const float vx = float(roundToInt(viewportPixels.origin.x)), vy = float(roundToInt(viewportPixels.origin.y));
+    const float vw = float(roundToInt(viewportPixels.size.width)), vh = float(roundToInt(viewportPixels.size.height));
+    const Size& points = m_view.points;
+    if (vw <= 0.f || vh <= 0.f || points.width <= 0.f || points.height <= 0.f) {
+        m_clipPoints = Rect(-1e30f, -1e30f, 2e30f, 2e30f);
+        return;
+    }
+    float x0 = vx, y0 = vy, x1 = vx + vw, y1 = vy + vh;
+    if (m_view.framebufferPixels.width > 0.f && m_view.framebufferPixels.height > 0.f) {
+        x0 = std::max(x0, 0.f), y0 = std::max(y0, 0.f);
+        x1 = std::min(x1, m_view.framebufferPixels.width), y1 = std::min(y1, m_view.framebufferPixels.height);
+    }
+    constexpr float kInside = 1.f / 256.f; // of a pixel
+    const float sx = points.width / vw, sy = points.height / vh;
+    const float px0 = (x0 - vx + kInside) * sx, px1 = (x1 - vx - kInside) * sx;
+    const float py0 = (y0 - vy + kInside) * sy, py1 = (y1 - vy - kInside) * sy;
+    m_clipPoints = Rect(px0, py0, std::max(0.f, px1 - px0), std::max(0.f, py1 - py0));
 }
 
 Rect Renderer::pointsToPixels(const Rect& points) const {
@@ -561,6 +691,7 @@ bool Renderer::beginStencilWrite(float alphaThreshold, bool inverted) {
         m_suppressDraw = true;
         return false;
     }
+    if (m_stencilLevels.empty()) attachLateStencil();
     StencilLevel level{1u << m_stencilLevels.size(), inverted};
     m_stencilLevels.push_back(level);
     glEnable(GL_STENCIL_TEST);
@@ -599,6 +730,7 @@ void Renderer::endStencil() {
     if (m_stencilLevels.empty()) {
         glStencilMask(0);
         glDisable(GL_STENCIL_TEST);
+        detachLateStencil();
     } else {
         applyStencilContentFunc();
     }
@@ -625,6 +757,34 @@ void Renderer::resumeStencil(int token) {
         glEnable(GL_STENCIL_TEST);
         applyStencilContentFunc();
     }
+}
+
+void Renderer::setStencilOnDemand(uint32_t framebuffer, uint32_t stencilRenderbuffer) {
+    forgetStencilOnDemand(framebuffer);
+    if (framebuffer != 0 && stencilRenderbuffer != 0) m_lateStencil.push_back({framebuffer, stencilRenderbuffer});
+}
+
+void Renderer::forgetStencilOnDemand(uint32_t framebuffer) {
+    std::erase_if(m_lateStencil, [framebuffer](const auto& entry) { return entry.first == framebuffer; });
+    if (m_stencilAttachedTo == framebuffer) m_stencilAttachedTo = 0;
+}
+
+void Renderer::attachLateStencil() {
+    // The framebuffer being drawn into is bound (the view binds it).
+    for (const auto& [framebuffer, stencil] : m_lateStencil) {
+        if (framebuffer != m_view.framebuffer) continue;
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+        m_stencilAttachedTo = framebuffer;
+        return;
+    }
+}
+
+void Renderer::detachLateStencil() {
+    if (m_stencilAttachedTo == 0) return;
+    if (m_stencilAttachedTo != m_view.framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, m_stencilAttachedTo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    if (m_stencilAttachedTo != m_view.framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, m_view.framebuffer);
+    m_stencilAttachedTo = 0;
 }
 
 void Renderer::applyStencilContentFunc() {
@@ -693,8 +853,10 @@ void Renderer::forgetBindings() {
 void Renderer::resetGLState() {
     discardQueue();
     m_glReady = false;
-    m_roundBuffer = m_batchBuffer = m_batchIndexBuffer = m_quadIndexBuffer = 0;
-    m_roundCapacity = m_batchCapacity = m_batchIndexCapacity = 0;
+    m_streamBuffer = 0;
+    m_streamCapacity = m_streamOffset = 0;
+    m_lateStencil.clear();
+    m_stencilAttachedTo = 0;
     m_arrayBuffer = m_elementBuffer = 0;
     m_attributesKnown = false;
     m_viewStack.clear();

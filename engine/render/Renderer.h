@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -88,11 +89,14 @@ public:
 
     // Immediate state: valid inside custom commands and outside `render` --------------------
     /// Binds `framebuffer`, sets the viewport (pixels) and the projection mapping `points` onto
-    /// it, remembering the previous view for `popView`.
-    void pushView(uint32_t framebuffer, const Rect& viewportPixels, const Size& points);
+    /// it, remembering the previous view for `popView`. `framebufferPixels` (when known) is the
+    /// framebuffer's size, for a viewport reaching beyond it: geometry is cut to what has pixels.
+    void pushView(uint32_t framebuffer, const Rect& viewportPixels, const Size& points,
+                  const Size& framebufferPixels = {});
     void popView();
     /// Replaces the current view without pushing.
-    void setView(uint32_t framebuffer, const Rect& viewportPixels, const Size& points);
+    void setView(uint32_t framebuffer, const Rect& viewportPixels, const Size& points,
+                 const Size& framebufferPixels = {});
     [[nodiscard]] uint32_t getFramebuffer() const { return m_view.framebuffer; }
     [[nodiscard]] const Rect& getViewport() const { return m_view.viewport; }
     /// Sets the GL viewport only (the projection stays): for effects that squeeze the view.
@@ -127,6 +131,11 @@ public:
     /// its own) and returns what `resumeStencil` needs to switch it back.
     [[nodiscard]] int suspendStencil();
     void resumeStencil(int token);
+    /// `framebuffer` has no stencil buffer attached except while clipping draws into it: the
+    /// renderer attaches `stencilRenderbuffer` at the first clipping level and takes it off after
+    /// the last (a software GL fills much faster with colour alone). `forget…` before deleting it.
+    void setStencilOnDemand(uint32_t framebuffer, uint32_t stencilRenderbuffer);
+    void forgetStencilOnDemand(uint32_t framebuffer);
 
     /// Draws vertices at once with `program` (already linked), `mvp` set on "u_mvpMatrix" (and
     /// "u_projection"), `texture` on unit 0, and `blend`. `mode` is a GL primitive (4 triangles,
@@ -158,6 +167,13 @@ private:
         Rect viewport;
         Size points;
         Mat4 projection;
+        Size framebufferPixels; // zero when not known
+    };
+    // A run of one command's vertices in the round.
+    struct BatchPiece {
+        RenderQueue::Kind kind;
+        uint32_t vertexStart, vertexCount;
+        uint32_t indexStart, indexCount; // triangles only
     };
     struct StencilLevel {
         uint32_t bit = 0;
@@ -166,18 +182,16 @@ private:
 
     void runQueue(uint32_t queueIndex);
     void flushBatch();
-    [[nodiscard]] size_t batchVertexCount() const;
-    void appendQuads(uint32_t start, uint32_t count);
-    void assembleBatch();
-    /// Converts vertices into the layout GL reads (`m_wideTexCoords` picks it) appended to `out`.
-    void packVertices(const Vertex* vertices, size_t count, std::vector<uint8_t>& out) const;
-    void uploadRoundVertices();
+    /// Writes the batch's triangles, cut to the view, into `m_batchBytes`; returns the vertex count.
+    size_t packBatch();
     void bindBuffer(uint32_t target, uint32_t name);
-    /// Fills a stream buffer from its start, growing it when `bytes` do not fit.
-    void uploadStream(uint32_t target, uint32_t name, size_t& capacity, const void* data, size_t bytes);
-    /// Points the attributes at `offset` bytes into `buffer` in the current layout.
-    void pointAttributes(uint32_t buffer, size_t offset);
-    static const std::vector<uint16_t>& quadIndices();
+    /// Copies `m_batchBytes` into the stream buffer; returns the first vertex (of `stride` bytes).
+    size_t streamVertices(size_t stride);
+    /// Points the attributes into the stream buffer in the narrow or wide layout.
+    void pointAttributes(bool wide);
+    void updateClipRect(const Rect& viewportPixels);
+    void attachLateStencil();
+    void detachLateStencil();
     void applyView();
     void applyStencilContentFunc();
     void ensureGL();
@@ -192,36 +206,28 @@ private:
     RenderQueue::Round m_round;
 
     // The batch being built while running.
-    uint32_t m_batchCount = 0;
-    bool m_batchDirect = false; // the batch is m_directCount queue vertices from m_directStart
-    uint32_t m_directStart = 0;
-    uint32_t m_directCount = 0;
+    std::vector<BatchPiece> m_batchPieces;
+    size_t m_batchVertexCount = 0; // queue vertices in it
     uint32_t m_batchTexture = 0;
     const ProgramState* m_batchState = nullptr;
     BlendFactors m_batchBlend;
-    std::vector<Vertex> m_batchVertices;
-    std::vector<uint16_t> m_batchIndices;
+    bool m_batchWide = false; // texture coordinates outside [0, 1]: floats
+    std::vector<uint8_t> m_batchBytes;
+    Rect m_clipPoints{-1e30f, -1e30f, 2e30f, 2e30f}; // what of the view has pixels
 
     // GL state as last set.
     bool m_glReady = false;
-    // Buffers: this round's vertices (uploaded once per `render`), the vertices and indices of
-    // batches assembled out of order, and the shared quad indices (uploaded once).
-    uint32_t m_roundBuffer = 0;
-    uint32_t m_batchBuffer = 0;
-    uint32_t m_batchIndexBuffer = 0;
-    uint32_t m_quadIndexBuffer = 0;
-    size_t m_roundCapacity = 0;
-    size_t m_batchCapacity = 0;
-    size_t m_batchIndexCapacity = 0;
-    std::vector<uint8_t> m_roundBytes;
-    std::vector<uint8_t> m_batchBytes;
-    bool m_wideTexCoords = false; // this round has texture coordinates outside [0, 1]: floats
-    uint32_t m_arrayBuffer = 0;   // bound, as far as we know
+    // The vertex stream: batches are written one after another into one buffer.
+    uint32_t m_streamBuffer = 0;
+    size_t m_streamCapacity = 0;
+    size_t m_streamOffset = 0;
+    uint32_t m_arrayBuffer = 0; // bound, as far as we know
     uint32_t m_elementBuffer = 0;
     bool m_attributesKnown = false;
-    uint32_t m_attributeBuffer = 0;
-    size_t m_attributeOffset = 0;
     bool m_attributesWide = false;
+    // Framebuffers whose stencil buffer is attached only while clipping, and the one it is on now.
+    std::vector<std::pair<uint32_t, uint32_t>> m_lateStencil;
+    uint32_t m_stencilAttachedTo = 0;
     View m_view;
     std::vector<View> m_viewStack;
     uint64_t m_projectionSerial = 1;
