@@ -6,6 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/ColorLayer.h"
+#include "engine/scene/GradientLayer.h"
 #include "engine/scene/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +244,63 @@ TEST_F(RendererTest, BatchesNeighboursWithTheSameStateAndCountsDrawCalls) {
         EXPECT_EQ(stats.drawCalls, c.drawCalls) << c.name;
         EXPECT_EQ(stats.vertices, c.textures.size() * 4) << c.name;
     }
+}
+
+// A picture whose every texel differs, so a wrong texture coordinate after cutting shows; filtered,
+// so rounding at a texel's edge does not jump to the neighbour.
+Texture* rampTexture() {
+    constexpr int kSize = 16;
+    std::vector<uint8_t> px(size_t(kSize) * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            uint8_t* p = &px[(size_t(y) * kSize + x) * 4];
+            p[0] = uint8_t(x * 16), p[1] = uint8_t(y * 16), p[2] = uint8_t(255 - x * 8), p[3] = 255;
+        }
+    Image* image = Image::create();
+    EXPECT_TRUE(image->initWithRawData(px, kSize, kSize, true));
+    Texture* texture = Texture::create();
+    texture->setAntiAliasTexParameters();
+    EXPECT_TRUE(texture->initWithImage(*image));
+    return texture;
+}
+
+TEST_F(RendererTest, GeometryReachingOutsideTheFrameShowsTheSameInside) {
+    // The same 32-point scene drawn whole into a 64-pixel frame and reaching out over every edge
+    // of a 16-pixel one: what the small frame shows must match the big one's pixels, whether the
+    // geometry was cut as a rectangle (plain, flipped and gradient quads) or as triangles
+    // (a rotated sprite, a repeating picture's wide coordinates).
+    const auto scene = [](float offset) {
+        Node* root = Node::create();
+        Node* content = Node::create();
+        content->setPosition(offset, offset);
+        root->addChild(content);
+        GradientLayer* gradient = GradientLayer::create({255, 0, 0, 255}, {0, 0, 255, 255}, {1.f, 1.f});
+        gradient->setContentSize({32.f, 12.f});
+        content->addChild(gradient);
+        Sprite* plain = spriteAt(rampTexture(), 0.f, 12.f, 20.f, 20.f);
+        content->addChild(plain);
+        Sprite* flipped = spriteAt(rampTexture(), 20.f, 12.f, 12.f, 20.f);
+        flipped->setFlippedX(true);
+        content->addChild(flipped);
+        Sprite* turned = spriteAt(rampTexture(), 16.f, 16.f, 16.f, 16.f);
+        turned->setAnchorPoint({0.5f, 0.5f});
+        turned->setRotation(30.f);
+        content->addChild(turned);
+        return root;
+    };
+    Image* whole = test::renderNode(*scene(16.f), 64, 64);
+    ASSERT_NE(whole, nullptr);
+    Image* cut = test::renderNode(*scene(-8.f), 16, 16);
+    ASSERT_NE(cut, nullptr);
+    int differing = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const RgbaColor want = pixelAt(*whole, x + 24, y + 24), got = pixelAt(*cut, x, y);
+            if (!near(got, want, 3) && differing++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << str(got) << " want " << str(want);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(pixelAt(*cut, 0, 0).a, 0) << "the gradient reaches the corner";
 }
 
 TEST_F(RendererTest, OrdersByGlobalZThenSceneOrder) {
