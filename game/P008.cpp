@@ -255,8 +255,8 @@ void P008::buildMapDrag() {
         event->point.x = std::clamp(event->point.x, kMinMapX, kMaxMapX);
         event->point.y = m_map->getPositionY();
         if (event->point.x < kMinMapX + kLeftLimitVoiceRange && event->movedSinceLast.x < 0.f &&
-            !ZyUtils::isEffectPlaying(m_leftLimitVoice)) {
-            m_leftLimitVoice = Common::sound.play("Map:006");
+            !Common::sound.isPlaying("Map:006")) {
+            Common::sound.play("Map:006");
         }
         return true;
     });
@@ -690,7 +690,8 @@ void P008::onGiftTouchEnded(eng::Node* node, ZyTouchEvent*) {
         ZySprite* picture = diary->getSubSprite("gift" + threeDigits(n));
         if (picture && picture->isVisible()) store().setIntegerForKey(giftZOrderKey(n), picture->getLocalZOrder());
     }
-    const int number = MUtils::getItemNumber(gift->getName());
+    // "gift" and the number.
+    const int number = MUtils::getItemNumber(gift->getName().substr(std::min<size_t>(4, gift->getName().size())));
     char position[48];
     std::snprintf(position, sizeof position, "{%d,%d}", int(std::lround(gift->getPositionX())),
                   int(std::lround(gift->getPositionY())));
@@ -799,7 +800,7 @@ bool P008::onPhotoScrollTouchAble(eng::Node*, ZyTouchEvent* event) {
     ZyLayerJson* album = m_album.get();
     ZyScrollLayer* scroll = album ? album->getSubScrollLayer("scrollView") : nullptr;
     if (!scroll || !scroll->isEnabled() || !event || !event->touch) return false;
-    const eng::Rect view = scroll->getParent()->getNodeToWorldTransform().apply(scroll->getBoundingBox());
+    const eng::Rect view = scroll->getParent()->getNodeToWorldTransform().apply(scroll->getScrollRect());
     return view.containsPoint(event->touch->getLocation());
 }
 

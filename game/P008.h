@@ -92,6 +92,10 @@ public:
 
     // State, for the map's own checks and tests ----------------------------------------------
     [[nodiscard]] static float getLastMapPosX() { return s_lastMapPosX; }
+    /// Where the map opens on a later visit in the run (the map itself writes it when left).
+    static void setLastMapPosX(float x) { s_lastMapPosX = x; }
+    /// Whether the next map of the run opens with the pan across the town.
+    static void setFirstVisit(bool first) { s_firstVisit = first; }
     [[nodiscard]] ZySprite* getPlace(int index) const;
     [[nodiscard]] ZySprite* getGirlBubble() const { return m_girlBubble; }
     [[nodiscard]] ZySprite* getBoyBubble() const { return m_boyBubble; }
@@ -138,7 +142,6 @@ private:
     int m_leavingTo = 0;
     int m_giftTopZOrder = 0;
     std::array<int, 2> m_lastBubble{{0, 0}}; // Mira's, Kevin's
-    int m_leftLimitVoice = -1;               // the effect id of "Map:006"
     ZyLayerJson* m_map = nullptr;            // the scene layout
     eng::Node* m_girlLayer = nullptr;        // a child, taken from the map
     ZySkeletonAnimation* m_girl = nullptr;   // in the girl layer

@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "framework/layout/ZyLayerJson.h"
+#include "framework/layout/ZyLayerJsonPreload.h"
 #include "framework/layout/ZySkeletonAnimation.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/nodes/ZySprite.h"
@@ -21,6 +22,7 @@
 #include "framework/utils/ZyUtils.h"
 #include "framework/widgets/NxToolbar.h"
 #include "game/MUtils.h"
+#include "game/P008.h"
 #include "game/P009.h"
 #include "game/PhasePlaceholder.h"
 #include "platform/PlatformSide.h"
@@ -29,10 +31,26 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cstdlib>
 #include <string>
 
 namespace {
+
+// The map, whether the real one or its stand-in.
+bool isMapPage(eng::Node* node) {
+    auto* phase = dynamic_cast<PBase*>(node);
+    return phase && phase->getGameNumber() == GameNumberMap;
+}
+
+// The map's layout and skeletons are read by the preloader's workers on the real clock, which the
+// virtual one would outrun into the loading scene's time-out: a frame waits a little for them.
+void waitForPreloads() {
+    if (ZyLayerJsonPreload::getInstance()->getTaskCount() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
 
 constexpr int kActionTemporaryFolder = 40;
 const eng::Vec2 kAnywhere{384.f, 600.f};
@@ -95,10 +113,11 @@ protected:
     /// Steps until the map's page is the shown scene; false when it never comes.
     bool reachesMap(float seconds = 10.f) {
         for (int frame = 0; frame < int(60 * seconds); ++frame) {
+            waitForPreloads();
             m_harness.stepFrames(1);
             eng::Scene* scene = eng::Stage::getInstance().getRunningScene();
             if (scene && !scene->getChildren().empty() &&
-                dynamic_cast<PhasePlaceholder*>(scene->getChildren().front())) {
+                isMapPage(scene->getChildren().front())) {
                 m_harness.advance(0.5f); // settled, as a player finds it
                 return true;
             }
@@ -194,8 +213,18 @@ TEST_F(P009Test, FirstViewingPlayedToTheEndGrantsTheFirstGiftOnce) {
     ASSERT_TRUE(reachesMap());
     EXPECT_EQ(MUtils::giftGradeInfo, "1");
     EXPECT_TRUE(MUtils::haveNewGift);
-    EXPECT_TRUE(MUtils::newGiftPending);
     EXPECT_FALSE(storyUnseen());
+    // The map took the news (its reward box flew into the diary), and the diary's box stands by
+    // with the bear of level 1.
+    EXPECT_FALSE(MUtils::newGiftPending);
+    auto* map = dynamic_cast<P008*>(eng::Stage::getInstance().getRunningScene()->getChildren().front());
+    ASSERT_NE(map, nullptr);
+    map->showDiary();
+    m_harness.advance(1.f);
+    ASSERT_NE(map->getDiary(), nullptr);
+    ZySkeletonAnimation* giftBox = map->getDiary()->getSubSkeleton("ani_box");
+    EXPECT_EQ(giftBox->getAnimationName(), "aniStandby");
+    EXPECT_EQ(giftBox->getTag(), 1);
 }
 
 // A later viewing: the skip button slides in 3 s after entering and leads to the map, granting

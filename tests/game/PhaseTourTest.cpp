@@ -72,10 +72,9 @@ protected:
             // would outrun them into the loading scene's time-out, and the phase would then be
             // built without its preloaded skeletons. A device's frames wait for no one either,
             // but they are not 60 to a few milliseconds.
-            const auto start = std::chrono::steady_clock::now();
-            while (ZyLayerJsonPreload::getInstance()->getTaskCount() > 0 &&
-                   std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Their results are taken in by the frame, so a frame waits a little, not for all.
+            if (ZyLayerJsonPreload::getInstance()->getTaskCount() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             m_harness.stepFrames(1);
             eng::Scene* scene = eng::Stage::getInstance().getRunningScene();
             if (Loading::s_isLoading || !scene || dynamic_cast<eng::FadeTransition*>(scene)) continue;
