@@ -368,8 +368,10 @@ TEST(Resources, LayoutsNameOnlyLoadableFilesAndTheirOwnNodes) {
         ASSERT_TRUE(info.ok) << info.error;
         std::set<std::string> names;
         // Parts every tool of a kind carries under one name, which the game finds through the tool,
-        // and the picture every speech frame shows its line in.
-        const std::set<std::string> partsOfATool = {"draw", "particle", "new", "text"};
+        // and the picture every speech frame shows its line in; the map's thought bubbles (Mira's
+        // and Kevin's) and the parts of every album row, found through their holder.
+        const std::set<std::string> partsOfATool = {"draw",   "particle", "new",     "text",    "bubble",
+                                                    "layer",  "picture",  "trashCan", "share"};
         // The park stall's colours are named alike in every flower kind's layer.
         auto isStallColour = [](const std::string& n) { return n.rfind("chrysanthemum0", 0) == 0; };
         // Items of a bar are named by their number ("001"), in every bar of the layout.

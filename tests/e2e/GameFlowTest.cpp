@@ -101,7 +101,8 @@ constexpr Rgb kWelcome{143, 217, 184}; // the home page's meadow
 constexpr Rgb kStory{233, 217, 201};   // the hallway floor
 constexpr Rgb kSpa{255, 248, 240};     // the spa's cream page bar
 constexpr Rgb kCoffee{226, 180, 140};  // the café's wooden floor
-constexpr Rgb kMap{246, 246, 228};
+constexpr Rgb kPark{211, 239, 198};    // the plaza's lawn
+constexpr Rgb kMap{158, 217, 178};     // the town's lower meadow
 constexpr Rgb kBlack{0, 0, 0};
 
 eng::Image* shot(const sdtest::TempFolder& folder, const std::string& name) {
@@ -144,11 +145,17 @@ TEST(GameFlowTest, FromLaunchThroughTheSplashTheWelcomeAndTwoPhaseChanges) {
                                      "10.5s screenshot story\n"
                                      "13.5s tap 680 1290\n" // its skip button, 3 s after it came: the map
                                      "18s screenshot map\n"
-                                     "18.5s tap 384 680\n" // the spa's row
-                                     "23s screenshot spa\n"
-                                     "23.2s key back\n" // the spa's back button: the map
-                                     "27.5s screenshot map-again\n"
-                                     "28s quit\n");
+                                     // The first visit's pan across the town ends by 22.5 s; a
+                                     // drag along the meadow brings the spa into view.
+                                     "24s down 0 740 250\n"
+                                     "+0.05s move 0 500 250\n"
+                                     "+0.05s move 0 260 250\n"
+                                     "+0.05s up 0 40 250\n"
+                                     "25s tap 480 800\n" // the spa
+                                     "30s screenshot spa\n"
+                                     "30.2s key back\n" // the spa's back button: the map
+                                     "34.5s screenshot map-again\n"
+                                     "35s quit\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(problems(run.err), "");
 
@@ -203,7 +210,8 @@ TEST(GameFlowTest, BackKeyDuringLoadingDoesNothingAndOnTheWelcomePageAsksToLeave
                                      "6.5s key back\n"      // loading: ignored
                                      "13.5s tap 680 1290\n" // the story's skip button: the map
                                      "18s screenshot map\n"
-                                     "18.5s tap 384 200\n" // home
+                                     "18.4s answer Y\n"
+                                     "18.5s tap 60 1303\n" // home, asked first: yes
                                      "23.5s answer N\n"
                                      "23.6s key back\n" // asks, the answer is no
                                      "24s screenshot still-home\n"
@@ -263,7 +271,7 @@ TEST(GameFlowTest, HomeScriptFromTheTitleToTheStoryTheMapAndARisingMeter) {
     EXPECT_EQ(problems(run.err), "");
     const char* names[] = {"home-01-title-in", "home-02-ready",        "home-03-play",
                            "home-04-loading",  "home-05-story",        "home-06-map",
-                           "home-07-coffee",   "home-08-heart-flying", "home-09-love-risen"};
+                           "home-07-park",     "home-08-heart-flying", "home-09-love-risen"};
     for (const char* name : names)
         ASSERT_NE(shot(folder, name), nullptr) << name;
     eng::Image* titleIn = shot(folder, "home-01-title-in");
@@ -275,12 +283,13 @@ TEST(GameFlowTest, HomeScriptFromTheTitleToTheStoryTheMapAndARisingMeter) {
     EXPECT_GT(changedIn(ready, shot(folder, "home-03-play"), 130, 500, 250, 560), 500);
     EXPECT_TRUE(corner(shot(folder, "home-05-story"), kStory));
     EXPECT_TRUE(corner(shot(folder, "home-06-map"), kMap));
-    EXPECT_TRUE(corner(shot(folder, "home-07-coffee"), kCoffee));
-    // The love meter's left bar (top of the screen, right of the girl) fills after the heart lands.
-    eng::Image* before = shot(folder, "home-07-coffee");
+    EXPECT_TRUE(corner(shot(folder, "home-07-park"), kPark));
+    // The love meter's bars (top of the screen, between the girl and the boy) grow and their
+    // riders move after the heart lands.
+    eng::Image* before = shot(folder, "home-07-park");
     eng::Image* after = shot(folder, "home-09-love-risen");
-    EXPECT_GT(changedIn(before, after, 100, 32, 130, 48), 150);
-    EXPECT_EQ(occurrences(run.platformLog, "recCoffee"), 1) << "entering the coffee shop reported 0 once";
+    EXPECT_GT(changedIn(before, after, 60, 20, 330, 60), 500);
+    EXPECT_EQ(occurrences(run.platformLog, "recOuting"), 1) << "entering the park reported 0 once";
 }
 
 } // namespace

@@ -109,19 +109,37 @@ TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
         }
         EXPECT_TRUE(varied) << path;
     }
-    // Every page of the play-through was reached, also the map after the trip to the background.
-    EXPECT_EQ(shots.size(), 9u) << run.out;
-    EXPECT_NE(run.out.find("07-map-again.png"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("08-dressup.png"), std::string::npos) << run.out;
-    // The script goes home from the map at 74 s; the back key on the home page at 79.1 s asked the
-    // platform side whether to leave, the script said yes, and the platform's answer ended the run
-    // on the next frames, well before the script's last line at 81 s.
+    // Every page of the play-through was reached: the story, the map, the album and the diary,
+    // and every place of the town, each entered once and left for the map again.
+    EXPECT_EQ(shots.size(), 18u) << run.out;
+    for (const char* page : {"08-map-dressed.png", "09-album.png", "11-diary-gift.png", "18-park.png", "19-home.png"})
+        EXPECT_NE(run.out.find(page), std::string::npos) << page << "\n" << run.out;
+    const std::string platformLog = sdtest::TempFolder::read(folder / "data/platform.log");
+    for (const char* visit : {"recStory,0", "recDressUp,0", "recSpa,0", "recMakeUp,0", "recMovieHouse,0",
+                              "recCoffee,0", "recOuting,0"}) {
+        size_t count = 0;
+        for (size_t at = platformLog.find(visit); at != std::string::npos; at = platformLog.find(visit, at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << visit;
+    }
+    // The photo of the dress-up was kept in the album (and shown there), and the story's gift was
+    // taken out of its box in the diary: none waits any more.
+    const std::string settings = sdtest::TempFolder::read(folder / "data/settings.xml");
+    EXPECT_NE(settings.find("<string key=\"giftGrade\"/>"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("<bool key=\"story\">false</bool>"), std::string::npos) << settings;
+    int photos = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "data/tmp"))
+        photos += entry.path().filename().string().rfind("SweetDays2", 0) == 0;
+    EXPECT_EQ(photos, 1);
+    // The script goes home from the map at 136.6 s; the back key on the home page at 142.1 s
+    // asked the platform side whether to leave, the script said yes, and the platform's answer
+    // ended the run on the next frames, well before the script's last line at 144 s.
     const auto finished = linesStartingWith(run.out, "sweetdays: finished after ");
     ASSERT_EQ(finished.size(), 1u) << run.out;
     const long frames = std::stol(finished[0]);
-    EXPECT_GT(frames, 4746) << run.out;
-    EXPECT_LT(frames, 4760) << run.out;
-    EXPECT_NE(sdtest::TempFolder::read(folder / "data/platform.log").find("quitRequest"), std::string::npos);
+    EXPECT_GT(frames, 8526) << run.out;
+    EXPECT_LT(frames, 8540) << run.out;
+    EXPECT_NE(platformLog.find("quitRequest"), std::string::npos);
 }
 
 TEST(HeadlessRunTest, SameScriptAndSeedGiveTheSamePictures) {
@@ -223,17 +241,18 @@ TEST(HeadlessRunTest, DressUpScriptDressesHerAndTheMapShowsTheOutfit) {
     }
     EXPECT_EQ(photos, 1);
 
-    // On the map she stands in the bottom-right corner in the mint dress (picture 3) of the photo.
+    // On the map she stands in front at the left in the mint dress (picture 3) of the photo: her
+    // skirt fills this part of the half-size screenshot.
     eng::Image* map = eng::Image::create();
     ASSERT_TRUE(map->initWithImageFile(folder / "shots/10-map.png"));
     int mint = 0;
-    for (int y = 600; y < 660; ++y) {
-        for (int x = 330; x < 375; ++x) {
+    for (int y = 545; y < 595; ++y) {
+        for (int x = 65; x < 85; ++x) {
             const eng::RgbaColor c = map->getPixel(x, y);
             mint += std::abs(c.r - 0xA8) < 12 && std::abs(c.g - 0xE6) < 12 && std::abs(c.b - 0xCF) < 12;
         }
     }
-    EXPECT_GT(mint, 200) << "the dress of the photo is on the map";
+    EXPECT_GT(mint, 600) << "the dress of the photo is on the map";
 }
 
 // The park played from its own start: a hot spot, a bouquet of our own colours Kevin hands to Mira,
@@ -333,6 +352,30 @@ TEST(HeadlessRunTest, SpaScriptUsesEveryPageAndKeepsThePhoto) {
     // Roses on her head.
     EXPECT_GT(countIn(shot("spa-flowers"), 60, 160, 330, 240, rose), 1000);
     EXPECT_EQ(countIn(shot("spa-cream"), 60, 160, 330, 240, rose), 0);
+}
+
+// The map from its own start: the pan, a drag, a thought, the diary with its bear moved on the
+// page (kept in the settings), the album, and the spa reached from its place.
+TEST(HeadlessRunTest, MapScriptMovesAGiftAndGoesToTheSpa) {
+    sdtest::TempFolder folder;
+    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/map.txt",
+                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
+                                        "--seed", "3", "--phase", "8"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
+    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 9u) << run.out;
+    const std::string settings = sdtest::TempFolder::read(folder / "data/settings.xml");
+    EXPECT_NE(settings.find("<string key=\"gift001Pos\">{206,400}</string>"), std::string::npos) << settings;
+    EXPECT_NE(sdtest::TempFolder::read(folder / "data/platform.log").find("recSpa,0"), std::string::npos);
+
+    // The spa's cream page bar is up at the end; the town's meadow before it.
+    eng::Image* spa = eng::Image::create();
+    ASSERT_TRUE(spa->initWithImageFile(folder / "shots/map-09-spa.png"));
+    const eng::RgbaColor bar = spa->getPixel(spa->getWidth() - 4, spa->getHeight() - 4);
+    EXPECT_EQ(bar, eng::RgbaColor(255, 248, 240, 255));
+    eng::Image* town = eng::Image::create();
+    ASSERT_TRUE(town->initWithImageFile(folder / "shots/map-03-spa-and-salon.png"));
+    EXPECT_EQ(town->getPixel(town->getWidth() - 4, town->getHeight() - 4), eng::RgbaColor(158, 217, 178, 255));
 }
 
 // The story watched for the first time from its own start: every line tapped on, two taps in one

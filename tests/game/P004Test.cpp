@@ -13,7 +13,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "framework/layout/ZyLayerJson.h"
-#include "framework/layout/ZyLayerJsonPreload.h"
 #include "framework/layout/ZySkeletonAnimation.h"
 #include "framework/nodes/ZyButton.h"
 #include "framework/nodes/ZySprite.h"
@@ -30,9 +29,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -43,13 +39,6 @@ namespace {
 bool isMapPage(eng::Node* node) {
     auto* phase = dynamic_cast<PBase*>(node);
     return phase && phase->getGameNumber() == GameNumberMap;
-}
-
-// The map's layout and skeletons are read by the preloader's workers on the real clock, which the
-// virtual one would outrun into the loading scene's time-out: a frame waits a little for them.
-void waitForPreloads() {
-    if (ZyLayerJsonPreload::getInstance()->getTaskCount() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 constexpr int kActionTemporaryFolder = 40;
@@ -142,7 +131,6 @@ protected:
     /// Steps until the map's page is the shown scene; false when it never comes.
     bool reachesMap() {
         for (int frame = 0; frame < 60 * 10; ++frame) {
-            waitForPreloads();
             m_harness.stepFrames(1);
             eng::Scene* scene = eng::Stage::getInstance().getRunningScene();
             if (scene && !scene->getChildren().empty() &&

@@ -169,9 +169,9 @@ protected:
         for (int frame = 0; frame < 60 * 10; ++frame) {
             m_harness.stepFrames(1);
             eng::Scene* scene = eng::Stage::getInstance().getRunningScene();
-            if (scene && !scene->getChildren().empty() &&
-                dynamic_cast<PhasePlaceholder*>(scene->getChildren().front()))
-                return true;
+            if (!scene || scene->getChildren().empty()) continue;
+            auto* map = dynamic_cast<PBase*>(scene->getChildren().front());
+            if (map && map->getGameNumber() == GameNumberMap) return true;
         }
         return false;
     }

@@ -3,8 +3,11 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
+#include "framework/layout/ZyLayerJsonPreload.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace sdtest {
 
@@ -25,6 +28,11 @@ Harness::~Harness() {
 
 void Harness::stepFrames(int frames) {
     for (int i = 0; i < frames; ++i) {
+        // The layout preloader's workers run on the real clock; a frame on a device takes real
+        // time too, so while they have work a frame gives them a moment instead of letting the
+        // virtual clock outrun them into the loading scene's time-out.
+        if (ZyLayerJsonPreload::getInstance()->getTaskCount() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         m_clock.advance(m_dt);
         eng::Stage::getInstance().step(m_dt);
     }

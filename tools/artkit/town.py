@@ -630,12 +630,12 @@ def album_layout():
         top = view_h - (k - 1) * ITEM_STEP
         items.append({"type": "layer", "name": "photo%03d" % k, "size": [view_w, ITEM_STEP - 10],
                       "pos": [2.5, top - ITEM_STEP + 10], "children": [
-                          {"type": "sprite", "name": "frame", "repeat": True, "file": "game/map/album/frame.png",
+                          {"type": "sprite", "name": "frame%03d" % k, "file": "game/map/album/frame.png",
                            "pos": [190, 275]},
                           {"type": "layer", "name": "layer", "repeat": True, "size": [280, 460], "pos": [50, 55],
                            "children": [{"type": "sprite", "name": "picture", "repeat": True,
                                          "file": "game/map/album/picture.png", "pos": [140, 230]}]},
-                          {"type": "sprite", "name": "like", "repeat": True, "file": "game/map/album/like.png", "pos": [470, 440]},
+                          {"type": "sprite", "name": "like%03d" % k, "file": "game/map/album/like.png", "pos": [470, 440]},
                           {"type": "text", "name": "text", "repeat": True, "text": "10", "fontSize": 40, "pos": [540, 440],
                            "center": True, "size": [90, 60], "color": [238, 127, 166], "outline": [122, 78, 99],
                            "outlineSize": 3},
