@@ -620,6 +620,12 @@ void P005::removeCopy(eng::Node* snack) {
     if (!copy) return;
     copy->retain(); // held while it leaves: the snack's reference goes first
     snack->setUserObject(nullptr);
+    if (copy->getActionByTag(kTagFly)) {
+        // Taken away on its way to a mouth: the eating it started ends here.
+        --m_inFlight;
+        if (ZySkeletonAnimation* eater = seatSkeleton(seatOf(snack->getName())))
+            eater->playAnimation("aniSit", true, 0);
+    }
     if (ZyBase* base = ZyBase::convertToZyBase(copy)) base->followNode(nullptr);
     copy->stopAllActions();
     copy->removeFromParent();
@@ -655,7 +661,7 @@ void P005::feed(ZySprite* snack, bool tapped) {
     ZySkeletonAnimation* eater = seatSkeleton(seat);
     const int serving = m_servings;
     ++m_inFlight;
-    copy->runAction(eng::Sequence::create(
+    auto* flight = eng::Sequence::create(
         eng::MoveTo::create(kFlySeconds, mouthCentre), eng::Call::create([voice, eater, popcorn]() {
             Common::sound.play(voice);
             if (eater) {
@@ -666,7 +672,9 @@ void P005::feed(ZySprite* snack, bool tapped) {
         eng::Call::create([this, snack, copy, serving, eater]() {
             if (eater) eater->playAnimation("aniSit", true, 0);
             finishEating(snack, copy, serving);
-        })));
+        }));
+    flight->setTag(kTagFly);
+    copy->runAction(flight);
 }
 
 void P005::finishEating(ZySprite* snack, eng::Node* copy, int serving) {

@@ -41,6 +41,7 @@ public:
     static constexpr int kTagBoxHint = 5101;
     static constexpr int kTagCounterHint = 5102;
     static constexpr int kTagFingerMove = 5103;
+    static constexpr int kTagFly = 5104;
 
     /// One reward of a visit: what it may still add before its cap.
     struct LoveCounter {

@@ -155,21 +155,45 @@ def hall():
 
 
 def ledge():
-    """The snack ledge in front of the couple: a plush front with two cup holders on the armrest."""
+    """The snack ledge in front of the couple: a peach top with two cup holders at the shared
+    armrest, a tufted plush front with a butter trim, and the aisle's carpet with its lights."""
     W, H = 768, LEDGE_TOP + 10
     top = 10
-    b = ['<path d="M0,%d L768,%d L768,%d L0,%d Z" fill="%s" %s/>' % (top, top, top + 46, top + 46, PEACH, st(4)),
-         '<rect x="-4" y="%d" width="776" height="%d" fill="%s" %s/>' % (top + 46, H - top - 40, "#D9668D", st(4)),
-         '<path d="M0,%d L768,%d" stroke="#fff" stroke-width="6" opacity="0.35"/>' % (top + 20, top + 20)]
-    for k in range(9):
-        x = 42 + k * 86
-        b.append('<circle cx="%d" cy="%d" r="7" fill="%s" %s/>' % (x, top + 120, BUTTER, st(2)))
-    b.append('<path d="M0,%d C200,%d 568,%d 768,%d" fill="none" stroke="%s" stroke-width="5" opacity="0.6"/>'
-             % (top + 190, top + 170, top + 170, top + 190, ROSE_SHADE))
+    front = top + 46
+    carpet = H - 96
+    b = ['<path d="M0,%d L768,%d L768,%d L0,%d Z" fill="%s" %s/>' % (top, top, front, front, PEACH, st(4)),
+         '<path d="M0,%d L768,%d" stroke="#fff" stroke-width="6" opacity="0.35"/>' % (top + 20, top + 20),
+         '<rect x="-4" y="%d" width="776" height="%d" fill="%s" %s/>' % (front, carpet - front, "#D9668D", st(4))]
+    # Tufting: a diamond grid of seams with a button at every crossing.
+    seams = []
+    for k in range(-4, 12):
+        x = k * 96
+        seams.append('M%d,%d L%d,%d' % (x, front + 10, x + 196, carpet - 10))
+        seams.append('M%d,%d L%d,%d' % (x + 196, front + 10, x, carpet - 10))
+    b.append('<clipPath id="tuft"><rect x="0" y="%d" width="768" height="%d"/></clipPath>' % (front + 10, carpet - front - 20))
+    b.append('<g clip-path="url(#tuft)"><path d="%s" stroke="%s" stroke-width="3" opacity="0.55" fill="none"/></g>'
+             % (" ".join(seams), ROSE_SHADE))
+    rows = (front + 10, front + 10 + (carpet - front - 20) / 2, carpet - 10)
+    for r, y in enumerate(rows[1:2]):
+        for k in range(-1, 9):
+            x = k * 96 + 98
+            b.append('<circle cx="%d" cy="%d" r="6" fill="%s" %s/>' % (x, y, "#F29AB8", st(2)))
+    b.append('<rect x="-4" y="%d" width="776" height="12" fill="%s" %s/>' % (front, BUTTER, st(2.5)))
+    b.append('<rect x="-4" y="%d" width="776" height="12" fill="%s" %s/>' % (carpet - 12, BUTTER, st(2.5)))
+    # The aisle's carpet with a row of little floor lights.
+    b.append('<rect x="-4" y="%d" width="776" height="%d" fill="%s" %s/>' % (carpet, H - carpet + 4, "#6B4E7A", st(4)))
+    b.append('<path d="M0,%d L768,%d" stroke="%s" stroke-width="4" stroke-dasharray="18 14" opacity="0.7"/>'
+             % (carpet + 30, carpet + 30, "#8E749F"))
+    for k in range(7):
+        x = 54 + k * 110
+        b.append('<ellipse cx="%d" cy="%d" rx="22" ry="9" fill="%s" opacity="0.35"/>' % (x, carpet + 58, BUTTER))
+        b.append('<ellipse cx="%d" cy="%d" rx="8" ry="4" fill="%s" %s/>' % (x, carpet + 58, BUTTER, st(2)))
     # Cup holders at the shared armrest, under the two drinks.
     for x in (SNACKS["001"]["drink"][0], SNACKS["002"]["drink"][0]):
         b.append('<ellipse cx="%d" cy="%d" rx="54" ry="16" fill="%s" %s/>' % (x, top + 22, "#B9507A", st(3)))
-    b.append(heart(384, top + 260, 34, ROSE, PLUM, 3))
+    # A seat plate with a heart in the middle of the row.
+    b.append('<rect x="344" y="%d" width="80" height="44" rx="14" fill="%s" %s/>' % (front + 40, CREAM, st(3)))
+    b.append(heart(384, front + 63, 13, ROSE, PLUM, 2.5))
     return svg(W, H, "".join(b))
 
 
