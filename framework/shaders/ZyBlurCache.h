@@ -19,8 +19,9 @@ class Texture;
 /// per axis) and kept until the picture, the part of it shown or the blur's settings change.
 ///
 /// Radii of `kReducedFromRadius` texels and more are worked out at half resolution and widened
-/// back when shown: such a blur hides the halving, and it costs a quarter of the fill. The copy is
-/// premultiplied, bottom row first (as render textures are). Main thread only.
+/// back when shown: such a blur hides the halving, and it costs a quarter of the fill. Each pass
+/// reads neighbouring texels in pairs with one filtered read. The copy is premultiplied, bottom row first (as render textures
+/// are). Main thread only.
 class ZyBlurCache final {
 public:
     static constexpr float kReducedFromRadius = 4.f;
