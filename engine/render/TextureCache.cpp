@@ -118,6 +118,7 @@ void TextureCache::workerLoop() {
             request = std::move(m_requests.front());
             m_requests.pop_front();
             generation = m_generation;
+            m_workerDecoding = true;
         }
         Image* image = nullptr;
         if (!request.fullPath.empty()) {
@@ -144,6 +145,8 @@ void TextureCache::workerLoop() {
             }
             finishAsync(id, full, image);
         });
+        std::lock_guard lock(m_mutex);
+        m_workerDecoding = false;
     }
 }
 
@@ -187,6 +190,11 @@ void TextureCache::unbindImageAsync(const std::string& path) {
 void TextureCache::unbindAllImageAsync() {
     for (auto& [id, pending] : m_pending)
         pending.cancelled = true;
+}
+
+size_t TextureCache::getDecodingCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests.size() + (m_workerDecoding ? 1 : 0);
 }
 
 size_t TextureCache::getPendingAsyncCount() const {

@@ -44,6 +44,9 @@ public:
     void unbindAllImageAsync();
     /// Requests not yet called back.
     [[nodiscard]] size_t getPendingAsyncCount() const;
+    /// Background requests the worker has not decoded yet; those counted by
+    /// `getPendingAsyncCount` but not here wait only for the next frame. Any thread.
+    [[nodiscard]] size_t getDecodingCount() const;
 
     [[nodiscard]] Texture* getTextureForKey(const std::string& keyOrPath) const;
     void removeTexture(Texture* texture);
@@ -82,8 +85,9 @@ private:
     std::unordered_map<uint64_t, Pending> m_pending; // main thread only
     uint64_t m_nextRequestId = 1;
     std::thread m_worker;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
+    bool m_workerDecoding = false; // under m_mutex
     std::deque<Request> m_requests;
     bool m_stopWorker = false;
     uint64_t m_generation = 0; // bumped by shutdown so late results are ignored

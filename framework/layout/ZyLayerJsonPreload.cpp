@@ -260,6 +260,7 @@ void ZyLayerJsonPreload::runInBackground(std::function<void()> job) {
 
 void ZyLayerJsonPreload::queueRequest(std::unique_ptr<PreloadRequest> request, bool newJob) {
     if (newJob) m_taskCount.fetch_add(1);
+    m_workerJobs.fetch_add(1);
     {
         std::lock_guard lock(m_requestMutex);
         m_requests.push_back(std::move(request));
@@ -278,6 +279,7 @@ void ZyLayerJsonPreload::workerLoop() {
             m_requests.pop_front();
         }
         process(std::move(request));
+        m_workerJobs.fetch_sub(1);
     }
 }
 

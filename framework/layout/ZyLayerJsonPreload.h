@@ -63,6 +63,10 @@ public:
                            ZyPreloadCallback callback);
     /// Jobs queued or being processed and not yet reported.
     [[nodiscard]] int getTaskCount() const { return m_taskCount.load(); }
+    /// Requests queued for or running on the worker threads. A job can be counted by
+    /// `getTaskCount` while it waits for the main thread (its pictures, its report); this one
+    /// counts only what the workers still have to do, so it falls to 0 without frames.
+    [[nodiscard]] int getWorkerJobCount() const { return m_workerJobs.load(); }
 
     /// Runs a job of the skeleton data cache on one of the workers.
     void runInBackground(std::function<void()> job) override;
@@ -94,6 +98,7 @@ private:
     std::vector<std::thread> m_workers;
 
     std::atomic<int> m_taskCount{0};
+    std::atomic<int> m_workerJobs{0};
     // Main thread only.
     bool m_loadingPictures = false;
     size_t m_loadedPictures = 0;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,22 +65,21 @@ protected:
         eng::SettingsStore::getInstance().setFilePath(m_oldSettings);
     }
 
+    /// A frame of the harness, which waits for the preloader's workers and the picture decoder.
+    void stepFrame() { m_harness.stepFrames(1); }
+
     /// Goes to the phase through the loading scene; true once it is the shown scene.
     bool visit(int number) {
         Loading::gotoScene(static_cast<GameNumber>(number), nullptr);
         for (int frame = 0; frame < 60 * 20; ++frame) {
-            // The preloader's workers run on the real clock; on a busy machine the virtual one
-            // would outrun them into the loading scene's time-out, and the phase would then be
-            // built without its preloaded skeletons. A device's frames wait for no one either,
-            // but they are not 60 to a few milliseconds.
-            // Their results are taken in by the frame, so a frame waits a little, not for all.
-            if (ZyLayerJsonPreload::getInstance()->getTaskCount() > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            m_harness.stepFrames(1);
+            stepFrame();
             eng::Scene* scene = eng::Stage::getInstance().getRunningScene();
             if (Loading::s_isLoading || !scene || dynamic_cast<eng::FadeTransition*>(scene)) continue;
             if (!scene->getChildren().empty() && !dynamic_cast<Loading*>(scene->getChildren().front())) {
-                m_harness.advance(0.5f); // the phase settles: its late pictures are in
+                // The phase settles: its late pictures are asked for, decoded and uploaded.
+                for (int settle = 0; settle < 30; ++settle) stepFrame();
+                for (int late = 0; late < 60 && eng::TextureCache::getInstance().getPendingAsyncCount() > 0; ++late)
+                    stepFrame();
                 return true;
             }
         }
@@ -102,6 +102,8 @@ TEST_F(PhaseTourTest, CachesHoldTheSameOnEveryRoundOfAllPhases) {
     std::vector<CacheLoad> first;
     for (int round = 0; round < 2; ++round) {
         for (int number = kFirstGameNumber; number <= kLastGameNumber; ++number) {
+            // The same random choices (a recipe, a seat, a bubble) on both rounds.
+            srand48(number);
             ASSERT_TRUE(visit(number)) << "phase " << number << " did not come up";
             const CacheLoad now = load();
             if (round == 0) {
