@@ -2,6 +2,8 @@
 // virtual clock.
 
 #include "HeadlessGL.h"
+#include "LogCapture.h"
+#include "ScopedSearchPath.h"
 #include "TempFolder.h"
 #include "TestHarness.h"
 
@@ -33,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -486,6 +490,17 @@ TEST_F(P007Test, LeavingInTheMiddleReachesTheMap) {
         }
         EXPECT_TRUE(reachesMap());
     }
+}
+
+// A damaged park layout gives no park and a line in the log; the loading scene carries on.
+TEST_F(P007Test, DamagedLayoutGivesNoParkAndALogLine) {
+    std::filesystem::create_directories(m_temp / "game/json");
+    std::ofstream(m_temp / "game/json/03_show007.json") << "{\"Content\": {\"Content\": ";
+    sdtest::ScopedSearchPath damaged(m_temp.path());
+    sdtest::LogCapture log;
+    EXPECT_EQ(P007::create(), nullptr);
+    m_harness.stepFrames(2);
+    EXPECT_TRUE(log.contains({"03_show007.json"}, eng::LogLevel::Warning));
 }
 
 } // namespace
