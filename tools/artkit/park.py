@@ -3,6 +3,7 @@ frames, the flower stall with its kind and colour bars, the bouquet skeletons (f
 and the wrapping paper, one skin per colour), the floating hearts, and the two layouts.
 
     python3 tools/artkit/park.py            # (re)writes the sources under assets/
+    python3 tools/artkit/park.py --out DIR  # writes them under DIR instead (to compare)
 
 Everything it writes is an ordinary source of the cooker; this program owns the folders and
 files listed in OWNED and clears them first, so a colour taken out of the tables disappears from
@@ -659,4 +660,10 @@ def main():
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        set_assets(sys.argv[2])
+        os.makedirs(os.path.join(ASSETS, "layouts"), exist_ok=True)
+    elif len(sys.argv) != 1:
+        print("usage: park.py [--out DIR]", file=sys.stderr)
+        sys.exit(2)
     main()

@@ -319,6 +319,14 @@ class CaptionTest(unittest.TestCase):
                 captions.card_text({}, bad, voices)
 
 
+    def test_a_bare_card_is_the_words_alone(self):
+        desc = {"width": 300, "height": 112, "size": 24}
+        card = captions.card_svg(dict(desc, bare=True), {}, ["Pick any flower", "you like, Mira."])
+        self.assertNotIn("<rect", card)
+        self.assertEqual(card.count("<text"), 2)
+        self.assertIn("<rect", captions.card_svg(desc, {}, ["Pick any flower"]))
+
+
 class IncrementalCookTest(unittest.TestCase):
     """Cooks a tiny asset tree twice with the real tools: the second run redoes only what changed."""
 
@@ -457,6 +465,30 @@ class CoffeeArtTest(unittest.TestCase):
                     there = {os.path.relpath(os.path.join(f, n), kept) for f, _, ns in os.walk(kept) for n in ns}
                     self.assertEqual(there, made, owned)
                     pairs = [(os.path.join(written, r), os.path.join(kept, r)) for r in sorted(made)]
+                else:
+                    pairs = [(written, kept)]
+                for a, b in pairs:
+                    with open(a, "rb") as fa, open(b, "rb") as fb:
+                        self.assertEqual(fa.read(), fb.read(), "%s differs from what the generator writes" % b)
+
+
+class ParkArtTest(unittest.TestCase):
+    """The park's sources under assets/ are what tools/artkit/park.py writes."""
+
+    def test_sources_match_the_generator(self):
+        root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+        sys.path.insert(0, os.path.join(root, "tools", "artkit"))
+        import park  # noqa: E402
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([sys.executable, "-B", os.path.join(root, "tools", "artkit", "park.py"), "--out", out],
+                           check=True, stdout=subprocess.DEVNULL)
+            for owned in park.OWNED:
+                written, kept = os.path.join(out, owned), os.path.join(root, "assets", owned)
+                if os.path.isdir(written):
+                    files = {os.path.relpath(os.path.join(f, n), written) for f, _, ns in os.walk(written) for n in ns}
+                    kept_files = {os.path.relpath(os.path.join(f, n), kept) for f, _, ns in os.walk(kept) for n in ns}
+                    self.assertEqual(kept_files, files, owned)
+                    pairs = [(os.path.join(written, r), os.path.join(kept, r)) for r in files]
                 else:
                     pairs = [(written, kept)]
                 for a, b in pairs:
