@@ -132,7 +132,14 @@ void BM_CinemaFrame(benchmark::State& state) {
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(phase);
     stage.runWithScene(scene);
-    steps(2);
+    // The first frame draws every picture of the hall for the first time (without a preload,
+    // they are read here).
+    const auto first0 = std::chrono::steady_clock::now();
+    stage.step(1.f / 60.f);
+    benchmark::DoNotOptimize(eng::Renderer::getInstance().readPixels(0, 0, 1, 1));
+    state.counters["first_frame_ms"] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - first0).count() * 1e3;
+    steps(1);
     if (!phase->getCounter()) phase->showPopcornDialog();
     steps(60);
     ZyLayerJson* counter = phase->getCounter();

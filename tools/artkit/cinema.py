@@ -550,7 +550,9 @@ def scene_layout():
                  sprite("drink" + seat, SHOW + "/drink/full001.png", s["drink"], visible=False)]
     for seat, name in (("001", "eatArea"), ("002", "eatArea002")):
         mx, my = MOUTHS[seat]
-        kids.append({"type": "layer", "name": name, "pos": [mx - 60, my - 50], "size": [120, 100]})
+        # The mouth and chin: a fed snack comes to rest just under the lips (its centre 55 lower),
+        # so the popcorn and the straw reach the mouth without hiding the face.
+        kids.append({"type": "layer", "name": name, "pos": [mx - 70, my - 130], "size": [140, 150]})
     g0 = (SNACKS["001"]["box"][0] + 40, 470)
     b0 = (SNACKS["002"]["box"][0] - 40, 470)
     kids += [sprite("hand_girl", SHOW + "/scene/hand_girl.png", g0, visible=False),
