@@ -27,8 +27,9 @@ uint32_t RenderQueue::addQuads(float globalZ, uint32_t textureName, const Progra
     if (!quads || count == 0) return 0;
     std::vector<Vertex>& vertices = m_round.vertices;
     auto start = uint32_t(vertices.size());
-    vertices.resize(vertices.size() + count * 4);
-    std::memcpy(static_cast<void*>(&vertices[start]), quads, count * sizeof(Quad));
+    static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "a quad is four vertices in a row");
+    const auto* corners = reinterpret_cast<const Vertex*>(quads);
+    vertices.insert(vertices.end(), corners, corners + count * 4); // copied, not first zeroed
 
     // Neighbours with the same state share one command, which keeps sorting and running cheap.
     CommandList& list = currentList();

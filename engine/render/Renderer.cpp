@@ -257,8 +257,27 @@ template <> GpuVertexWide gpuVertex<GpuVertexWide>(const ClipVertex& v) {
 template <typename Out> class TriangleWriter {
 public:
     TriangleWriter(std::vector<uint8_t>& bytes, const Rect& clip) : m_bytes(bytes) {
-        m_bytes.clear();
+        m_out = reinterpret_cast<Out*>(m_bytes.data());
+        m_room = m_bytes.size() / sizeof(Out);
         m_x0 = clip.getMinX(), m_x1 = clip.getMaxX(), m_y0 = clip.getMinY(), m_y1 = clip.getMaxY();
+    }
+
+    /// Quads taken to be wholly inside with coordinates in [0, 1]: each corner converted once, two
+    /// of them written twice. False when one was not (the caller starts over the careful way).
+    bool insideQuads(const Vertex* v, size_t vertexCount) {
+        reserve(vertexCount / 4 * 6);
+        Out* out = m_out + m_count;
+        int outside = 0;
+        for (size_t q = 0; q + 4 <= vertexCount; q += 4, v += 4, out += 6) {
+            for (int k = 0; k < 4; ++k)
+                outside |= (v[k].x < m_x0) | (v[k].x > m_x1) | (v[k].y < m_y0) | (v[k].y > m_y1) |
+                           (v[k].u < 0.f) | (v[k].u > 1.f) | (v[k].v < 0.f) | (v[k].v > 1.f);
+            const Out bl = gpuVertex<Out>(v[0]), br = gpuVertex<Out>(v[1]), tl = gpuVertex<Out>(v[2]),
+                      tr = gpuVertex<Out>(v[3]);
+            out[0] = bl, out[1] = br, out[2] = tl, out[3] = br, out[4] = tr, out[5] = tl;
+        }
+        m_count += vertexCount / 4 * 6;
+        return outside == 0;
     }
 
     void quads(const Vertex* v, size_t vertexCount) {
@@ -274,6 +293,20 @@ public:
                 triangle(toClip(br), toClip(tr), toClip(tl));
             }
         }
+    }
+
+    /// Quads as their four corners, for drawing with the shared quad indices; the same check as
+    /// `insideQuads`.
+    bool quadCornersInside(const Vertex* v, size_t vertexCount) {
+        vertexCount = vertexCount / 4 * 4;
+        reserve(vertexCount);
+        int outside = 0;
+        for (size_t i = 0; i < vertexCount; ++i) {
+            outside |= (v[i].x < m_x0) | (v[i].x > m_x1) | (v[i].y < m_y0) | (v[i].y > m_y1) | (v[i].u < 0.f) |
+                       (v[i].u > 1.f) | (v[i].v < 0.f) | (v[i].v > 1.f);
+            m_out[m_count++] = gpuVertex<Out>(v[i]);
+        }
+        return outside == 0;
     }
 
     void triangles(const Vertex* v, size_t vertexCount, const uint16_t* indices, size_t indexCount) {
@@ -301,11 +334,12 @@ private:
                (v.y > m_y1 ? kTop : 0);
     }
 
+    // The byte buffer only grows, so a steady frame neither allocates nor clears it.
     void reserve(size_t vertices) {
         if (m_count + vertices <= m_room) return;
-        m_bytes.resize((m_count + vertices) * sizeof(Out));
+        m_bytes.resize(std::max(m_bytes.size() * 2, (m_count + vertices) * sizeof(Out)));
         m_out = reinterpret_cast<Out*>(m_bytes.data());
-        m_room = m_count + vertices;
+        m_room = m_bytes.size() / sizeof(Out);
     }
     template <typename V> void put(const V& v) {
         if (m_count == m_room) reserve(std::max<size_t>(64, m_room)); // cutting made more than planned
@@ -393,15 +427,44 @@ private:
 } // namespace
 
 size_t Renderer::packBatch() {
-    // Texture coordinates outside [0, 1] (repeating pictures) need the wide layout.
+    // Upright rectangles go to GL as triangle pairs, which it fills fastest; a batch of only turned
+    // or skewed quads (particles, say) is drawn with the shared quad indices instead, four vertices
+    // a quad rather than six. Texture coordinates outside [0, 1] (repeating pictures) need the wide
+    // layout, and geometry reaching out of the view is cut first; both are rare, so a batch of
+    // quads is first written taking neither, and written again the careful way when one shows.
+    bool quadsOnly = true, anyUpright = false;
+    for (const BatchPiece& piece : m_batchPieces) {
+        if (piece.kind != RenderQueue::Kind::Quads) {
+            quadsOnly = false;
+            continue;
+        }
+        const Vertex* v = m_round.vertices.data() + piece.vertexStart;
+        for (uint32_t q = 0; q + 4 <= piece.vertexCount && !anyUpright; q += 4) {
+            const Vertex &bl = v[q], &br = v[q + 1], &tl = v[q + 2], &tr = v[q + 3];
+            anyUpright = bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x;
+        }
+    }
     m_batchWide = false;
+    if (quadsOnly) {
+        TriangleWriter<GpuVertex> writer(m_batchBytes, m_clipPoints);
+        bool plain = true;
+        for (const BatchPiece& piece : m_batchPieces) {
+            const Vertex* v = m_round.vertices.data() + piece.vertexStart;
+            plain = anyUpright ? writer.insideQuads(v, piece.vertexCount) : writer.quadCornersInside(v, piece.vertexCount);
+            if (!plain) break;
+        }
+        if (plain) {
+            m_batchIndexed = !anyUpright;
+            m_batchByteCount = writer.count() * sizeof(GpuVertex);
+            return writer.count();
+        }
+    }
+    m_batchIndexed = false;
     for (const BatchPiece& piece : m_batchPieces) {
         const Vertex* v = m_round.vertices.data() + piece.vertexStart;
         for (uint32_t i = 0; i < piece.vertexCount && !m_batchWide; ++i)
             m_batchWide = v[i].u < 0.f || v[i].u > 1.f || v[i].v < 0.f || v[i].v > 1.f;
-        if (m_batchWide) break;
     }
-    m_batchBytes.clear();
     const auto write = [this](auto& writer) {
         for (const BatchPiece& piece : m_batchPieces) {
             const Vertex* v = m_round.vertices.data() + piece.vertexStart;
@@ -415,12 +478,12 @@ size_t Renderer::packBatch() {
     if (m_batchWide) {
         TriangleWriter<GpuVertexWide> writer(m_batchBytes, m_clipPoints);
         const size_t n = write(writer);
-        m_batchBytes.resize(n * sizeof(GpuVertexWide));
+        m_batchByteCount = n * sizeof(GpuVertexWide);
         return n;
     }
     TriangleWriter<GpuVertex> writer(m_batchBytes, m_clipPoints);
     const size_t n = write(writer);
-    m_batchBytes.resize(n * sizeof(GpuVertex));
+    m_batchByteCount = n * sizeof(GpuVertex);
     return n;
 }
 
@@ -435,7 +498,7 @@ size_t Renderer::streamVertices(size_t stride) {
     // One buffer filled front to back through the frames: each batch lands after the last, so GL
     // never has to wait for or copy storage a queued draw still reads; when the end is reached the
     // storage is handed back to GL and filling starts over.
-    const size_t bytes = m_batchBytes.size();
+    const size_t bytes = m_batchByteCount;
     size_t first = (m_streamOffset + stride - 1) / stride;
     bindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
     if ((first * stride + bytes > m_streamCapacity)) {
@@ -448,25 +511,26 @@ size_t Renderer::streamVertices(size_t stride) {
     return first;
 }
 
-void Renderer::pointAttributes(bool wide) {
-    if (m_attributesKnown && m_attributesWide == wide && m_arrayBuffer == m_streamBuffer) return;
+void Renderer::pointAttributes(bool wide, size_t offset) {
+    if (m_attributesKnown && m_attributesWide == wide && m_attributeOffset == offset &&
+        m_arrayBuffer == m_streamBuffer)
+        return;
     bindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
+    const auto at = [offset](size_t field) { return reinterpret_cast<const void*>(uintptr_t(offset + field)); };
     if (wide) {
         constexpr GLsizei stride = sizeof(GpuVertexWide);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertexWide, x)));
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(GpuVertexWide, color)));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertexWide, u)));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertexWide, x)));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuVertexWide, color)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertexWide, u)));
     } else {
         constexpr GLsizei stride = sizeof(GpuVertex);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, x)));
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(GpuVertex, color)));
-        glVertexAttribPointer(2, 2, GL_UNSIGNED_SHORT, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, x)));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuVertex, color)));
+        glVertexAttribPointer(2, 2, GL_UNSIGNED_SHORT, GL_TRUE, stride, at(offsetof(GpuVertex, u)));
     }
     m_attributesKnown = true;
     m_attributesWide = wide;
+    m_attributeOffset = offset;
 }
 
 void Renderer::flushBatch() {
@@ -492,24 +556,43 @@ void Renderer::flushBatch() {
     }
     bindTexture(0, m_batchTexture);
     setBlend(m_batchBlend);
-    const size_t first = streamVertices(m_batchWide ? sizeof(GpuVertexWide) : sizeof(GpuVertex));
-    pointAttributes(m_batchWide);
-    glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
+    const size_t stride = m_batchWide ? sizeof(GpuVertexWide) : sizeof(GpuVertex);
+    const size_t first = streamVertices(stride);
+    if (m_batchIndexed) {
+        // The shared indices count from 0: the attributes start at the batch.
+        pointAttributes(m_batchWide, first * stride);
+        bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
+        glDrawElements(GL_TRIANGLES, GLsizei(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    } else {
+        pointAttributes(m_batchWide, 0);
+        glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
+    }
     ++m_stats.drawCalls;
     m_stats.vertices += uint32_t(vertexCount);
 }
 
 void Renderer::ensureGL() {
     if (m_glReady) return;
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    m_streamBuffer = buffer;
+    GLuint buffers[2] = {};
+    glGenBuffers(2, buffers);
+    m_streamBuffer = buffers[0];
+    m_quadIndexBuffer = buffers[1];
     m_streamCapacity = m_streamOffset = 0;
     m_attributesKnown = false;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_arrayBuffer = 0;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    m_elementBuffer = 0;
+    // Two triangles (bl, br, tl) and (br, tr, tl) for every four vertices, as many as a batch holds.
+    std::vector<uint16_t> indices;
+    indices.reserve(kMaxBatchVertices / 4 * 6);
+    for (uint32_t q = 0; q + 4 <= kMaxBatchVertices; q += 4) {
+        const auto b = uint16_t(q);
+        for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3), uint16_t(b + 2)})
+            indices.push_back(i);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    m_elementBuffer = m_quadIndexBuffer;
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -853,7 +936,7 @@ void Renderer::forgetBindings() {
 void Renderer::resetGLState() {
     discardQueue();
     m_glReady = false;
-    m_streamBuffer = 0;
+    m_streamBuffer = m_quadIndexBuffer = 0;
     m_streamCapacity = m_streamOffset = 0;
     m_lateStencil.clear();
     m_stencilAttachedTo = 0;

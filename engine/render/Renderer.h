@@ -182,13 +182,13 @@ private:
 
     void runQueue(uint32_t queueIndex);
     void flushBatch();
-    /// Writes the batch's triangles, cut to the view, into `m_batchBytes`; returns the vertex count.
+    /// Writes the batch's vertices, cut to the view, into `m_batchBytes`; returns their count.
     size_t packBatch();
     void bindBuffer(uint32_t target, uint32_t name);
-    /// Copies `m_batchBytes` into the stream buffer; returns the first vertex (of `stride` bytes).
+    /// Copies the batch's bytes into the stream buffer; returns the first vertex (of `stride` bytes).
     size_t streamVertices(size_t stride);
-    /// Points the attributes into the stream buffer in the narrow or wide layout.
-    void pointAttributes(bool wide);
+    /// Points the attributes `offset` bytes into the stream buffer in the narrow or wide layout.
+    void pointAttributes(bool wide, size_t offset);
     void updateClipRect(const Rect& viewportPixels);
     void attachLateStencil();
     void detachLateStencil();
@@ -211,20 +211,24 @@ private:
     uint32_t m_batchTexture = 0;
     const ProgramState* m_batchState = nullptr;
     BlendFactors m_batchBlend;
-    bool m_batchWide = false; // texture coordinates outside [0, 1]: floats
-    std::vector<uint8_t> m_batchBytes;
+    bool m_batchWide = false;    // texture coordinates outside [0, 1]: floats
+    bool m_batchIndexed = false; // four vertices a quad, drawn with the shared quad indices
+    std::vector<uint8_t> m_batchBytes; // grown, never shrunk: m_batchByteCount of it are used
+    size_t m_batchByteCount = 0;
     Rect m_clipPoints{-1e30f, -1e30f, 2e30f, 2e30f}; // what of the view has pixels
 
     // GL state as last set.
     bool m_glReady = false;
     // The vertex stream: batches are written one after another into one buffer.
     uint32_t m_streamBuffer = 0;
+    uint32_t m_quadIndexBuffer = 0; // two triangles for every four vertices, uploaded once
     size_t m_streamCapacity = 0;
     size_t m_streamOffset = 0;
     uint32_t m_arrayBuffer = 0; // bound, as far as we know
     uint32_t m_elementBuffer = 0;
     bool m_attributesKnown = false;
     bool m_attributesWide = false;
+    size_t m_attributeOffset = 0;
     // Framebuffers whose stencil buffer is attached only while clipping, and the one it is on now.
     std::vector<std::pair<uint32_t, uint32_t>> m_lateStencil;
     uint32_t m_stencilAttachedTo = 0;
