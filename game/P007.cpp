@@ -340,6 +340,8 @@ void P007::showLoveHeart() {
 void P007::playHearts() {
     ZySkeletonAnimation* hearts = m_hearts;
     if (!hearts) return;
+    // Hearts started again cut the earlier run short, whose end would have stopped their sound:
+    // every run ends it.
     hearts->stopAllActions();
     hearts->playAnimation(kHeartsAnimation, false, 0);
     hearts->runAction(eng::Sequence::create(eng::Show::create(),
@@ -676,13 +678,7 @@ void P007::onCloseClick() {
                 bouquet->removeFromParent();
             })));
         showLoveHeart();
-        if (m_hearts) {
-            ZySkeletonAnimation* hearts = m_hearts;
-            hearts->stopAllActions();
-            hearts->playAnimation(kHeartsAnimation, false, 0);
-            hearts->runAction(eng::Sequence::create(
-                eng::Show::create(), eng::Delay::create(animationSeconds(hearts, kHeartsAnimation)), eng::Hide::create()));
-        }
+        playHearts();
         playFallingPetals();
     });
     bouquet->runAction(eng::Sequence::create(

@@ -22,6 +22,7 @@
 #include "framework/nodes/ZyButton.h"
 #include "framework/nodes/ZyLayer.h"
 #include "framework/nodes/ZySprite.h"
+#include "framework/utils/Common.h"
 #include "framework/utils/ZyUtils.h"
 #include "framework/widgets/NxModalDialog.h"
 #include "framework/widgets/NxToolbar.h"
@@ -250,16 +251,20 @@ TEST_F(P007Test, HotSpotsPlayTheirEffectsRewardUpToTheCapAndMakeTheBubbleNext) {
     tap(phase->getSpot(2));
     EXPECT_TRUE(scene->getSubNode("ani_effects002")->isVisible());
     EXPECT_FALSE(phase->getSpeechFrame(0)->isVisible());
+    EXPECT_TRUE(Common::sound.isPlaying("Show:036"));
+    m_harness.advance(1.f);
+    phase->onEffectClick(phase->getSpot(2)); // again, before the first hearts are up
     m_harness.advance(3.f);
     EXPECT_FALSE(scene->getSubNode("ani_effects002")->isVisible());
+    EXPECT_FALSE(Common::sound.isPlaying("Show:036")) << "their sound ends with them";
     const size_t before = scene->getChildrenCount();
     phase->onEffectClick(phase->getSpot(3));
     EXPECT_EQ(scene->getChildrenCount(), before + 2) << "two petal emitters";
     m_harness.advance(9.f);
     EXPECT_EQ(scene->getChildrenCount(), before) << "gone when finished";
-    EXPECT_EQ(phase->getSpotLoveAdded(), 15);
+    EXPECT_EQ(phase->getSpotLoveAdded(), 20);
 
-    for (int tapCount = 4; tapCount <= 7; ++tapCount)
+    for (int tapCount = 5; tapCount <= 7; ++tapCount)
         phase->onEffectClick(phase->getSpot(1 + tapCount % 3));
     EXPECT_EQ(phase->getSpotLoveAdded(), 30) << "the seventh tap no longer rewards";
     EXPECT_EQ(phase->getDisplayMode(), P007::kModeSpots);
@@ -305,6 +310,8 @@ TEST_F(P007Test, StallRecoloursTheBouquetAndKevinGivesItToMiraOnce) {
     EXPECT_FALSE(colour(phase, "paperItem006", "paper001")->isVisible());
     EXPECT_TRUE(colour(phase, "flowerItem004", "chrysanthemum001")->isVisible());
 
+    // Hearts of a hot spot still rising when the bouquet is given: they rise again for it.
+    phase->onEffectClick(phase->getSpot(2));
     tap(yes);
     ZyLayer* bouquet = phase->getGivenBouquet();
     ASSERT_NE(bouquet, nullptr);
@@ -335,6 +342,7 @@ TEST_F(P007Test, StallRecoloursTheBouquetAndKevinGivesItToMiraOnce) {
     EXPECT_EQ(phase->getGivenBouquet(), nullptr);
     EXPECT_EQ(phase->getGirl()->getBindNodeCount(), 2u);
     EXPECT_EQ(phase->getStallDialog(), nullptr);
+    EXPECT_FALSE(Common::sound.isPlaying("Show:036")) << "the hearts' sound ends with them";
 
     // A second bouquet changes nothing on the meter.
     openStall(phase);

@@ -647,8 +647,8 @@ def main():
         for c in range(len(COLOURS)):
             write_art(s + "/flower%03d/%02d.png" % (n, c + 1), swatch_svg(kind, c))
         flower_skeleton(n)
-    paper_inner = ('<g transform="translate(70,6) scale(0.4)">%s</g>' % paper_up_svg(1).split("\n")[1]
-                   + '<g transform="translate(124,6) scale(0.4)">%s</g>' % paper_up_svg(2).split("\n")[1])
+    paper_inner = ('<g transform="translate(26,12) scale(0.42)">%s</g>' % paper_up_svg(1).split("\n")[1]
+                   + '<g transform="translate(114,12) scale(0.42)">%s</g>' % paper_up_svg(2).split("\n")[1])
     write_art(s + "/kind006.png", icon_card(paper_inner, labels[5]))
     for c in range(len(PAPERS)):
         write_art(s + "/paper/%02d.png" % (c + 1), paper_swatch_svg(c))
