@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace eng {
@@ -22,6 +23,24 @@ uint32_t RenderQueue::pushCommand(const Command& command) {
     return 1;
 }
 
+namespace {
+// Widens `c`'s box (and narrows its texture-coordinate flag) to take in `vertices`, read while
+// they are still in the cache from being copied.
+void takeIn(RenderQueue::Command& c, const Vertex* vertices, size_t count, bool first) {
+    float minX = first ? vertices[0].x : c.minX, maxX = first ? vertices[0].x : c.maxX;
+    float minY = first ? vertices[0].y : c.minY, maxY = first ? vertices[0].y : c.maxY;
+    float minT = 0.f, maxT = 1.f;
+    for (size_t i = 0; i < count; ++i) {
+        const Vertex& v = vertices[i];
+        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+        minT = std::min(minT, std::min(v.u, v.v)), maxT = std::max(maxT, std::max(v.u, v.v));
+    }
+    c.minX = minX, c.maxX = maxX, c.minY = minY, c.maxY = maxY;
+    c.unitTexCoords = (first || c.unitTexCoords) && minT >= 0.f && maxT <= 1.f;
+}
+} // namespace
+
 uint32_t RenderQueue::addQuads(float globalZ, uint32_t textureName, const ProgramState* state,
                                BlendFactors blend, const Quad* quads, size_t count) {
     if (!quads || count == 0) return 0;
@@ -38,6 +57,7 @@ uint32_t RenderQueue::addQuads(float globalZ, uint32_t textureName, const Progra
         if (last.kind == Kind::Quads && last.z == globalZ && last.texture == textureName &&
             last.state == state && last.blend == blend && last.vertexStart + last.vertexCount == start) {
             last.vertexCount += uint32_t(count * 4);
+            takeIn(last, corners, count * 4, false);
             return 0;
         }
     }
@@ -49,6 +69,7 @@ uint32_t RenderQueue::addQuads(float globalZ, uint32_t textureName, const Progra
     c.blend = blend;
     c.vertexStart = start;
     c.vertexCount = uint32_t(count * 4);
+    takeIn(c, corners, count * 4, true);
     return pushCommand(c);
 }
 

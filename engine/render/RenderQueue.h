@@ -35,6 +35,10 @@ public:
         uint32_t vertexStart = 0, vertexCount = 0;
         uint32_t indexStart = 0, indexCount = 0; // triangles only
         uint32_t payload = 0;                    // custom: index into customs; group: list index
+        // Quads: the box of their vertices (world points) and whether every texture coordinate
+        // lies in [0, 1], so the renderer can tell at a glance that nothing needs cutting.
+        float minX = 0.f, minY = 0.f, maxX = 0.f, maxY = 0.f;
+        bool unitTexCoords = false;
     };
     struct CommandList {
         std::vector<Command> commands;

@@ -183,18 +183,25 @@ void Renderer::runQueue(uint32_t queueIndex) {
                     m_batchTexture = c.texture;
                     m_batchState = c.state;
                     m_batchBlend = c.blend;
-                    m_batchPieces.push_back({RenderQueue::Kind::Quads, c.vertexStart + done, take, 0, 0});
+                    m_batchPieces.push_back({RenderQueue::Kind::Quads, c.vertexStart + done, take, 0, 0, c.minX,
+                                             c.minY, c.maxX, c.maxY, c.unitTexCoords});
                     m_batchVertexCount += take;
                     done += take;
                 }
             } else {
-                BatchPiece piece{c.kind, c.vertexStart, c.vertexCount, c.indexStart, c.indexCount};
+                const BatchPiece piece{c.kind,  c.vertexStart, c.vertexCount, c.indexStart,     c.indexCount,
+                                       c.minX,  c.minY,        c.maxX,        c.maxY,           c.unitTexCoords};
                 BatchPiece* last = m_batchPieces.empty() ? nullptr : &m_batchPieces.back();
                 if (last && piece.kind == RenderQueue::Kind::Quads && last->kind == RenderQueue::Kind::Quads &&
-                    last->vertexStart + last->vertexCount == piece.vertexStart)
-                    last->vertexCount += piece.vertexCount; // quads queued one after another
-                else
+                    last->vertexStart + last->vertexCount == piece.vertexStart) {
+                    // Quads queued one after another.
+                    last->vertexCount += piece.vertexCount;
+                    last->minX = std::min(last->minX, piece.minX), last->maxX = std::max(last->maxX, piece.maxX);
+                    last->minY = std::min(last->minY, piece.minY), last->maxY = std::max(last->maxY, piece.maxY);
+                    last->unitTexCoords = last->unitTexCoords && piece.unitTexCoords;
+                } else {
                     m_batchPieces.push_back(piece);
+                }
                 m_batchVertexCount += c.vertexCount;
             }
             break;
@@ -262,22 +269,17 @@ public:
         m_x0 = clip.getMinX(), m_x1 = clip.getMaxX(), m_y0 = clip.getMinY(), m_y1 = clip.getMaxY();
     }
 
-    /// Quads taken to be wholly inside with coordinates in [0, 1]: each corner converted once, two
-    /// of them written twice. False when one was not (the caller starts over the careful way).
-    bool insideQuads(const Vertex* v, size_t vertexCount) {
+    /// Quads wholly inside with coordinates in [0, 1]: each corner converted once, two of them
+    /// written twice.
+    void insideQuads(const Vertex* v, size_t vertexCount) {
         reserve(vertexCount / 4 * 6);
         Out* out = m_out + m_count;
-        int outside = 0;
         for (size_t q = 0; q + 4 <= vertexCount; q += 4, v += 4, out += 6) {
-            for (int k = 0; k < 4; ++k)
-                outside |= (v[k].x < m_x0) | (v[k].x > m_x1) | (v[k].y < m_y0) | (v[k].y > m_y1) |
-                           (v[k].u < 0.f) | (v[k].u > 1.f) | (v[k].v < 0.f) | (v[k].v > 1.f);
             const Out bl = gpuVertex<Out>(v[0]), br = gpuVertex<Out>(v[1]), tl = gpuVertex<Out>(v[2]),
                       tr = gpuVertex<Out>(v[3]);
             out[0] = bl, out[1] = br, out[2] = tl, out[3] = br, out[4] = tr, out[5] = tl;
         }
         m_count += vertexCount / 4 * 6;
-        return outside == 0;
     }
 
     void quads(const Vertex* v, size_t vertexCount) {
@@ -293,20 +295,6 @@ public:
                 triangle(toClip(br), toClip(tr), toClip(tl));
             }
         }
-    }
-
-    /// Quads as their four corners, for drawing with the shared quad indices; the same check as
-    /// `insideQuads`.
-    bool quadCornersInside(const Vertex* v, size_t vertexCount) {
-        vertexCount = vertexCount / 4 * 4;
-        reserve(vertexCount);
-        int outside = 0;
-        for (size_t i = 0; i < vertexCount; ++i) {
-            outside |= (v[i].x < m_x0) | (v[i].x > m_x1) | (v[i].y < m_y0) | (v[i].y > m_y1) | (v[i].u < 0.f) |
-                       (v[i].u > 1.f) | (v[i].v < 0.f) | (v[i].v > 1.f);
-            m_out[m_count++] = gpuVertex<Out>(v[i]);
-        }
-        return outside == 0;
     }
 
     void triangles(const Vertex* v, size_t vertexCount, const uint16_t* indices, size_t indexCount) {
@@ -427,43 +415,60 @@ private:
 } // namespace
 
 size_t Renderer::packBatch() {
-    // Upright rectangles go to GL as triangle pairs, which it fills fastest; a batch of only turned
-    // or skewed quads (particles, say) is drawn with the shared quad indices instead, four vertices
-    // a quad rather than six. Texture coordinates outside [0, 1] (repeating pictures) need the wide
-    // layout, and geometry reaching out of the view is cut first; both are rare, so a batch of
-    // quads is first written taking neither, and written again the careful way when one shows.
-    bool quadsOnly = true, anyUpright = false;
+    // Quads wholly in view with texture coordinates in [0, 1] (the queue's boxes tell) need no
+    // cutting: upright rectangles go to GL as triangle pairs, which it fills fastest, and a batch
+    // of only turned or skewed quads (particles, say) goes as the queue's own vertices, four a
+    // quad on the shared quad indices, with nothing to convert. Anything else is written the
+    // careful way: texture coordinates outside [0, 1] (repeating pictures) in the wide layout,
+    // geometry reaching out of the view cut to it.
+    const Rect& clip = m_clipPoints;
+    bool plain = true, anyUpright = false;
+    size_t vertexCount = 0;
     for (const BatchPiece& piece : m_batchPieces) {
-        if (piece.kind != RenderQueue::Kind::Quads) {
-            quadsOnly = false;
-            continue;
-        }
+        plain = plain && piece.kind == RenderQueue::Kind::Quads && piece.unitTexCoords &&
+                piece.minX >= clip.getMinX() && piece.maxX <= clip.getMaxX() && piece.minY >= clip.getMinY() &&
+                piece.maxY <= clip.getMaxY();
+        if (!plain) break;
+        vertexCount += piece.vertexCount;
         const Vertex* v = m_round.vertices.data() + piece.vertexStart;
         for (uint32_t q = 0; q + 4 <= piece.vertexCount && !anyUpright; q += 4) {
             const Vertex &bl = v[q], &br = v[q + 1], &tl = v[q + 2], &tr = v[q + 3];
             anyUpright = bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x;
         }
     }
-    m_batchWide = false;
-    if (quadsOnly) {
-        TriangleWriter<GpuVertex> writer(m_batchBytes, m_clipPoints);
-        bool plain = true;
-        for (const BatchPiece& piece : m_batchPieces) {
-            const Vertex* v = m_round.vertices.data() + piece.vertexStart;
-            plain = anyUpright ? writer.insideQuads(v, piece.vertexCount) : writer.quadCornersInside(v, piece.vertexCount);
-            if (!plain) break;
-        }
-        if (plain) {
-            m_batchIndexed = !anyUpright;
-            m_batchByteCount = writer.count() * sizeof(GpuVertex);
-            return writer.count();
-        }
-    }
     m_batchIndexed = false;
+    m_batchData = m_batchBytes.data();
+    if (plain && anyUpright) {
+        m_batchLayout = Layout::Narrow;
+        TriangleWriter<GpuVertex> writer(m_batchBytes, clip);
+        for (const BatchPiece& piece : m_batchPieces)
+            writer.insideQuads(m_round.vertices.data() + piece.vertexStart, piece.vertexCount);
+        m_batchData = m_batchBytes.data();
+        m_batchByteCount = writer.count() * sizeof(GpuVertex);
+        return writer.count();
+    }
+    if (plain) {
+        m_batchLayout = Layout::Queued;
+        m_batchIndexed = true;
+        m_batchByteCount = vertexCount * sizeof(Vertex);
+        if (m_batchPieces.size() == 1) {
+            m_batchData = m_round.vertices.data() + m_batchPieces[0].vertexStart;
+        } else {
+            if (m_batchBytes.size() < m_batchByteCount) m_batchBytes.resize(m_batchByteCount);
+            uint8_t* out = m_batchBytes.data();
+            for (const BatchPiece& piece : m_batchPieces) {
+                std::memcpy(out, m_round.vertices.data() + piece.vertexStart, piece.vertexCount * sizeof(Vertex));
+                out += piece.vertexCount * sizeof(Vertex);
+            }
+            m_batchData = m_batchBytes.data();
+        }
+        return vertexCount;
+    }
+    bool wide = false;
     for (const BatchPiece& piece : m_batchPieces) {
         const Vertex* v = m_round.vertices.data() + piece.vertexStart;
-        for (uint32_t i = 0; i < piece.vertexCount && !m_batchWide; ++i)
-            m_batchWide = v[i].u < 0.f || v[i].u > 1.f || v[i].v < 0.f || v[i].v > 1.f;
+        for (uint32_t i = 0; i < piece.vertexCount && !wide; ++i)
+            wide = v[i].u < 0.f || v[i].u > 1.f || v[i].v < 0.f || v[i].v > 1.f;
     }
     const auto write = [this](auto& writer) {
         for (const BatchPiece& piece : m_batchPieces) {
@@ -475,15 +480,19 @@ size_t Renderer::packBatch() {
         }
         return writer.count();
     };
-    if (m_batchWide) {
-        TriangleWriter<GpuVertexWide> writer(m_batchBytes, m_clipPoints);
-        const size_t n = write(writer);
+    size_t n = 0;
+    if (wide) {
+        m_batchLayout = Layout::Wide;
+        TriangleWriter<GpuVertexWide> writer(m_batchBytes, clip);
+        n = write(writer);
         m_batchByteCount = n * sizeof(GpuVertexWide);
-        return n;
+    } else {
+        m_batchLayout = Layout::Narrow;
+        TriangleWriter<GpuVertex> writer(m_batchBytes, clip);
+        n = write(writer);
+        m_batchByteCount = n * sizeof(GpuVertex);
     }
-    TriangleWriter<GpuVertex> writer(m_batchBytes, m_clipPoints);
-    const size_t n = write(writer);
-    m_batchByteCount = n * sizeof(GpuVertex);
+    m_batchData = m_batchBytes.data();
     return n;
 }
 
@@ -506,30 +515,43 @@ size_t Renderer::streamVertices(size_t stride) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_streamCapacity), nullptr, GL_STREAM_DRAW);
         first = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * stride), GLsizeiptr(bytes), m_batchBytes.data());
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * stride), GLsizeiptr(bytes), m_batchData);
     m_streamOffset = first * stride + bytes;
     return first;
 }
 
-void Renderer::pointAttributes(bool wide, size_t offset) {
-    if (m_attributesKnown && m_attributesWide == wide && m_attributeOffset == offset &&
+void Renderer::pointAttributes(Layout layout, size_t offset) {
+    if (m_attributesKnown && m_attributeLayout == layout && m_attributeOffset == offset &&
         m_arrayBuffer == m_streamBuffer)
         return;
     bindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
     const auto at = [offset](size_t field) { return reinterpret_cast<const void*>(uintptr_t(offset + field)); };
-    if (wide) {
-        constexpr GLsizei stride = sizeof(GpuVertexWide);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertexWide, x)));
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuVertexWide, color)));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertexWide, u)));
-    } else {
+    switch (layout) {
+    case Layout::Narrow: {
         constexpr GLsizei stride = sizeof(GpuVertex);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, x)));
         glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuVertex, color)));
         glVertexAttribPointer(2, 2, GL_UNSIGNED_SHORT, GL_TRUE, stride, at(offsetof(GpuVertex, u)));
+        break;
+    }
+    case Layout::Wide: {
+        constexpr GLsizei stride = sizeof(GpuVertexWide);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertexWide, x)));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuVertexWide, color)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertexWide, u)));
+        break;
+    }
+    case Layout::Queued: {
+        // z is left out: the programs take it as 0.
+        constexpr GLsizei stride = sizeof(Vertex);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, color)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
+        break;
+    }
     }
     m_attributesKnown = true;
-    m_attributesWide = wide;
+    m_attributeLayout = layout;
     m_attributeOffset = offset;
 }
 
@@ -556,15 +578,17 @@ void Renderer::flushBatch() {
     }
     bindTexture(0, m_batchTexture);
     setBlend(m_batchBlend);
-    const size_t stride = m_batchWide ? sizeof(GpuVertexWide) : sizeof(GpuVertex);
+    const size_t stride = m_batchLayout == Layout::Narrow ? sizeof(GpuVertex)
+                          : m_batchLayout == Layout::Wide ? sizeof(GpuVertexWide)
+                                                          : sizeof(Vertex);
     const size_t first = streamVertices(stride);
     if (m_batchIndexed) {
         // The shared indices count from 0: the attributes start at the batch.
-        pointAttributes(m_batchWide, first * stride);
+        pointAttributes(m_batchLayout, first * stride);
         bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
         glDrawElements(GL_TRIANGLES, GLsizei(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     } else {
-        pointAttributes(m_batchWide, 0);
+        pointAttributes(m_batchLayout, 0);
         glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
     }
     ++m_stats.drawCalls;

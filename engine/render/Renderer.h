@@ -157,6 +157,10 @@ public:
     void forgetBindings();
 
 private:
+    // How a batch's vertices reach GL: 16 bytes (texture coordinates as 16-bit fractions), 20
+    // (as floats, for coordinates outside [0, 1]), or the queue's own 24-byte vertices as they are.
+    enum class Layout : uint8_t { Narrow, Wide, Queued };
+
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -174,6 +178,8 @@ private:
         RenderQueue::Kind kind;
         uint32_t vertexStart, vertexCount;
         uint32_t indexStart, indexCount; // triangles only
+        float minX, minY, maxX, maxY;    // quads: the box of the vertices
+        bool unitTexCoords;              // quads: every texture coordinate in [0, 1]
     };
     struct StencilLevel {
         uint32_t bit = 0;
@@ -187,8 +193,8 @@ private:
     void bindBuffer(uint32_t target, uint32_t name);
     /// Copies the batch's bytes into the stream buffer; returns the first vertex (of `stride` bytes).
     size_t streamVertices(size_t stride);
-    /// Points the attributes `offset` bytes into the stream buffer in the narrow or wide layout.
-    void pointAttributes(bool wide, size_t offset);
+    /// Points the attributes `offset` bytes into the stream buffer in `layout`.
+    void pointAttributes(Layout layout, size_t offset);
     void updateClipRect(const Rect& viewportPixels);
     void attachLateStencil();
     void detachLateStencil();
@@ -211,8 +217,9 @@ private:
     uint32_t m_batchTexture = 0;
     const ProgramState* m_batchState = nullptr;
     BlendFactors m_batchBlend;
-    bool m_batchWide = false;    // texture coordinates outside [0, 1]: floats
+    Layout m_batchLayout = Layout::Narrow;
     bool m_batchIndexed = false; // four vertices a quad, drawn with the shared quad indices
+    const void* m_batchData = nullptr; // what to upload: m_batchBytes or the queue's vertices
     std::vector<uint8_t> m_batchBytes; // grown, never shrunk: m_batchByteCount of it are used
     size_t m_batchByteCount = 0;
     Rect m_clipPoints{-1e30f, -1e30f, 2e30f, 2e30f}; // what of the view has pixels
@@ -227,7 +234,7 @@ private:
     uint32_t m_arrayBuffer = 0; // bound, as far as we know
     uint32_t m_elementBuffer = 0;
     bool m_attributesKnown = false;
-    bool m_attributesWide = false;
+    Layout m_attributeLayout = Layout::Narrow;
     size_t m_attributeOffset = 0;
     // Framebuffers whose stencil buffer is attached only while clipping, and the one it is on now.
     std::vector<std::pair<uint32_t, uint32_t>> m_lateStencil;
