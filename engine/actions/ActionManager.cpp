@@ -18,21 +18,14 @@ constexpr size_t kMaxAddedPerUpdate = 10000;
 
 } // namespace
 
+ActionManager::ActionManager() = default; // here, where actions and nodes are complete types
+
 ActionManager::~ActionManager() {
     // Releasing can destroy nodes whose destructors call back into this manager; empty it first so
-    // those calls find nothing.
+    // those calls find nothing. Each entry lets go of its actions before its target.
     std::vector<std::unique_ptr<TargetEntry>> entries;
     entries.swap(m_entries);
     m_lookup.clear();
-    for (auto& entry : entries) {
-        if (!entry->live) continue;
-        for (Action* action : entry->actions) {
-            if (action) action->release();
-        }
-        entry->actions.clear();
-        if (entry->target) entry->target->release();
-        entry->target = nullptr;
-    }
 }
 
 ActionManager::TargetEntry* ActionManager::find(const Node* target) {
@@ -61,27 +54,23 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         auto fresh = std::make_unique<TargetEntry>();
         fresh->target = target;
         fresh->paused = paused;
-        target->retain();
         entry = fresh.get();
         m_entries.push_back(std::move(fresh));
         m_lookup.emplace(target, entry);
     }
-    action->retain();
-    entry->actions.push_back(action);
+    entry->actions.emplace_back(action);
     action->startWithTarget(target);
 }
 
 void ActionManager::removeActionAt(TargetEntry& entry, size_t index) {
-    Action* action = entry.actions[index];
     // Take it out before stopping: stop may itself remove or add actions on this target.
+    const Retained<Action> action = std::move(entry.actions[index]);
     if (m_updating && &entry == m_currentEntry) {
-        entry.actions[index] = nullptr;
-        entry.hasHoles = true;
+        entry.hasHoles = true; // the slot stays, empty
     } else {
         entry.actions.erase(entry.actions.begin() + static_cast<std::ptrdiff_t>(index));
     }
     action->stop();
-    action->release();
 }
 
 void ActionManager::closeSlots(TargetEntry& entry) {
@@ -92,13 +81,11 @@ void ActionManager::closeSlots(TargetEntry& entry) {
 void ActionManager::retire(TargetEntry& entry) {
     if (!entry.live) return;
     entry.live = false;
-    m_lookup.erase(entry.target);
+    m_lookup.erase(entry.target.get());
     ++m_retiredCount;
-    Node* target = entry.target;
-    entry.target = nullptr;
     // Through the pool, not at once: the caller is often a method of this very node (cleanup,
     // removeFromParent), which must not see its object deleted under it.
-    target->autorelease();
+    entry.target.takeReference()->autorelease();
 }
 
 void ActionManager::retireIfEmpty(TargetEntry& entry) {
@@ -169,20 +156,18 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     TargetEntry* entry = find(target);
     if (!entry) return;
-    std::vector<Action*> taken;
+    std::vector<Retained<Action>> taken;
+    taken.swap(entry->actions);
     if (m_updating && entry == m_currentEntry) {
-        taken = entry->actions;
-        std::fill(entry->actions.begin(), entry->actions.end(), nullptr);
+        entry->actions.resize(taken.size()); // the update walking them finds empty slots
         entry->hasHoles = true;
-    } else {
-        taken.swap(entry->actions);
     }
     // Retire before stopping so that actions a stop callback starts get a fresh entry.
     retireIfEmpty(*entry);
-    for (Action* action : taken) {
+    for (Retained<Action>& action : taken) {
         if (!action) continue;
         action->stop();
-        action->release();
+        action = nullptr;
     }
 }
 
@@ -247,18 +232,15 @@ void ActionManager::update(float dt) {
                 throttled = true;
                 break;
             }
-            Action* action = entry->actions[k];
-            if (!action) continue;
+            if (!entry->actions[k]) continue;
             // Held for the step: a callback inside may remove this very action.
-            action->retain();
+            const Retained<Action> action = entry->actions[k];
             action->step(dt);
             if (entry->actions[k] == action && action->isDone()) {
                 entry->actions[k] = nullptr;
                 entry->hasHoles = true;
                 action->stop();
-                action->release();
             }
-            action->release();
         }
         m_currentEntry = nullptr;
         if (entry->hasHoles) closeSlots(*entry);

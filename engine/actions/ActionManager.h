@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/Retained.h"
+
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -22,7 +24,7 @@ class Node;
 /// when its target comes later in that order (so a chain started from a callback loses no frame).
 class ActionManager final {
 public:
-    ActionManager() = default;
+    ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
@@ -46,8 +48,8 @@ public:
 
 private:
     struct TargetEntry {
-        Node* target = nullptr;       // retained while the entry is live
-        std::vector<Action*> actions; // retained; null slots are removals made during update
+        Retained<Node> target;                 // held while the entry is live
+        std::vector<Retained<Action>> actions; // null slots are removals made during update
         bool paused = false;
         bool live = true;      // false once its last action went; freed by compact()
         bool hasHoles = false; // some slots were nulled during update

@@ -86,13 +86,11 @@ Call* Call::clone() const {
 void Call::update(float t) {
     // The call may release this action (by stopping it and dropping the last owner outside the
     // manager), so nothing of `this` is used after it.
-    RefCounted* keepAlive = this;
-    keepAlive->retain();
+    const Retained<Call> keepAlive(this);
     if (m_nodeFunction)
         m_nodeFunction(m_target);
     else if (m_function)
         m_function();
-    keepAlive->release();
 }
 
 Remove* Remove::create(bool cleanup) {
@@ -109,10 +107,8 @@ void Remove::update(float t) {
     if (!hasTarget("Remove")) return;
     // Cleanup stops this action, which clears m_target, and the parent may hold the last
     // reference to the node: keep it alive until the removal has finished.
-    Node* node = m_target;
-    node->retain();
+    const Retained<Node> node = m_target;
     node->removeFromParentAndCleanup(m_cleanup);
-    node->release();
 }
 
 } // namespace eng

@@ -30,10 +30,8 @@ Timeline* Timeline::create() {
 }
 
 Timeline::~Timeline() {
-    for (TimelineFrame* frame : m_frames) {
+    for (TimelineFrame* frame : m_frames)
         frame->setTimeline(nullptr);
-        frame->release();
-    }
 }
 
 Timeline* Timeline::clone() const {
@@ -46,7 +44,6 @@ Timeline* Timeline::clone() const {
 
 void Timeline::addFrame(TimelineFrame* frame) {
     if (!frame) return;
-    frame->retain();
     frame->setTimeline(this);
     auto at = std::upper_bound(m_frames.begin(), m_frames.end(), frame->getFrameIndex(),
                                [](int index, const TimelineFrame* f) { return index < f->getFrameIndex(); });
@@ -57,9 +54,9 @@ void Timeline::addFrame(TimelineFrame* frame) {
 void Timeline::removeFrame(TimelineFrame* frame) {
     auto it = std::find(m_frames.begin(), m_frames.end(), frame);
     if (it == m_frames.end()) return;
+    const Retained<TimelineFrame> leaving = std::move(*it);
     m_frames.erase(it);
     frame->setTimeline(nullptr);
-    frame->release();
     m_currentKey = -1;
 }
 
@@ -79,23 +76,20 @@ void Timeline::stepToFrame(int frameIndex) {
         // event sent, its nested play started) only when the play head reaches it.
         if (m_currentKey != kBeforeFirst) {
             m_currentKey = kBeforeFirst;
-            TimelineFrame* first = m_frames.front();
-            if (first->showsValueBeforeItsIndex()) {
-                retain();
-                first->retain();
-                first->enter(m_frames.size() > 1 ? m_frames[1] : nullptr, frameIndex);
-                first->release();
-                release();
+            if (m_frames.front()->showsValueBeforeItsIndex()) {
+                // Entering may call out and a callback may edit this timeline or drop it.
+                const Retained<Timeline> self(this);
+                const Retained<TimelineFrame> first = m_frames.front();
+                first->enter(m_frames.size() > 1 ? m_frames[1].get() : nullptr, frameIndex);
             }
         }
         return;
     }
     const int key = int(after - m_frames.begin()) - 1;
-    TimelineFrame* current = m_frames[size_t(key)];
-    TimelineFrame* next = size_t(key) + 1 < m_frames.size() ? m_frames[size_t(key) + 1] : nullptr;
     // Entering may call out (events, nested animations) and a callback may edit this timeline.
-    retain();
-    current->retain();
+    const Retained<Timeline> self(this);
+    const Retained<TimelineFrame> current = m_frames[size_t(key)];
+    TimelineFrame* next = size_t(key) + 1 < m_frames.size() ? m_frames[size_t(key) + 1].get() : nullptr;
     if (key != m_currentKey) {
         m_currentKey = key;
         current->enter(next, frameIndex);
@@ -104,8 +98,6 @@ void Timeline::stepToFrame(int frameIndex) {
         const int span = next->getFrameIndex() - current->getFrameIndex();
         if (span > 0) current->apply(float(frameIndex - current->getFrameIndex()) / float(span));
     }
-    current->release();
-    release();
 }
 
 // Timeline action -------------------------------------------------------------------------------
@@ -117,10 +109,8 @@ TimelineAction* TimelineAction::create() {
 }
 
 TimelineAction::~TimelineAction() {
-    for (Timeline* timeline : m_timelines) {
+    for (Timeline* timeline : m_timelines)
         timeline->setTimelineAction(nullptr);
-        timeline->release();
-    }
 }
 
 void TimelineAction::copyInto(TimelineAction* other) const {
@@ -140,15 +130,15 @@ TimelineAction* TimelineAction::clone() const {
 
 void TimelineAction::addTimeline(Timeline* timeline) {
     if (!timeline || std::find(m_timelines.begin(), m_timelines.end(), timeline) != m_timelines.end()) return;
-    timeline->retain();
     timeline->setTimelineAction(this);
-    m_timelines.push_back(timeline);
+    m_timelines.emplace_back(timeline);
     m_tagToTimelines[timeline->getActionTag()].push_back(timeline);
 }
 
 void TimelineAction::removeTimeline(Timeline* timeline) {
     auto it = std::find(m_timelines.begin(), m_timelines.end(), timeline);
     if (it == m_timelines.end()) return;
+    const Retained<Timeline> leaving = std::move(*it);
     m_timelines.erase(it);
     auto tagged = m_tagToTimelines.find(timeline->getActionTag());
     if (tagged != m_tagToTimelines.end()) {
@@ -157,7 +147,6 @@ void TimelineAction::removeTimeline(Timeline* timeline) {
         if (list.empty()) m_tagToTimelines.erase(tagged);
     }
     timeline->setTimelineAction(nullptr);
-    timeline->release();
 }
 
 const std::vector<Timeline*>& TimelineAction::getTimelinesByTag(int tag) const {
@@ -200,14 +189,10 @@ void TimelineAction::stop() {
 void TimelineAction::showFrame(int frameIndex) {
     m_currentFrame = frameIndex;
     // A frame callback may remove timelines; each one is held while it steps.
-    std::vector<Timeline*> timelines = m_timelines;
-    for (Timeline* timeline : timelines)
-        timeline->retain();
+    const std::vector<Retained<Timeline>> timelines = m_timelines;
     for (Timeline* timeline : timelines) {
         if (timeline->getTimelineAction() == this) timeline->stepToFrame(frameIndex);
     }
-    for (Timeline* timeline : timelines)
-        timeline->release();
 }
 
 void TimelineAction::gotoFrameAndPlay(int startIndex, int endIndex, int currentIndex, bool loop) {
@@ -242,7 +227,7 @@ bool TimelineAction::play(const std::string& name, bool loop) {
 
 void TimelineAction::step(float dt) {
     if (!m_playing) return;
-    retain();
+    const Retained<TimelineAction> self(this); // the last-frame callback may drop this action
     m_elapsed += dt * m_timeSpeed;
     const int reached = framesReached(m_elapsed, m_frameInterval);
     while (m_playing && m_currentFrame < std::min(reached, m_endFrame))
@@ -265,7 +250,6 @@ void TimelineAction::step(float dt) {
             m_elapsed = float(m_endFrame) * m_frameInterval;
         }
     }
-    release();
 }
 
 void TimelineAction::addAnimationInfo(const AnimationInfo& info) {

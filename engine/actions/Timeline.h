@@ -26,7 +26,7 @@ public:
     /// Keeps frames sorted by index (a frame with an index already present goes after it).
     void addFrame(TimelineFrame* frame);
     void removeFrame(TimelineFrame* frame);
-    [[nodiscard]] const std::vector<TimelineFrame*>& getFrames() const { return m_frames; }
+    [[nodiscard]] RetainedView<TimelineFrame> getFrames() const { return m_frames; }
 
     void setActionTag(int tag) { m_actionTag = tag; }
     [[nodiscard]] int getActionTag() const { return m_actionTag; }
@@ -45,7 +45,7 @@ public:
 private:
     Timeline() = default;
 
-    std::vector<TimelineFrame*> m_frames; // retained
+    std::vector<Retained<TimelineFrame>> m_frames; // by frame index
     int m_actionTag = 0;
     Retained<Node> m_node;              // while bound
     TimelineAction* m_action = nullptr; // plain: the action owns its timelines
@@ -87,7 +87,7 @@ public:
     // Timelines --------------------------------------------------------------------------------
     void addTimeline(Timeline* timeline);
     void removeTimeline(Timeline* timeline);
-    [[nodiscard]] const std::vector<Timeline*>& getTimelines() const { return m_timelines; }
+    [[nodiscard]] RetainedView<Timeline> getTimelines() const { return m_timelines; }
     /// The timelines with `tag` (empty when none).
     [[nodiscard]] const std::vector<Timeline*>& getTimelinesByTag(int tag) const;
     [[nodiscard]] bool hasTimelinesForTag(int tag) const { return m_tagToTimelines.count(tag) != 0; }
@@ -161,8 +161,8 @@ protected:
 
     void showFrame(int frameIndex);
 
-    std::vector<Timeline*> m_timelines; // retained
-    std::unordered_map<int, std::vector<Timeline*>> m_tagToTimelines;
+    std::vector<Retained<Timeline>> m_timelines;
+    std::unordered_map<int, std::vector<Timeline*>> m_tagToTimelines; // plain: an index of m_timelines
     int m_duration = 0;
     float m_timeSpeed = 1.f;
     float m_frameInterval = kDefaultFrameInterval;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <compare>
 #include <cstddef>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -86,5 +89,70 @@ template <typename T, typename U> bool operator==(const Retained<T>& a, U* b) {
 template <typename T> bool operator==(const Retained<T>& a, std::nullptr_t) {
     return a.get() == nullptr;
 }
+
+/// A read-only view of a list of handles as the plain pointers they hold: what a class hands out
+/// for a `std::vector<Retained<T>>` it keeps, so callers read `T*` (ready for `dynamic_cast` and
+/// `auto*`) and cannot change what is held. Valid while the list lives and is not changed; to
+/// walk a list that the walk itself may change, take `held()`.
+template <typename T> class RetainedView final {
+public:
+    class Iterator final {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = T*;
+
+        Iterator() = default;
+        explicit Iterator(const Retained<T>* at) : m_at(at) {}
+        T* operator*() const { return m_at->get(); }
+        T* operator[](difference_type n) const { return m_at[n].get(); }
+        Iterator& operator++() {
+            ++m_at;
+            return *this;
+        }
+        Iterator operator++(int) { return Iterator(m_at++); }
+        Iterator& operator--() {
+            --m_at;
+            return *this;
+        }
+        Iterator operator--(int) { return Iterator(m_at--); }
+        Iterator& operator+=(difference_type n) {
+            m_at += n;
+            return *this;
+        }
+        Iterator& operator-=(difference_type n) {
+            m_at -= n;
+            return *this;
+        }
+        friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
+        friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
+        friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const Iterator& a, const Iterator& b) { return a.m_at - b.m_at; }
+        friend bool operator==(const Iterator& a, const Iterator& b) = default;
+        friend auto operator<=>(const Iterator& a, const Iterator& b) = default;
+
+    private:
+        const Retained<T>* m_at = nullptr;
+    };
+
+    RetainedView(const std::vector<Retained<T>>& items) : m_items(&items) {}
+
+    [[nodiscard]] Iterator begin() const { return Iterator(m_items->data()); }
+    [[nodiscard]] Iterator end() const { return Iterator(m_items->data() + m_items->size()); }
+    [[nodiscard]] std::reverse_iterator<Iterator> rbegin() const { return std::reverse_iterator(end()); }
+    [[nodiscard]] std::reverse_iterator<Iterator> rend() const { return std::reverse_iterator(begin()); }
+    [[nodiscard]] size_t size() const { return m_items->size(); }
+    [[nodiscard]] bool empty() const { return m_items->empty(); }
+    [[nodiscard]] T* operator[](size_t index) const { return (*m_items)[index].get(); }
+    [[nodiscard]] T* front() const { return m_items->front().get(); }
+    [[nodiscard]] T* back() const { return m_items->back().get(); }
+    /// A copy that holds every object: safe to walk while callbacks change the list.
+    [[nodiscard]] std::vector<Retained<T>> held() const { return *m_items; }
+
+private:
+    const std::vector<Retained<T>>* m_items;
+};
 
 } // namespace eng

@@ -45,7 +45,6 @@ EventDispatcher::~EventDispatcher() {
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     assert(listener && node);
     if (!listener || !node || listener->m_registered) return;
-    listener->retain();
     listener->m_registered = true;
     listener->m_node = node;
     listener->m_fixedPriority = 0;
@@ -58,7 +57,6 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
     assert(listener && priority != 0);
     if (!listener || listener->m_registered || priority == 0) return;
-    listener->retain();
     listener->m_registered = true;
     listener->m_node = nullptr;
     listener->m_fixedPriority = priority;
@@ -85,20 +83,18 @@ CustomEventListener* EventDispatcher::addCustomEventListener(const std::string& 
     return listener;
 }
 
-void EventDispatcher::releaseListener(EventListener* listener) {
+void EventDispatcher::unregister(Retained<EventListener>& slot) {
+    const Retained<EventListener> listener = std::move(slot);
     ++m_listenersVersion;
     listener->m_registered = false;
     listener->m_node = nullptr;
-    listener->release();
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener) return;
     for (auto& slot : m_listeners) {
         if (slot == listener) {
-            EventListener* l = slot;
-            slot = nullptr;
-            releaseListener(l);
+            unregister(slot);
             break;
         }
     }
@@ -110,9 +106,7 @@ void EventDispatcher::removeEventListenersForTarget(const Node* node, bool recur
     for (auto& slot : m_listeners) {
         if (slot && slot->m_node &&
             (slot->m_node == node || (recursive && isInSubtree(slot->m_node, node)))) {
-            EventListener* l = slot;
-            slot = nullptr;
-            releaseListener(l);
+            unregister(slot);
         }
     }
     compact();
@@ -121,10 +115,8 @@ void EventDispatcher::removeEventListenersForTarget(const Node* node, bool recur
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     for (auto& slot : m_listeners) {
         if (slot && slot->getKind() == EventListener::Kind::Custom &&
-            static_cast<CustomEventListener*>(slot)->m_eventName == eventName) {
-            EventListener* l = slot;
-            slot = nullptr;
-            releaseListener(l);
+            static_cast<CustomEventListener*>(slot.get())->m_eventName == eventName) {
+            unregister(slot);
         }
     }
     compact();
@@ -133,9 +125,7 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
 void EventDispatcher::removeAllEventListeners() {
     for (auto& slot : m_listeners) {
         if (slot) {
-            EventListener* l = slot;
-            slot = nullptr;
-            releaseListener(l);
+            unregister(slot);
         }
     }
     compact();
@@ -160,7 +150,7 @@ void EventDispatcher::resumeEventListenersForTarget(const Node* node, bool recur
 
 size_t EventDispatcher::getListenerCount() const {
     return static_cast<size_t>(
-        std::count_if(m_listeners.begin(), m_listeners.end(), [](auto* l) { return l; }));
+        std::count_if(m_listeners.begin(), m_listeners.end(), [](const auto& l) { return l != nullptr; }));
 }
 
 bool EventDispatcher::isCallable(const EventListener* listener) const {
@@ -227,27 +217,20 @@ void EventDispatcher::rebuildOrder(EventListener::Kind kind, OrderCache& cache) 
     cache.valid = true;
 }
 
-std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Kind kind,
-                                                             const std::string* customName) const {
+std::vector<Retained<EventListener>> EventDispatcher::sortedListeners(EventListener::Kind kind,
+                                                                      const std::string* customName) const {
     OrderCache& cache = m_orderCache[static_cast<int>(kind)];
     if (!cache.valid || cache.graphVersion != Node::getGraphVersion() ||
         cache.listenersVersion != m_listenersVersion)
         rebuildOrder(kind, cache);
-    std::vector<EventListener*> all;
+    std::vector<Retained<EventListener>> all;
     all.reserve(cache.order.size());
     for (EventListener* l : cache.order) {
         if (!isCallable(l)) continue;
         if (customName && static_cast<CustomEventListener*>(l)->m_eventName != *customName) continue;
-        l->retain();
-        all.push_back(l);
+        all.emplace_back(l);
     }
     return all;
-}
-
-void EventDispatcher::releaseAll(std::vector<EventListener*>& listeners) {
-    for (EventListener* l : listeners)
-        l->release();
-    listeners.clear();
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
@@ -277,7 +260,7 @@ void EventDispatcher::dispatchTouchEvent(TouchEvent* event) {
     const TouchEvent::Phase phase = event->getPhase();
     std::vector<Touch*> remaining = event->getTouches();
 
-    std::vector<EventListener*> oneByOne = sortedListeners(EventListener::Kind::TouchOneByOne, nullptr);
+    std::vector<Retained<EventListener>> oneByOne = sortedListeners(EventListener::Kind::TouchOneByOne, nullptr);
     if (!oneByOne.empty()) {
         std::vector<Touch*> notSwallowed;
         for (Touch* touch : remaining) {
@@ -289,10 +272,7 @@ void EventDispatcher::dispatchTouchEvent(TouchEvent* event) {
                 bool claimedHere = false;
                 if (phase == TouchEvent::Phase::Began) {
                     if (l->onTouchBegan && l->onTouchBegan(touch, event)) {
-                        if (l->m_registered && !l->isClaimed(touch)) {
-                            touch->retain();
-                            l->m_claimed.push_back(touch);
-                        }
+                        if (l->m_registered && !l->isClaimed(touch)) l->m_claimed.emplace_back(touch);
                         claimedHere = true;
                     }
                 } else if (l->isClaimed(touch)) {
@@ -302,10 +282,7 @@ void EventDispatcher::dispatchTouchEvent(TouchEvent* event) {
                     } else {
                         // Drop the claim first so a callback that re-registers sees a clean state.
                         auto it = std::find(l->m_claimed.begin(), l->m_claimed.end(), touch);
-                        if (it != l->m_claimed.end()) {
-                            l->m_claimed.erase(it);
-                            touch->release();
-                        }
+                        if (it != l->m_claimed.end()) l->m_claimed.erase(it);
                         if (phase == TouchEvent::Phase::Ended) {
                             if (l->onTouchEnded) l->onTouchEnded(touch, event);
                         } else if (l->onTouchCancelled) {
@@ -324,10 +301,10 @@ void EventDispatcher::dispatchTouchEvent(TouchEvent* event) {
         }
         remaining.swap(notSwallowed);
     }
-    releaseAll(oneByOne);
+    oneByOne.clear();
 
     if (remaining.empty() || event->isStopped()) return;
-    std::vector<EventListener*> allAtOnce = sortedListeners(EventListener::Kind::TouchAllAtOnce, nullptr);
+    std::vector<Retained<EventListener>> allAtOnce = sortedListeners(EventListener::Kind::TouchAllAtOnce, nullptr);
     for (EventListener* base : allAtOnce) {
         auto* l = static_cast<MultiTouchListener*>(base);
         if (!isCallable(l)) continue;
@@ -348,11 +325,10 @@ void EventDispatcher::dispatchTouchEvent(TouchEvent* event) {
         }
         if (event->isStopped()) break;
     }
-    releaseAll(allAtOnce);
 }
 
 void EventDispatcher::dispatchKeyboardEvent(KeyEvent* event) {
-    std::vector<EventListener*> listeners = sortedListeners(EventListener::Kind::Keyboard, nullptr);
+    std::vector<Retained<EventListener>> listeners = sortedListeners(EventListener::Kind::Keyboard, nullptr);
     for (EventListener* base : listeners) {
         auto* l = static_cast<KeyListener*>(base);
         if (!isCallable(l)) continue;
@@ -364,11 +340,10 @@ void EventDispatcher::dispatchKeyboardEvent(KeyEvent* event) {
         }
         if (event->isStopped()) break;
     }
-    releaseAll(listeners);
 }
 
 void EventDispatcher::dispatchCustom(CustomEvent* event) {
-    std::vector<EventListener*> listeners =
+    std::vector<Retained<EventListener>> listeners =
         sortedListeners(EventListener::Kind::Custom, &event->getEventName());
     for (EventListener* base : listeners) {
         auto* l = static_cast<CustomEventListener*>(base);
@@ -377,7 +352,6 @@ void EventDispatcher::dispatchCustom(CustomEvent* event) {
         if (l->m_callback) l->m_callback(event);
         if (event->isStopped()) break;
     }
-    releaseAll(listeners);
 }
 
 } // namespace eng

@@ -54,18 +54,18 @@ public:
     [[nodiscard]] size_t getListenerCount() const;
 
 private:
-    /// Retained snapshot of the listeners of `kind` in calling order; release with releaseAll.
-    std::vector<EventListener*> sortedListeners(EventListener::Kind kind,
-                                                const std::string* customName) const;
-    static void releaseAll(std::vector<EventListener*>& listeners);
+    /// Held snapshot of the listeners of `kind` in calling order, so a callback may remove any.
+    std::vector<Retained<EventListener>> sortedListeners(EventListener::Kind kind,
+                                                         const std::string* customName) const;
     bool isCallable(const EventListener* listener) const;
     void dispatchTouchEvent(TouchEvent* event);
     void dispatchKeyboardEvent(KeyEvent* event);
     void dispatchCustom(CustomEvent* event);
-    void releaseListener(EventListener* listener);
+    /// Empties `slot` and lets its listener go.
+    void unregister(Retained<EventListener>& slot);
     void compact();
 
-    std::vector<EventListener*> m_listeners; // retained; null where removed during a dispatch
+    std::vector<Retained<EventListener>> m_listeners; // null where removed during a dispatch
     /// Calling order of every registered listener of one kind, kept while neither the scene graph
     /// nor the set of listeners changes (paused or disabled ones are filtered when copied).
     struct OrderCache {

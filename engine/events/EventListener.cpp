@@ -12,10 +12,7 @@ TouchListener* TouchListener::create() {
     return listener;
 }
 
-TouchListener::~TouchListener() {
-    for (Touch* touch : m_claimed)
-        touch->release();
-}
+TouchListener::~TouchListener() = default; // here, where a touch is a complete type
 
 bool TouchListener::isClaimed(const Touch* touch) const {
     return std::find(m_claimed.begin(), m_claimed.end(), touch) != m_claimed.end();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/base/RefCounted.h"
+#include "engine/base/Retained.h"
 #include "engine/events/Event.h"
+#include "engine/events/Touch.h"
 
 #include <functional>
 #include <string>
@@ -59,7 +61,7 @@ private:
     TouchListener() : EventListener(Kind::TouchOneByOne) {}
     friend class EventDispatcher;
     bool m_swallow = false;
-    std::vector<Touch*> m_claimed; // retained
+    std::vector<Retained<Touch>> m_claimed;
 public:
     ~TouchListener() override;
 };

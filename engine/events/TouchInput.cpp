@@ -6,10 +6,7 @@
 
 namespace eng {
 
-TouchInput::~TouchInput() {
-    for (auto& [id, touch] : m_touches)
-        touch->release();
-}
+TouchInput::~TouchInput() = default;
 
 void TouchInput::down(int finger, Vec2 location) {
     if (m_touches.count(finger)) {
@@ -17,7 +14,6 @@ void TouchInput::down(int finger, Vec2 location) {
         return;
     }
     Touch* touch = Touch::create(finger, location);
-    touch->retain();
     m_touches[finger] = touch;
     TouchEvent event(TouchEvent::Phase::Began, {touch});
     m_dispatcher.dispatchEvent(&event);
@@ -36,22 +32,20 @@ void TouchInput::move(int finger, Vec2 location) {
 void TouchInput::up(int finger, Vec2 location) {
     auto it = m_touches.find(finger);
     if (it == m_touches.end()) return;
-    Touch* touch = it->second;
+    const Retained<Touch> touch = std::move(it->second); // alive until the dispatch is over
     m_touches.erase(it);
     if (touch->getLocation() != location) touch->moveTo(location);
     TouchEvent event(TouchEvent::Phase::Ended, {touch});
     m_dispatcher.dispatchEvent(&event);
-    touch->release();
 }
 
 void TouchInput::cancel(int finger) {
     auto it = m_touches.find(finger);
     if (it == m_touches.end()) return;
-    Touch* touch = it->second;
+    const Retained<Touch> touch = std::move(it->second); // alive until the dispatch is over
     m_touches.erase(it);
     TouchEvent event(TouchEvent::Phase::Cancelled, {touch});
     m_dispatcher.dispatchEvent(&event);
-    touch->release();
 }
 
 void TouchInput::cancelAll() {

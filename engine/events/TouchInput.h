@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/Retained.h"
+#include "engine/events/Touch.h"
 #include "engine/math/Vec2.h"
 
 #include <map>
@@ -7,7 +9,6 @@
 namespace eng {
 
 class EventDispatcher;
-class Touch;
 
 /// Turns raw finger reports (id + design point) into touch events for a dispatcher.
 /// The window's input code and the test harness both feed it. Unknown ids on move/up are ignored;
@@ -30,7 +31,7 @@ public:
 
 private:
     EventDispatcher& m_dispatcher;
-    std::map<int, Touch*> m_touches; // retained
+    std::map<int, Retained<Touch>> m_touches;
 };
 
 } // namespace eng

@@ -321,7 +321,7 @@ void ParticleSystem::update(float dt) {
 
     if (m_autoRemoveOnFinish && isFinished() && m_parent) {
         // Removal may drop the last reference while the scheduler is still calling us; the pool
-        // keeps us alive until the end of the frame.
+        // keeps us alive until the end of the frame (by hand: a handle cannot outlive this call).
         retain();
         autorelease();
         setAutoRemoveOnFinish(false);

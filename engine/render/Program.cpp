@@ -206,9 +206,10 @@ bool ProgramState::init(Program* program) {
     return true;
 }
 
+ProgramState::ProgramState() = default; // here, where a texture is a complete type
+
 ProgramState::~ProgramState() {
-    for (auto& v : m_values)
-        if (v.texture) v.texture->release();
+    m_values.clear();
     m_program = nullptr;
 }
 
@@ -288,7 +289,7 @@ void ProgramState::setUniformTexture(int location, Texture* texture) {
     }
     auto& s = slot(location, Value::Kind::Texture);
     s.unit = unit;
-    assignRetained(s.texture, texture);
+    s.texture = texture;
 }
 
 void ProgramState::apply() const {
@@ -326,8 +327,6 @@ ProgramState* ProgramState::clone() const {
     ProgramState* copy = create(m_program);
     if (!copy) return nullptr;
     copy->m_values = m_values;
-    for (auto& v : copy->m_values)
-        if (v.texture) v.texture->retain();
     return copy;
 }
 
@@ -339,7 +338,9 @@ ProgramCache& ProgramCache::getInstance() {
 }
 
 ProgramCache::~ProgramCache() {
-    // The GL context is usually gone at exit; only the bookkeeping is released.
+    // The GL context is usually gone at exit; only the bookkeeping is released, never the programs.
+    for (auto& [name, program] : m_programs)
+        (void)program.takeReference();
     m_programs.clear();
 }
 
@@ -369,12 +370,7 @@ Program* ProgramCache::getProgram(std::string_view name) {
 
 void ProgramCache::addProgram(const std::string& name, Program* program) {
     if (!program) return;
-    program->retain();
-    auto [it, inserted] = m_programs.emplace(name, program);
-    if (!inserted) {
-        it->second->release();
-        it->second = program;
-    }
+    m_programs[name] = program;
 }
 
 Program* ProgramCache::addProgramWithFragment(const std::string& name, const char* fragmentSource) {
@@ -388,8 +384,7 @@ Program* ProgramCache::addProgramWithFragment(const std::string& name, const cha
 }
 
 void ProgramCache::purge() {
-    for (auto& [name, program] : m_programs)
-        program->release();
+    const auto programs = std::move(m_programs); // let go once the cache is consistent again
     m_programs.clear();
 }
 

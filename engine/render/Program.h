@@ -109,13 +109,13 @@ public:
     [[nodiscard]] ProgramState* clone() const;
 
 private:
-    ProgramState() = default;
+    ProgramState();
     struct Value {
         int location = -1;
         enum class Kind { Float, Vec2, Vec3, Vec4, Mat4, Int, Texture } kind = Kind::Float;
         std::array<float, 16> f{};
         int i = 0;
-        Texture* texture = nullptr; // retained
+        Retained<Texture> texture;
         int unit = 0;
     };
     Value& slot(int location, Value::Kind kind);
@@ -149,7 +149,7 @@ public:
 private:
     ProgramCache() = default;
     ~ProgramCache();
-    std::unordered_map<std::string, Program*> m_programs;
+    std::unordered_map<std::string, Retained<Program>> m_programs;
 };
 
 } // namespace eng

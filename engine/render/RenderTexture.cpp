@@ -107,8 +107,7 @@ void RenderTexture::begin(const Rect& pixels) {
     m_begun = true;
     m_texture->markContentChanged();
     Renderer& renderer = Renderer::getInstance();
-    retain(); // alive until the pass has run, or its commands are dropped
-    m_pass = std::shared_ptr<RenderTexture>(this, [](RenderTexture* texture) { texture->release(); });
+    m_pass = std::make_shared<const Retained<RenderTexture>>(this); // until the pass has run, or is dropped
     renderer.pushCullRect(Rect(Vec2::zero(), pixels.size));
     renderer.pushGroup(m_globalZOrder);
     renderer.addCustom(kFirst, [this, pixels, pass = m_pass] { onBegin(pixels); });

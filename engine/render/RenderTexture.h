@@ -78,7 +78,7 @@ private:
     bool m_begun = false;
     /// Holds this texture from `begin` until the pass's commands have run, or have been dropped
     /// unrun (a queue discarded at shutdown): the last of them lets it go.
-    std::shared_ptr<RenderTexture> m_pass;
+    std::shared_ptr<const Retained<RenderTexture>> m_pass; // one hold, shared by the commands
     bool m_autoDraw = true;
     // The screen's scissor and blend equation, suspended during a pass.
     bool m_savedScissor = false;

@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include "engine/base/Retained.h"
+
 #include "engine/base/Log.h"
 #include "engine/render/GL.h"
 #include "engine/render/Image.h"
@@ -9,6 +11,7 @@ namespace eng {
 
 namespace {
 constexpr const char* kTag = "Texture";
+// By hand, not Retained: a static handle would release it at exit, after its GL context is gone.
 Texture* s_white = nullptr;
 } // namespace
 
@@ -122,13 +125,10 @@ Texture* Texture::getWhiteTexture() {
     if (!s_white) {
         const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255,
                                    255, 255, 255, 255, 255, 255, 255, 255};
-        auto* texture = new Texture();
+        auto texture = Retained<Texture>::adopt(new Texture());
         texture->m_antiAliased = false;
-        if (!texture->initWithData(white, 2, 2, true)) {
-            texture->release();
-            return nullptr;
-        }
-        s_white = texture;
+        if (!texture->initWithData(white, 2, 2, true)) return nullptr;
+        s_white = texture.takeReference();
     }
     return s_white;
 }

@@ -20,6 +20,8 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
+TextureCache::TextureCache() = default; // here, where a texture is a complete type
+
 TextureCache::~TextureCache() {
     {
         std::lock_guard lock(m_mutex);
@@ -28,7 +30,9 @@ TextureCache::~TextureCache() {
     }
     m_wake.notify_all();
     if (m_worker.joinable()) m_worker.join();
-    // The GL context is normally gone by now: drop the bookkeeping only.
+    // The GL context is normally gone by now: drop the bookkeeping only, never the textures.
+    for (auto& [key, texture] : m_textures)
+        (void)texture.takeReference();
     m_textures.clear();
 }
 
@@ -59,34 +63,20 @@ Texture* TextureCache::addImage(const std::string& path, bool premultiply) {
         ENG_LOG_WARN_ONCE(kTag, full, "%s: %s", full.c_str(), "cannot read picture");
         return nullptr;
     }
-    Image* image = Image::createUnmanaged();
-    Texture* texture = nullptr;
-    if (image->initWithImageData(*data, full, premultiply)) {
-        texture = Texture::createUnmanaged();
-        texture->setPath(full);
-        if (texture->initWithImage(*image)) {
-            m_textures[full] = texture;
-        } else {
-            texture->release();
-            texture = nullptr;
-        }
-    }
-    image->release();
+    const auto image = Retained<Image>::adopt(Image::createUnmanaged());
+    if (!image->initWithImageData(*data, full, premultiply)) return nullptr;
+    const auto texture = Retained<Texture>::adopt(Texture::createUnmanaged());
+    texture->setPath(full);
+    if (!texture->initWithImage(*image)) return nullptr;
+    m_textures[full] = texture;
     return texture;
 }
 
 Texture* TextureCache::addImage(const Image& image, const std::string& key) {
-    Texture* texture = Texture::createUnmanaged();
+    const auto texture = Retained<Texture>::adopt(Texture::createUnmanaged());
     texture->setPath(key);
-    if (!texture->initWithImage(image)) {
-        texture->release();
-        return nullptr;
-    }
-    auto [it, inserted] = m_textures.emplace(key, texture);
-    if (!inserted) {
-        it->second->release();
-        it->second = texture;
-    }
+    if (!texture->initWithImage(image)) return nullptr;
+    m_textures[key] = texture;
     return texture;
 }
 
@@ -120,17 +110,14 @@ void TextureCache::workerLoop() {
             generation = m_generation;
             m_workerDecoding = true;
         }
-        Image* image = nullptr;
+        Retained<Image> image;
         if (!request.fullPath.empty()) {
             // Every request goes through here, even for pictures already cached, so that
             // callbacks keep the order of the requests; the upload step skips those.
             auto data = Files::getInstance().getDataFromFile(request.fullPath);
             if (data) {
-                image = Image::createUnmanaged();
-                if (!image->initWithImageData(*data, request.fullPath, request.premultiply)) {
-                    image->release();
-                    image = nullptr;
-                }
+                image = Retained<Image>::adopt(Image::createUnmanaged());
+                if (!image->initWithImageData(*data, request.fullPath, request.premultiply)) image = nullptr;
             } else {
                 ENG_LOG_WARN_ONCE(kTag, request.fullPath, "%s: %s", request.fullPath.c_str(),
                                   "cannot read picture");
@@ -138,36 +125,34 @@ void TextureCache::workerLoop() {
         }
         uint64_t id = request.id;
         std::string full = request.fullPath;
-        Stage::getInstance().getScheduler().performFunctionInMainThread([this, id, full, image, generation] {
-            if (generation != m_generation) {
-                if (image) image->release();
-                return;
-            }
-            finishAsync(id, full, image);
+        // The decoded picture's only reference crosses to the main thread, which takes it over.
+        Image* decoded = image.takeReference();
+        Stage::getInstance().getScheduler().performFunctionInMainThread([this, id, full, decoded, generation] {
+            auto held = Retained<Image>::adopt(decoded);
+            if (generation != m_generation) return;
+            finishAsync(id, full, std::move(held));
         });
         std::lock_guard lock(m_mutex);
         m_workerDecoding = false;
     }
 }
 
-void TextureCache::finishAsync(uint64_t id, const std::string& fullPath, Image* image) {
+void TextureCache::finishAsync(uint64_t id, const std::string& fullPath, Retained<Image> image) {
     auto node = m_pending.extract(id);
     Texture* texture = nullptr;
     if (!fullPath.empty()) {
         if (auto it = m_textures.find(fullPath); it != m_textures.end()) {
             texture = it->second;
         } else if (image) {
-            texture = Texture::createUnmanaged();
-            texture->setPath(fullPath);
-            if (texture->initWithImage(*image)) {
-                m_textures[fullPath] = texture;
-            } else {
-                texture->release();
-                texture = nullptr;
+            const auto uploaded = Retained<Texture>::adopt(Texture::createUnmanaged());
+            uploaded->setPath(fullPath);
+            if (uploaded->initWithImage(*image)) {
+                m_textures[fullPath] = uploaded;
+                texture = uploaded;
             }
         }
     }
-    if (image) image->release();
+    image = nullptr; // the pixels are on the GPU now
     if (node.empty()) return;
     Pending& pending = node.mapped();
     if (!texture)
@@ -215,7 +200,6 @@ void TextureCache::removeTexture(Texture* texture) {
     if (!texture) return;
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         if (it->second == texture) {
-            it->second->release();
             it = m_textures.erase(it);
         } else {
             ++it;
@@ -227,14 +211,12 @@ void TextureCache::removeTextureForKey(const std::string& keyOrPath) {
     auto it = m_textures.find(keyOrPath);
     if (it == m_textures.end()) it = m_textures.find(keyFor(keyOrPath));
     if (it == m_textures.end()) return;
-    it->second->release();
     m_textures.erase(it);
 }
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         if (it->second->getReferenceCount() == 1) {
-            it->second->release();
             it = m_textures.erase(it);
         } else {
             ++it;
@@ -243,8 +225,8 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
-    for (auto& [key, texture] : m_textures)
-        texture->release();
+    // Taken out first: a texture going away must find the cache consistent.
+    const auto textures = std::move(m_textures);
     m_textures.clear();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/Retained.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -62,7 +64,7 @@ public:
     void shutdown();
 
 private:
-    TextureCache() = default;
+    TextureCache();
     ~TextureCache();
     struct Request {
         uint64_t id = 0;
@@ -78,9 +80,9 @@ private:
     };
     [[nodiscard]] std::string keyFor(const std::string& path) const;
     void workerLoop();
-    void finishAsync(uint64_t id, const std::string& fullPath, Image* image);
+    void finishAsync(uint64_t id, const std::string& fullPath, Retained<Image> image);
 
-    std::unordered_map<std::string, Texture*> m_textures; // each retained
+    std::unordered_map<std::string, Retained<Texture>> m_textures;
 
     std::unordered_map<uint64_t, Pending> m_pending; // main thread only
     uint64_t m_nextRequestId = 1;

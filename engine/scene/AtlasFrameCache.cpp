@@ -67,8 +67,12 @@ AtlasFrameCache& AtlasFrameCache::getInstance() {
     return s_instance;
 }
 
+AtlasFrameCache::AtlasFrameCache() = default; // here, where a frame is a complete type
+
 AtlasFrameCache::~AtlasFrameCache() {
     // The process is ending; GL objects may already be gone, so frames are left to the OS.
+    for (auto& [name, frame] : m_frames)
+        (void)frame.takeReference();
 }
 
 std::optional<AtlasInfo> AtlasFrameCache::parseAtlas(const PlistValue& root, const std::string& nameForLog) {
@@ -147,7 +151,6 @@ bool AtlasFrameCache::addSpriteFramesWithDictionary(const PlistValue& root, Text
             AtlasFrame::createWithTexture(texture, info.rect, info.rotated, info.offset, info.originalSize);
         if (!frame) continue;
         frame->setTextureFileName(texture->getPath());
-        frame->retain();
         m_frames.emplace(info.name, frame);
         names.push_back(info.name);
         for (const auto& alias : info.aliases)
@@ -209,14 +212,7 @@ bool AtlasFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) con
 
 void AtlasFrameCache::addSpriteFrame(AtlasFrame* frame, const std::string& name) {
     if (!frame) return;
-    frame->retain();
-    auto it = m_frames.find(name);
-    if (it != m_frames.end()) {
-        it->second->release();
-        it->second = frame;
-    } else {
-        m_frames.emplace(name, frame);
-    }
+    m_frames[name] = frame;
 }
 
 AtlasFrame* AtlasFrameCache::getSpriteFrameByName(const std::string& name) const {
@@ -246,7 +242,6 @@ void AtlasFrameCache::removeSpriteFrameByName(const std::string& name) {
     }
     auto it = m_frames.find(key);
     if (it == m_frames.end()) return;
-    it->second->release();
     m_frames.erase(it);
     for (auto a = m_aliases.begin(); a != m_aliases.end();)
         a = a->second == key ? m_aliases.erase(a) : std::next(a);
@@ -294,8 +289,7 @@ void AtlasFrameCache::removeUnusedSpriteFrames() {
 }
 
 void AtlasFrameCache::removeSpriteFrames() {
-    for (auto& [name, frame] : m_frames)
-        frame->release();
+    const auto frames = std::move(m_frames); // let go once the cache is consistent again
     m_frames.clear();
     m_aliases.clear();
     m_framesByFile.clear();

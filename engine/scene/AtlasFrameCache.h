@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/math/Rect.h"
 
 #include <optional>
@@ -80,12 +81,12 @@ public:
     [[nodiscard]] size_t getSpriteFrameCount() const { return m_frames.size(); }
 
 private:
-    AtlasFrameCache() = default;
+    AtlasFrameCache();
     ~AtlasFrameCache();
     AtlasFrameCache(const AtlasFrameCache&) = delete;
     AtlasFrameCache& operator=(const AtlasFrameCache&) = delete;
 
-    std::unordered_map<std::string, AtlasFrame*> m_frames;                    // retained
+    std::unordered_map<std::string, Retained<AtlasFrame>> m_frames;
     std::unordered_map<std::string, std::string> m_aliases;                   // alias -> frame name
     std::unordered_map<std::string, std::vector<std::string>> m_framesByFile; // full path -> names
     std::unordered_set<std::string> m_partialFiles; // files some of whose frames were dropped

@@ -110,7 +110,7 @@ int64_t Label::getTextPixelsHeld() {
 void Label::dropTextTexture() {
     if (m_textTexture)
         s_textPixelsHeld -= int64_t(m_textTexture->getPixelsWide()) * m_textTexture->getPixelsHigh();
-    releaseAndClear(m_textTexture);
+    m_textTexture = nullptr;
 }
 
 Label::~Label() {
@@ -119,8 +119,6 @@ Label::~Label() {
 }
 
 void Label::releasePages() {
-    for (Texture* t : m_pageTextures)
-        t->release();
     m_pageTextures.clear();
     m_batches.clear();
 }
@@ -259,17 +257,14 @@ bool Label::setFontConfig(const FontConfig& config) {
 bool Label::setBMFontFilePath(const std::string& fntFile) {
     auto font = BitmapFont::load(fntFile);
     if (!font) return false;
-    std::vector<Texture*> pages;
+    std::vector<Retained<Texture>> pages;
     for (const auto& page : font->getPages()) {
         Texture* texture = page.empty() ? nullptr : glyphPageTexture(*font, page);
         if (!texture) {
             ENG_LOG_ERROR("Label", "%s: cannot load page \"%s\"", font->getPath().c_str(), page.c_str());
-            for (Texture* t : pages)
-                t->release();
             return false;
         }
-        texture->retain();
-        pages.push_back(texture);
+        pages.emplace_back(texture);
     }
     releasePages();
     dropTextTexture();
@@ -288,10 +283,10 @@ bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHe
     }
     Texture* texture = TextureCache::getInstance().addImage(charMapFile);
     if (!texture) return false; // the cache named the file
-    texture->retain();
+    const Retained<Texture> held(texture); // the pages let go below may be its only other hold
     releasePages();
     dropTextTexture();
-    m_pageTextures.push_back(texture);
+    m_pageTextures.push_back(held);
     m_charMapPath = charMapFile;
     m_itemWidth = itemWidth;
     m_itemHeight = itemHeight;
@@ -419,7 +414,6 @@ void Label::layoutTrueType() {
     dropTextTexture();
     Texture* texture = Texture::create();
     if (texture && texture->initWithData(picture.pixels.data(), picture.width, picture.height, true)) {
-        texture->retain();
         m_textTexture = texture;
         s_textPixelsHeld += int64_t(picture.width) * picture.height;
     } else {

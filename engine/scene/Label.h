@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TextRasterizer.h"
@@ -158,9 +159,9 @@ private:
     bool m_deferLayout = false;
     bool m_fontFailed = false; // the last TrueType layout could not open its font
     int m_lineCount = 0;
-    Texture* m_textTexture = nullptr; // retained, counted in s_textPixelsHeld
+    Retained<Texture> m_textTexture; // counted in s_textPixelsHeld
     static int64_t s_textPixelsHeld;
-    std::vector<Texture*> m_pageTextures; // retained
+    std::vector<Retained<Texture>> m_pageTextures;
     std::vector<GlyphBatch> m_batches;
     std::vector<Quad> m_worldQuads;
     bool m_reportedMissingGlyph = false;

@@ -32,12 +32,10 @@ Node::~Node() {
     Stage& director = Stage::getInstance();
     director.getScheduler().unscheduleAllForTarget(this);
     director.getEventDispatcher().removeEventListenersForTarget(this);
-    for (Node* child : m_children) {
+    for (Node* child : m_children)
         child->m_parent = nullptr;
-        child->release();
-    }
     m_children.clear();
-    releaseAndClear(m_userObject);
+    m_userObject = nullptr;
 }
 
 // Hierarchy ---------------------------------------------------------------------------------
@@ -75,7 +73,6 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 }
 
 void Node::insertChild(Node* child, int localZOrder) {
-    child->retain();
     child->m_parent = this;
     child->m_localZOrder = localZOrder;
     child->m_orderOfArrival = s_nextOrderOfArrival++;
@@ -125,10 +122,10 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return;
     (void)index;
+    Retained<Node> leaving = std::move(*it); // the last reference may go with it: drop it last
     m_children.erase(it);
     child->m_parent = nullptr;
     bumpGraphVersion();
-    child->release();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -140,7 +137,7 @@ void Node::removeChildByName(std::string_view name, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Node*> children;
+    std::vector<Retained<Node>> children;
     children.swap(m_children);
     bumpGraphVersion();
     for (Node* child : children) {
@@ -150,7 +147,6 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         }
         if (cleanup) child->cleanup();
         child->m_parent = nullptr;
-        child->release();
     }
 }
 
@@ -187,7 +183,7 @@ void Node::setGlobalZOrder(float z) {
 }
 
 void Node::setUserObject(RefCounted* object) {
-    assignRetained(m_userObject, object);
+    m_userObject = object;
 }
 
 // Geometry ----------------------------------------------------------------------------------
@@ -400,66 +396,46 @@ Rect Node::getBoundingBox() const {
 
 void Node::onEnter() {
     m_running = true;
-    // Children may add or remove siblings from their onEnter: walk a retained copy.
-    std::vector<Node*> children = m_children;
-    for (Node* child : children)
-        child->retain();
+    // Children may add or remove siblings from their onEnter: walk a held copy.
+    const std::vector<Retained<Node>> children = m_children;
     for (Node* child : children) {
         if (child->m_parent == this && !child->m_running) child->onEnter();
     }
-    for (Node* child : children)
-        child->release();
     resume();
 }
 
 void Node::onEnterTransitionDidFinish() {
     m_transitionFinished = true;
-    std::vector<Node*> children = m_children;
-    for (Node* child : children)
-        child->retain();
+    const std::vector<Retained<Node>> children = m_children;
     for (Node* child : children) {
         if (child->m_parent == this) child->onEnterTransitionDidFinish();
     }
-    for (Node* child : children)
-        child->release();
 }
 
 void Node::onExitTransitionDidStart() {
     m_transitionFinished = false;
-    std::vector<Node*> children = m_children;
-    for (Node* child : children)
-        child->retain();
+    const std::vector<Retained<Node>> children = m_children;
     for (Node* child : children) {
         if (child->m_parent == this) child->onExitTransitionDidStart();
     }
-    for (Node* child : children)
-        child->release();
 }
 
 void Node::onExit() {
     pause();
     m_running = false;
     m_transitionFinished = false;
-    std::vector<Node*> children = m_children;
-    for (Node* child : children)
-        child->retain();
+    const std::vector<Retained<Node>> children = m_children;
     for (Node* child : children) {
         if (child->m_parent == this && child->m_running) child->onExit();
     }
-    for (Node* child : children)
-        child->release();
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    std::vector<Node*> children = m_children;
-    for (Node* child : children)
-        child->retain();
+    const std::vector<Retained<Node>> children = m_children;
     for (Node* child : children)
         child->cleanup();
-    for (Node* child : children)
-        child->release();
 }
 
 // Timers ------------------------------------------------------------------------------------

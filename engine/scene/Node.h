@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/RefCounted.h"
+#include "engine/base/Retained.h"
 #include "engine/math/AffineTransform.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
@@ -48,7 +49,7 @@ public:
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
     [[nodiscard]] Node* getChildByTag(int tag) const;
     [[nodiscard]] Node* getChildByName(std::string_view name) const;
-    [[nodiscard]] const std::vector<Node*>& getChildren() const { return m_children; }
+    [[nodiscard]] RetainedView<Node> getChildren() const { return m_children; }
     [[nodiscard]] size_t getChildrenCount() const { return m_children.size(); }
     [[nodiscard]] Node* getParent() const { return m_parent; }
     /// The scene this node is in, or null.
@@ -233,7 +234,7 @@ protected:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, size_t index, bool cleanup);
 
-    std::vector<Node*> m_children;
+    std::vector<Retained<Node>> m_children;
     Node* m_parent = nullptr;
     bool m_childrenNeedSort = false;
 
@@ -245,7 +246,7 @@ protected:
     std::string m_name;
     void* m_userData = nullptr;
     int m_userValue = 0;
-    RefCounted* m_userObject = nullptr;
+    Retained<RefCounted> m_userObject;
 
     Vec2 m_position;
     Vec2 m_anchorPoint;

@@ -39,25 +39,24 @@ void Stage::runWithScene(Scene* scene) {
         replaceScene(scene);
         return;
     }
-    assignRetained(m_nextScene, scene);
+    m_nextScene = scene;
 }
 
 void Stage::replaceScene(Scene* scene) {
     if (!scene) return;
-    assignRetained(m_nextScene, scene);
+    m_nextScene = scene;
 }
 
 void Stage::switchToNextScene() {
-    Scene* next = m_nextScene;
-    m_nextScene = nullptr; // the reference moves to m_runningScene below
+    const Retained<Scene> next = std::move(m_nextScene);
 
     // A transition that just finished hands over its incoming scene, which has already entered.
     bool nextAlreadyRunning = next->isRunning();
-    auto* endingTransition = dynamic_cast<FadeTransition*>(m_runningScene);
+    auto* endingTransition = dynamic_cast<FadeTransition*>(m_runningScene.get());
     bool fromTransition = endingTransition && endingTransition->getInScene() == next;
-    bool toTransition = dynamic_cast<FadeTransition*>(next) != nullptr;
+    bool toTransition = dynamic_cast<FadeTransition*>(next.get()) != nullptr;
 
-    Scene* old = m_runningScene;
+    Retained<Scene> old = std::move(m_runningScene);
     m_runningScene = next;
     Node::bumpGraphVersion();
     if (old) {
@@ -67,7 +66,7 @@ void Stage::switchToNextScene() {
             old->onExit();
             old->cleanup();
         }
-        old->release();
+        old = nullptr; // gone before the next scene enters
     }
     if (!nextAlreadyRunning) {
         next->onEnter();
@@ -78,16 +77,14 @@ void Stage::switchToNextScene() {
 }
 
 void Stage::reset() {
-    if (m_nextScene) releaseAndClear(m_nextScene);
+    m_nextScene = nullptr;
     if (m_runningScene) {
-        Scene* old = m_runningScene;
-        m_runningScene = nullptr;
+        const Retained<Scene> old = std::move(m_runningScene);
         if (old->isRunning()) {
             old->onExitTransitionDidStart();
             old->onExit();
         }
         old->cleanup();
-        old->release();
     }
     m_overlay = nullptr;
     m_actionManager->removeAllActions();

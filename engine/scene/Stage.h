@@ -114,8 +114,8 @@ private:
     std::unique_ptr<ActionManager> m_actionManager;
     std::unique_ptr<EventDispatcher> m_eventDispatcher;
 
-    Scene* m_runningScene = nullptr; // retained
-    Scene* m_nextScene = nullptr;    // retained
+    Retained<Scene> m_runningScene;
+    Retained<Scene> m_nextScene;
     Retained<Node> m_overlay;
     SceneRenderer* m_sceneRenderer = nullptr;
 

@@ -42,10 +42,7 @@ Texture* mapPicture(const std::string& path, const std::optional<RgbColor>& tran
 
 TileLayer::TileLayer() = default;
 
-TileLayer::~TileLayer() {
-    for (auto& b : m_batches)
-        releaseAndClear(b.texture);
-}
+TileLayer::~TileLayer() = default; // here, where a texture is a complete type
 
 TileLayer* TileLayer::create(const TileMapData& map, size_t layerIndex) {
     return createAutoreleased<TileLayer>(map, layerIndex);
@@ -70,7 +67,6 @@ bool TileLayer::init(const TileMapData& map, size_t layerIndex) {
             if (batch.texture) {
                 // Tiles sit edge to edge: filtering across a cell border would show seams.
                 batch.texture->setAliasTexParameters();
-                batch.texture->retain();
             } else {
                 ENG_LOG_ERROR("TileLayer",
                               "%s: tileset \"%s\" picture %s does not load; its tiles are left out",

@@ -40,7 +40,7 @@ public:
 
 private:
     struct Batch {
-        Texture* texture = nullptr; // retained
+        Retained<Texture> texture;
         const TilesetData* tileset = nullptr;
         std::vector<Quad> quads; // content space
     };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/base/Retained.h"
+#include "engine/render/Texture.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,7 +38,7 @@ struct AtlasPage {
     bool premultipliedAlpha = false;
     int width = 0;
     int height = 0;
-    Texture* texture = nullptr;
+    Retained<Texture> texture;
 
     /// The texture, loading it now when the atlas was read away from the main thread (pictures
     /// are uploaded on the main thread only). Main thread only.

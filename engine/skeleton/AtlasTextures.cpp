@@ -17,7 +17,7 @@ const std::thread::id kMainThread = std::this_thread::get_id();
 
 struct NamedTextures {
     std::mutex mutex;
-    std::unordered_map<std::string, Texture*> textures; // each retained
+    std::unordered_map<std::string, Retained<Texture>> textures;
 };
 
 NamedTextures& namedTextures() {
@@ -41,7 +41,6 @@ public:
             ENG_LOG_ERROR("Atlas", "%s: page picture could not be loaded", path.c_str());
             return true;
         }
-        texture->retain();
         page.texture = texture;
         page.width = texture->getPixelsWide();
         page.height = texture->getPixelsHigh();
@@ -49,11 +48,7 @@ public:
     }
 
     void unload(AtlasPage& page) override {
-        if (page.texture) {
-            Texture* texture = page.texture;
-            page.texture = nullptr;
-            texture->release();
-        }
+        page.texture = nullptr;
     }
 };
 
@@ -72,23 +67,19 @@ void Atlas::registerNamedTexture(const std::string& name, Texture* texture) {
     }
     NamedTextures& registry = namedTextures();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    Texture*& slot = registry.textures[name];
-    texture->retain();
-    if (slot) slot->release();
-    slot = texture;
+    registry.textures[name] = texture;
 }
 
 void Atlas::unregisterNamedTexture(const std::string& name) {
     NamedTextures& registry = namedTextures();
-    Texture* old = nullptr;
+    Retained<Texture> old; // let go outside the lock
     {
         std::lock_guard<std::mutex> lock(registry.mutex);
         auto it = registry.textures.find(name);
         if (it == registry.textures.end()) return;
-        old = it->second;
+        old = std::move(it->second);
         registry.textures.erase(it);
     }
-    old->release();
 }
 
 Texture* Atlas::findNamedTexture(const std::string& name) {

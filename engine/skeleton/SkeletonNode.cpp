@@ -35,18 +35,6 @@ void main() {
 )";
 constexpr size_t kMaxBatchVertices = 65535;
 
-/// Keeps a node alive while its animation state reports to listeners, which may remove it.
-class KeepAlive {
-public:
-    explicit KeepAlive(RefCounted& object) : m_object(object) { m_object.retain(); }
-    ~KeepAlive() { m_object.release(); }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    RefCounted& m_object;
-};
-
 BlendFactors blendFor(skel::BlendMode mode, bool premultiplied) {
     switch (mode) {
     case skel::BlendMode::Additive:
@@ -69,8 +57,7 @@ SkeletonNode::~SkeletonNode() {
     // The state goes first: its entries may point into the data.
     m_state.reset();
     m_stateData.reset();
-    for (ProgramState*& state : m_darkStates)
-        releaseAndClear(state);
+    m_darkStates.clear();
     m_skeleton.reset();
     m_ownedData.reset();
     m_ownedLoader.reset();
@@ -172,20 +159,20 @@ void SkeletonNode::onAnimationStateEvent(skel::AnimationEventType, skel::TrackAn
 
 skel::TrackAnimation* SkeletonNode::setAnimation(int trackIndex, std::string_view name, bool loop) {
     if (!m_state) return nullptr;
-    KeepAlive alive(*this);
+    const Retained<SkeletonNode> alive(this); // listeners it reports to may remove it
     return m_state->setAnimation(trackIndex, name, loop);
 }
 
 skel::TrackAnimation* SkeletonNode::addAnimation(int trackIndex, std::string_view name, bool loop,
                                                  float delay) {
     if (!m_state) return nullptr;
-    KeepAlive alive(*this);
+    const Retained<SkeletonNode> alive(this); // listeners it reports to may remove it
     return m_state->addAnimation(trackIndex, name, loop, delay);
 }
 
 skel::TrackAnimation* SkeletonNode::setEmptyAnimation(int trackIndex, float mixDuration) {
     if (!m_state) return nullptr;
-    KeepAlive alive(*this);
+    const Retained<SkeletonNode> alive(this); // listeners it reports to may remove it
     return m_state->setEmptyAnimation(trackIndex, mixDuration);
 }
 
@@ -195,13 +182,13 @@ skel::TrackAnimation* SkeletonNode::getCurrent(int trackIndex) const {
 
 void SkeletonNode::clearTrack(int trackIndex) {
     if (!m_state) return;
-    KeepAlive alive(*this);
+    const Retained<SkeletonNode> alive(this); // listeners it reports to may remove it
     m_state->clearTrack(trackIndex);
 }
 
 void SkeletonNode::clearTracks() {
     if (!m_state) return;
-    KeepAlive alive(*this);
+    const Retained<SkeletonNode> alive(this); // listeners it reports to may remove it
     m_state->clearTracks();
 }
 
@@ -253,7 +240,7 @@ void SkeletonNode::update(float dt) {
     if (!m_state) return;
     // Listeners may remove this node from its parent (a finished effect, say): stay alive until
     // the frame's work on it is done.
-    KeepAlive alive(*this);
+    const Retained<SkeletonNode> alive(this); // listeners it reports to may remove it
     const float delta = dt * m_timeScale;
     m_skeleton->update(delta);
     m_state->update(delta);
@@ -419,15 +406,14 @@ void SkeletonNode::draw(Renderer& renderer, const AffineTransform& transform, ui
 
 const ProgramState* SkeletonNode::darkStateFor(const skel::Slot& slot, bool premultiplied) {
     const size_t index = static_cast<size_t>(slot.getData().index);
-    if (m_darkStates.size() <= index) m_darkStates.resize(index + 1, nullptr);
-    ProgramState*& state = m_darkStates[index];
+    if (m_darkStates.size() <= index) m_darkStates.resize(index + 1);
+    Retained<ProgramState>& state = m_darkStates[index];
     if (!state) {
         Program* program =
             ProgramCache::getInstance().addProgramWithFragment(kTwoColorProgram, kTwoColorFragment);
         if (!program) return nullptr; // logged by the cache; draw with the light colour only
         state = ProgramState::create(program);
         if (!state) return nullptr;
-        state->retain();
     }
     // One state per slot: its value is read when the frame is drawn, after every slot was built.
     const FloatColor& dark = slot.darkColor;

@@ -150,7 +150,7 @@ private:
     const skel::SlotData* m_clipEnd = nullptr;
     std::vector<float> m_clippedPositions, m_clippedUVs;
     std::vector<uint16_t> m_clippedIndices;
-    std::vector<ProgramState*> m_darkStates; // per slot index, retained
+    std::vector<Retained<ProgramState>> m_darkStates; // per slot index
 };
 
 } // namespace eng

@@ -69,8 +69,7 @@ void ZyActionTimeline::gotoFrame(eng::Node* node, int frame) {
 void ZyActionTimeline::stopAllNodeAction(eng::Node* root) {
     if (!root) return;
     // Stopping actions can run callbacks that change the tree: walk a retained copy.
-    const std::vector<eng::Retained<eng::Node>> children(root->getChildren().begin(),
-                                                         root->getChildren().end());
+    const std::vector<eng::Retained<eng::Node>> children = root->getChildren().held();
     for (eng::Node* child : children) {
         const int tag = animationActionTagOf(child);
         if (tag != 0 && hasTimelinesForTag(tag)) child->stopAllActions();
@@ -82,7 +81,7 @@ void ZyActionTimeline::removeOtherAnimationTimeline(const std::string& name, boo
     const eng::AnimationInfo* info = getAnimationInfo(name);
     if (!info) return;
     const int start = info->startIndex, end = info->endIndex;
-    std::vector<eng::Timeline*> timelines = m_timelines;
+    const std::vector<eng::Retained<eng::Timeline>> timelines = m_timelines;
     for (eng::Timeline* timeline : timelines) {
         const auto& frames = timeline->getFrames();
         if (frames.empty()) continue;
@@ -111,7 +110,7 @@ float ZyActionTimeline::getAnimationDuration(const std::string& name) const {
 // Position key frames ---------------------------------------------------------------------------
 
 namespace {
-template <class Fn> void forEachPositionFrame(const std::vector<eng::Timeline*>& timelines, Fn&& fn) {
+template <class Fn> void forEachPositionFrame(const std::vector<eng::Retained<eng::Timeline>>& timelines, Fn&& fn) {
     for (eng::Timeline* timeline : timelines) {
         int index = 0;
         for (eng::TimelineFrame* frame : timeline->getFrames()) {

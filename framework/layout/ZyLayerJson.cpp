@@ -250,7 +250,8 @@ int ZyLayerJson::replaceSubNode(const std::string& name, eng::Node* node, bool c
     if (index < 0) return -1;
     eng::Node* old = m_subNodes[size_t(index)];
     if (!node || old == node) return index;
-    node->retain();
+    // Held here: taking the old node out may drop the last other hold on the new one.
+    const eng::Retained<eng::Node> held(node);
     node->setName(name);
     if (old) {
         if (copyProperties) {
@@ -283,7 +284,6 @@ int ZyLayerJson::replaceSubNode(const std::string& name, eng::Node* node, bool c
     } else {
         m_subNodes[size_t(entry)] = node;
     }
-    node->release();
     return entry;
 }
 

@@ -55,10 +55,8 @@ ZySkeletonAnimation::~ZySkeletonAnimation() {
             picture.slot->setAttachment(nullptr);
     }
     m_slotPictures.clear();
-    for (Binding& binding : m_bindings)
-        binding.node->release();
     m_bindings.clear();
-    if (m_holder) m_holder->release();
+    m_holder = nullptr;
 }
 
 ZySkeletonAnimation* ZySkeletonAnimation::createWithFile(const std::string& skeletonFile,
@@ -115,7 +113,6 @@ bool ZySkeletonAnimation::initWithHolder(ZySkeletonData* data) {
         return false;
     }
     if (!initWithData(data->getSkeletonData())) return false;
-    data->retain();
     m_holder = data;
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
@@ -579,7 +576,6 @@ bool ZySkeletonAnimation::bindNodeToBone(eng::Node* node, const std::string& bon
     eng::skel::Bone* root = getSkeleton() ? getSkeleton()->getRootBone() : nullptr;
     if (!node || !bone || !root) return false;
     removeBindNode(node);
-    node->retain();
     m_bindings.push_back(
         {node, root, bone, offset, followRotation, rotationOffset, followScale, scaleFactor, nullptr});
     return true;
@@ -597,7 +593,6 @@ bool ZySkeletonAnimation::bindNodeToSlotAttachment(eng::Node* node, const std::s
     auto* region = dynamic_cast<eng::skel::RegionAttachment*>(attachment);
     if (!region) return false;
     removeBindNode(node);
-    node->retain();
     m_bindings.push_back({node, root, &slot->getBone(), offset, followRotation, rotationOffset, followScale,
                           scaleFactor, region});
     return true;
@@ -606,7 +601,6 @@ bool ZySkeletonAnimation::bindNodeToSlotAttachment(eng::Node* node, const std::s
 void ZySkeletonAnimation::removeBindNode(eng::Node* node) {
     for (auto it = m_bindings.begin(); it != m_bindings.end(); ++it) {
         if (it->node != node) continue;
-        it->node->release();
         m_bindings.erase(it);
         return;
     }

@@ -195,7 +195,7 @@ private:
         std::unique_ptr<eng::skel::RegionAttachment> attachment;
     };
     struct Binding {
-        eng::Node* node = nullptr; // retained
+        eng::Retained<eng::Node> node;
         eng::skel::Bone* root = nullptr;
         eng::skel::Bone* bone = nullptr;
         eng::Vec2 offset;
@@ -221,7 +221,7 @@ private:
 
     std::string m_skeletonDataFile;
     std::string m_atlasFile;
-    ZySkeletonData* m_holder = nullptr; // retained
+    eng::Retained<ZySkeletonData> m_holder;
     std::vector<SlotPicture> m_slotPictures;
     std::vector<Binding> m_bindings;
     std::vector<SlotFade> m_fades;

@@ -89,19 +89,12 @@ ZySkeletonData* ZySkeletonDataCache::addSkeletonData(const std::string& skeleton
         return nullptr;
     }
 
-    auto* holder = new ZySkeletonData();
-    if (!holder->init(std::move(data), std::move(atlas), std::move(loader))) {
-        delete holder;
-        return nullptr;
-    }
+    auto holder = eng::Retained<ZySkeletonData>::adopt(new ZySkeletonData());
+    if (!holder->init(std::move(data), std::move(atlas), std::move(loader))) return nullptr;
+    // Moved in, never copied: the count is touched by no other thread while others can see it.
+    // When another thread finished the same file first, its copy stays and this one goes.
     std::lock_guard lock(m_mutex);
-    auto [it, inserted] = m_entries.emplace(skeletonFile, holder);
-    if (!inserted) {
-        // Another thread finished the same file first: keep one copy.
-        holder->release();
-        return it->second;
-    }
-    return holder; // the cache keeps the first reference
+    return m_entries.try_emplace(skeletonFile, std::move(holder)).first->second;
 }
 
 void ZySkeletonDataCache::addSkeletonDataAsync(const std::string& skeletonFile, const std::string& atlasFile,
@@ -146,42 +139,37 @@ void ZySkeletonDataCache::setBackgroundLoader(ZySkeletonBackgroundLoader* loader
 }
 
 void ZySkeletonDataCache::removeSkeletonData(const std::string& skeletonFile) {
-    ZySkeletonData* gone = nullptr;
+    eng::Retained<ZySkeletonData> gone; // let go outside the lock
     {
         std::lock_guard lock(m_mutex);
         const auto found = m_entries.find(skeletonFile);
         if (found == m_entries.end()) return;
-        gone = found->second;
+        gone = std::move(found->second);
         m_entries.erase(found);
     }
-    gone->release();
 }
 
 void ZySkeletonDataCache::removeUnusedSkeletonData() {
-    std::vector<ZySkeletonData*> gone;
+    std::vector<eng::Retained<ZySkeletonData>> gone; // let go outside the lock
     {
         std::lock_guard lock(m_mutex);
         for (auto it = m_entries.begin(); it != m_entries.end();) {
             if (it->second->getReferenceCount() == 1) {
-                gone.push_back(it->second);
+                gone.push_back(std::move(it->second));
                 it = m_entries.erase(it);
             } else {
                 ++it;
             }
         }
     }
-    for (ZySkeletonData* data : gone)
-        data->release();
 }
 
 void ZySkeletonDataCache::removeAllSkeletonData() {
-    std::map<std::string, ZySkeletonData*> gone;
+    std::map<std::string, eng::Retained<ZySkeletonData>> gone; // let go outside the lock
     {
         std::lock_guard lock(m_mutex);
         gone.swap(m_entries);
     }
-    for (auto& [file, data] : gone)
-        data->release();
 }
 
 size_t ZySkeletonDataCache::size() {

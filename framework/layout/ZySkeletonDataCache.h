@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/RefCounted.h"
+#include "engine/base/Retained.h"
 
 #include <condition_variable>
 #include <deque>
@@ -85,8 +86,8 @@ private:
     void runOnOwnWorker(std::function<void()> job);
 
     std::mutex m_mutex;
-    std::map<std::string, ZySkeletonData*> m_entries; // each retained once
-    int m_purgeHook = 0;                              // on the stage's cache purge: drops the unused entries
+    std::map<std::string, eng::Retained<ZySkeletonData>> m_entries;
+    int m_purgeHook = 0; // on the stage's cache purge: drops the unused entries
 
     ZySkeletonBackgroundLoader* m_backgroundLoader = nullptr;
     std::mutex m_jobsMutex;

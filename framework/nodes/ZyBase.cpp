@@ -268,7 +268,7 @@ void ZyBase::setEnabled(bool enabled, bool recursive) {
     m_enabled = enabled;
     if (!recursive) return;
     // Copy: a child's handler may change the tree.
-    std::vector<eng::Node*> children = nodeInstance()->getChildren();
+    const std::vector<eng::Retained<eng::Node>> children = nodeInstance()->getChildren().held();
     for (eng::Node* child : children) {
         if (ZyBase* base = convertToZyBase(child)) base->setEnabled(enabled, true);
     }

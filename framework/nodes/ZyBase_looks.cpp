@@ -39,7 +39,7 @@ void ZyBase::setGrayEnabled(bool enabled, bool recursive) {
         if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) applyGray(sprite, enabled);
     }
     if (!recursive) return;
-    std::vector<eng::Node*> children = node->getChildren();
+    const std::vector<eng::Retained<eng::Node>> children = node->getChildren().held();
     for (eng::Node* child : children) {
         if (ZyBase* base = convertToZyBase(child)) {
             base->setGrayEnabled(enabled, true);
@@ -105,7 +105,7 @@ void ZyBase::copyProperties(ZyBase* source, ZyBase* target, bool withCallbacks) 
 
 void ZyBase::cloneSubNodes(eng::Node* from, eng::Node* to, bool withCallbacks, bool cloneOtherChildren) {
     if (!from || !to) return;
-    std::vector<eng::Node*> children = from->getChildren();
+    const std::vector<eng::Retained<eng::Node>> children = from->getChildren().held();
     for (eng::Node* child : children) {
         if (ZyBase* base = convertToZyBase(child)) {
             if (ZyBase* copy = base->clone(withCallbacks, cloneOtherChildren))

@@ -16,7 +16,7 @@ constexpr const char* kFollowKey = "ZyBase.follow";
 
 template <typename Fn> void forEachInteractiveDescendant(eng::Node* node, const Fn& fn) {
     // A copy: a handler may change the tree.
-    std::vector<eng::Node*> children = node->getChildren();
+    const std::vector<eng::Retained<eng::Node>> children = node->getChildren().held();
     for (eng::Node* child : children) {
         if (ZyBase* base = ZyBase::convertToZyBase(child)) fn(base);
         forEachInteractiveDescendant(child, fn);
@@ -260,7 +260,7 @@ eng::Action* ZyBase::runActionFadeTo(float duration, int opacity, float delay, b
     if (cascades) return action;
     // The children carry what the node does not pass on. Showing goes down only `depth` levels.
     const bool showChildren = show && depth >= 1;
-    std::vector<eng::Node*> children = node->getChildren();
+    const std::vector<eng::Retained<eng::Node>> children = node->getChildren().held();
     for (eng::Node* child : children) {
         if (ZyBase* base = convertToZyBase(child)) {
             base->runActionFadeTo(duration, opacity, delay, showChildren, depth - 1, stopActions);
@@ -303,7 +303,7 @@ eng::Action* ZyBase::runActionFadeOut(float duration, float delay, bool hideAtEn
             eng::Delay::create(std::max(delay, 0.f) + std::max(duration, 0.f)), eng::Hide::create()));
     }
     if (cascades) return action;
-    std::vector<eng::Node*> children = node->getChildren();
+    const std::vector<eng::Retained<eng::Node>> children = node->getChildren().held();
     for (eng::Node* child : children) {
         if (ZyBase* base = convertToZyBase(child)) {
             base->runActionFadeOut(duration, delay, hideAtEnd && depth >= 1, depth - 1, stopActions);

@@ -31,7 +31,7 @@ bool ZyLayer::init() {
 
 void ZyLayer::loadSpriteTexture(bool async) {
     setVisible(true);
-    std::vector<eng::Node*> children = m_children;
+    const std::vector<eng::Retained<eng::Node>> children = m_children;
     for (eng::Node* child : children) {
         if (ZyBase* base = convertToZyBase(child)) base->loadSpriteTexture(async);
     }
@@ -39,21 +39,21 @@ void ZyLayer::loadSpriteTexture(bool async) {
 
 void ZyLayer::unloadSpriteTexture() {
     setVisible(false);
-    std::vector<eng::Node*> children = m_children;
+    const std::vector<eng::Retained<eng::Node>> children = m_children;
     for (eng::Node* child : children) {
         if (ZyBase* base = convertToZyBase(child)) base->unloadSpriteTexture();
     }
 }
 
 void ZyLayer::loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& extra, bool async) {
-    std::vector<eng::Node*> children = m_children;
+    const std::vector<eng::Retained<eng::Node>> children = m_children;
     for (eng::Node* child : children) {
         if (ZyBase* base = convertToZyBase(child)) base->loadSpriteTextureAddSuffix(suffix, extra, async);
     }
 }
 
 void ZyLayer::loadSpriteTextureRemoveSuffix(const std::string& suffix, bool async) {
-    std::vector<eng::Node*> children = m_children;
+    const std::vector<eng::Retained<eng::Node>> children = m_children;
     for (eng::Node* child : children) {
         if (ZyBase* base = convertToZyBase(child)) base->loadSpriteTextureRemoveSuffix(suffix, async);
     }

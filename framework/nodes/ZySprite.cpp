@@ -229,7 +229,7 @@ void ZySprite::asyncLoadCallback(eng::Texture* texture, bool releaseAfter) {
 }
 
 void ZySprite::asyncLoadFailCallback() {
-    release();
+    release(); // by hand: the reference a background load took, which this hook gives back
 }
 
 void ZySprite::unloadSpriteTexture() {

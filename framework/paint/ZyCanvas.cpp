@@ -36,17 +36,7 @@ ZyCanvas* ZyCanvas::create(int width, int height) {
 
 ZyCanvas::ZyCanvas() = default;
 
-ZyCanvas::~ZyCanvas() {
-    releaseSnapshots();
-    eng::releaseAndClear(m_render);
-    eng::releaseAndClear(m_tempRender);
-    eng::releaseAndClear(m_penRender);
-    eng::releaseAndClear(m_penLooks[0]);
-    eng::releaseAndClear(m_penLooks[1]);
-    eng::releaseAndClear(m_pen);
-    for (eng::RenderTexture* render : m_openRenders)
-        if (render) render->release();
-}
+ZyCanvas::~ZyCanvas() = default; // here, where the renders, images and pens are complete types
 
 bool ZyCanvas::init() {
     if (!ZyLayer::init()) return false;
@@ -73,7 +63,6 @@ eng::RenderTexture* ZyCanvas::makeRender(int z, bool visible) {
     render->setPosition({m_width / 2.f, m_height / 2.f});
     render->setVisible(visible);
     addChild(render, z);
-    render->retain();
     return render;
 }
 
@@ -88,13 +77,13 @@ bool ZyCanvas::makePenRender() {
     render->getTexture()->setAntiAliasTexParameters();
     render->setVisible(false);
     addChild(render, kPenRenderZ);
-    eng::assignRetained(m_penRender, render);
+    m_penRender = render;
     for (int i = 0; i < 2; ++i) {
         eng::Sprite* look = eng::Sprite::createWithTexture(
             render->getTexture(), eng::Rect(float(i * m_width), 0.f, float(m_width), float(m_height)));
         look->setAnchorPoint({0.f, 0.f});
         look->setFlippedY(true); // GL rows run bottom-up
-        eng::assignRetained(m_penLooks[i], look);
+        m_penLooks[i] = look;
     }
     return true;
 }
@@ -102,9 +91,9 @@ bool ZyCanvas::makePenRender() {
 void ZyCanvas::releasePenRender() {
     if (!m_penRender) return;
     removeChild(m_penRender, true);
-    eng::releaseAndClear(m_penRender);
-    eng::releaseAndClear(m_penLooks[0]);
-    eng::releaseAndClear(m_penLooks[1]);
+    m_penRender = nullptr;
+    m_penLooks[0] = nullptr;
+    m_penLooks[1] = nullptr;
 }
 
 void ZyCanvas::setCanvasSize(int width, int height) {
@@ -118,11 +107,11 @@ void ZyCanvas::setCanvasSize(int width, int height) {
     m_touchRect = eng::Rect(0.f, 0.f, float(width), float(height));
     setContentSize({float(width), float(height)});
 
-    eng::RenderTexture* old = m_render;
+    eng::Retained<eng::RenderTexture> old = std::move(m_render);
     m_render = makeRender(kMainZ, true);
     if (!m_render) {
         ENG_LOG_DEBUG(kTag, "%s: %s %dx%d", "setCanvasSize", "cannot make the render", width, height);
-        m_render = old;
+        m_render = std::move(old);
         return;
     }
     if (old) {
@@ -133,11 +122,11 @@ void ZyCanvas::setCanvasSize(int width, int height) {
         m_render->end();
         eng::Renderer::getInstance().render();
         removeChild(old, true);
-        old->release();
+        old = nullptr;
     }
     if (m_tempRender) {
         removeChild(m_tempRender, true);
-        eng::releaseAndClear(m_tempRender);
+        m_tempRender = nullptr;
     }
     m_tempRender = makeRender(kTempZ, false);
     releasePenRender(); // made again at the new size by the next double-pen stroke
@@ -151,11 +140,11 @@ void ZyCanvas::setPen(ZyPen* pen) {
     if (pen == m_pen) return;
     if (m_pen) {
         removeChild(m_pen, true);
-        eng::releaseAndClear(m_pen);
+        m_pen = nullptr;
     }
     if (!pen) return;
     if (pen->getParent()) pen->removeFromParentAndCleanup(false);
-    eng::assignRetained(m_pen, pen);
+    m_pen = pen;
     addChild(pen, kPenZ);
 }
 
@@ -191,11 +180,8 @@ void ZyCanvas::beginDraw() {
     } else {
         opened = m_render;
     }
-    if (opened) {
-        opened->begin();
-        opened->retain();
-    }
-    m_openRenders.push_back(opened);
+    if (opened) opened->begin();
+    m_openRenders.emplace_back(opened);
 }
 
 void ZyCanvas::endDraw() {
@@ -203,11 +189,11 @@ void ZyCanvas::endDraw() {
         ENG_LOG_DEBUG(kTag, "%s: %s", "endDraw", "no drawing open");
         return;
     }
-    eng::RenderTexture* opened = m_openRenders.back();
+    eng::Retained<eng::RenderTexture> opened = std::move(m_openRenders.back());
     m_openRenders.pop_back();
     if (opened) {
         opened->end();
-        opened->release();
+        opened = nullptr;
     } else if (penDrawsOwnRenders() && m_tempRender) {
         // Combining the two looks costs passes over the whole canvas: do it once, when the
         // temporary render is next shown or merged, not after every piece of the stroke.
@@ -217,7 +203,7 @@ void ZyCanvas::endDraw() {
         eng::Renderer::getInstance().render();
         if (m_pen) {
             m_pen->resetBatchIndex();
-            if (m_pen->isDoublePen()) static_cast<ZyPenDouble*>(m_pen)->getSecondPen()->resetBatchIndex();
+            if (m_pen->isDoublePen()) static_cast<ZyPenDouble*>(m_pen.get())->getSecondPen()->resetBatchIndex();
         }
     }
 }
@@ -259,7 +245,7 @@ void ZyCanvas::drawSmoothLine(const std::vector<eng::Vec2>& points, float tensio
 eng::Rect ZyCanvas::doublePenBox() const {
     if (!m_pen || !m_pen->isDoublePen()) return {};
     eng::Rect box = m_pen->getStampedBox();
-    const eng::Rect& second = static_cast<ZyPenDouble*>(m_pen)->getSecondPen()->getStampedBox();
+    const eng::Rect& second = static_cast<ZyPenDouble*>(m_pen.get())->getSecondPen()->getStampedBox();
     if (!second.isEmpty()) box = box.isEmpty() ? second : box.unionWithRect(second);
     if (box.isEmpty()) return {};
     return box.intersection(eng::Rect(0.f, 0.f, float(m_width), float(m_height)));
@@ -298,10 +284,10 @@ void ZyCanvas::beginContinuousLine(bool fromTouch) {
         if (makePenRender()) {
             m_penRender->clear(0.f, 0.f, 0.f, 0.f);
             m_pen->resetStampedBox();
-            static_cast<ZyPenDouble*>(m_pen)->getSecondPen()->resetStampedBox();
+            static_cast<ZyPenDouble*>(m_pen.get())->getSecondPen()->resetStampedBox();
             m_penRendersDirty = false;
             const auto w = float(m_width), h = float(m_height);
-            static_cast<ZyPenDouble*>(m_pen)->setPenRender(m_penRender, eng::Rect(0.f, 0.f, w, h),
+            static_cast<ZyPenDouble*>(m_pen.get())->setPenRender(m_penRender, eng::Rect(0.f, 0.f, w, h),
                                                            eng::Rect(w, 0.f, w, h));
         }
     }
@@ -363,7 +349,7 @@ void ZyCanvas::endContinuousLine(bool fromTouch) {
         m_tempRender->setVisible(false);
     }
     if (!closed) closePenLine();
-    if (m_pen->isDoublePen()) static_cast<ZyPenDouble*>(m_pen)->setPenRender(nullptr, nullptr);
+    if (m_pen->isDoublePen()) static_cast<ZyPenDouble*>(m_pen.get())->setPenRender(nullptr, nullptr);
 }
 
 // Touch drawing ----------------------------------------------------------------------------------
@@ -511,8 +497,6 @@ void ZyCanvas::computeBezierCurveKeyPoint(const std::vector<eng::Vec2>& points,
 // Undo -------------------------------------------------------------------------------------------
 
 void ZyCanvas::releaseSnapshots() {
-    for (eng::Image* image : m_undoImages)
-        image->release();
     m_undoImages.clear();
 }
 
@@ -529,9 +513,7 @@ void ZyCanvas::setEnableUndo(bool enabled, int limit, const std::vector<eng::Ima
     releaseSnapshots();
     if (images) {
         for (eng::Image* image : *images) {
-            if (!image) continue;
-            image->retain();
-            m_undoImages.push_back(image);
+            if (image) m_undoImages.emplace_back(image);
         }
     }
     m_undoEnabled = true;
@@ -542,7 +524,6 @@ void ZyCanvas::pushUndo() {
     if (!m_undoEnabled || !m_render) return;
     bool dropped = false;
     if (int(m_undoImages.size()) >= m_undoLimit && !m_undoImages.empty()) {
-        m_undoImages.front()->release();
         m_undoImages.erase(m_undoImages.begin());
         dropped = true;
         ENG_LOG_DEBUG(kTag, "%s: %s %d", "pushUndo", "pop first:", int(m_undoImages.size()));
@@ -552,8 +533,7 @@ void ZyCanvas::pushUndo() {
         ENG_LOG_DEBUG(kTag, "%s: %s", "pushUndo", "get render image failed.");
         return;
     }
-    image->retain();
-    m_undoImages.push_back(image);
+    m_undoImages.emplace_back(image);
     notifyUndo(dropped ? CanvasUndoType::PushedAfterDroppingOldest : CanvasUndoType::Pushed);
     ENG_LOG_DEBUG(kTag, "%s: %s %d", "pushUndo", "push undo:", int(m_undoImages.size()));
 }
@@ -561,10 +541,9 @@ void ZyCanvas::pushUndo() {
 void ZyCanvas::undo() {
     ENG_LOG_DEBUG(kTag, "%s: %s %d", "undo", "undo:", int(m_undoImages.size()));
     if (!m_undoEnabled || m_undoImages.empty()) return;
-    eng::Image* image = m_undoImages.back();
+    const eng::Retained<eng::Image> image = m_undoImages.back();
     replacePicture(*image);
     m_undoImages.pop_back();
-    image->release();
     notifyUndo(CanvasUndoType::Undone);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Retained.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
@@ -179,15 +180,15 @@ private:
 
     int m_width = 0;
     int m_height = 0;
-    eng::RenderTexture* m_render = nullptr;     // retained and a child
-    eng::RenderTexture* m_tempRender = nullptr; // retained and a child
+    eng::Retained<eng::RenderTexture> m_render;     // and a child
+    eng::Retained<eng::RenderTexture> m_tempRender; // and a child
     // A double pen's two looks side by side in one render (main pen left, second pen right), so
     // a stroke step never switches framebuffers; made for the first double-pen stroke.
-    eng::RenderTexture* m_penRender = nullptr;      // retained and a child, hidden
-    eng::Sprite* m_penLooks[2] = {};                // retained: the two halves, for combining
-    bool m_penRendersDirty = false;                 // the temporary render lags behind them
-    ZyPen* m_pen = nullptr;                         // retained and a child
-    std::vector<eng::RenderTexture*> m_openRenders; // per open beginDraw; null when none was opened
+    eng::Retained<eng::RenderTexture> m_penRender;               // and a child, hidden
+    eng::Retained<eng::Sprite> m_penLooks[2];                    // the two halves, for combining
+    bool m_penRendersDirty = false;                              // the temporary render lags behind them
+    eng::Retained<ZyPen> m_pen;                                  // and a child
+    std::vector<eng::Retained<eng::RenderTexture>> m_openRenders; // per open beginDraw; null when none was opened
 
     bool m_touchDrawEnabled = false;
     bool m_aside = false;
@@ -206,7 +207,7 @@ private:
 
     bool m_undoEnabled = false;
     int m_undoLimit = 0;
-    std::vector<eng::Image*> m_undoImages; // retained
+    std::vector<eng::Retained<eng::Image>> m_undoImages;
 
     ZyCanvasTouchCallback m_onBegan;
     ZyCanvasTouchCallback m_onBeganAfter;

@@ -36,10 +36,7 @@ ZyPen* ZyPen::create(const std::string& file) {
 
 ZyPen::ZyPen() = default;
 
-ZyPen::~ZyPen() {
-    eng::releaseAndClear(m_stamp);
-    eng::releaseAndClear(m_lineRender);
-}
+ZyPen::~ZyPen() = default; // here, where the stamp and the render are complete types
 
 bool ZyPen::init(const std::string& file) {
     if (!Node::init()) return false;
@@ -49,7 +46,7 @@ bool ZyPen::init(const std::string& file) {
         return false;
     }
     m_file = file;
-    eng::assignRetained(m_stamp, stamp);
+    m_stamp = stamp;
     return true;
 }
 
@@ -73,22 +70,18 @@ void ZyPen::beginDraw() {
             m_lineRender->begin(m_lineRegion);
         else
             m_lineRender->begin();
-        opened = m_lineRender;
-        opened->retain(); // until the matching endDraw closes it
+        opened = m_lineRender; // held until the matching endDraw closes it
     }
-    m_openRenders.push_back(opened);
+    m_openRenders.emplace_back(opened);
     openStep();
 }
 
 void ZyPen::endDraw() {
     closeStep();
     if (m_openRenders.empty()) return;
-    eng::RenderTexture* opened = m_openRenders.back();
+    const eng::Retained<eng::RenderTexture> opened = std::move(m_openRenders.back());
     m_openRenders.pop_back();
-    if (opened) {
-        opened->end();
-        opened->release();
-    }
+    if (opened) opened->end();
 }
 
 void ZyPen::beginDrawContinuousLine() {
@@ -112,7 +105,7 @@ void ZyPen::endDrawContinuousLine() {
 }
 
 void ZyPen::setDrawContinuousLineRender(eng::RenderTexture* render, const eng::Rect& region) {
-    eng::assignRetained(m_lineRender, render);
+    m_lineRender = render;
     m_lineRegion = render ? region : eng::Rect();
 }
 
@@ -443,9 +436,7 @@ ZyPenDouble* ZyPenDouble::create(const std::string& file, uint8_t opacity, const
     return eng::createAutoreleased<ZyPenDouble>(file, opacity, secondFile);
 }
 
-ZyPenDouble::~ZyPenDouble() {
-    eng::releaseAndClear(m_second);
-}
+ZyPenDouble::~ZyPenDouble() = default;
 
 bool ZyPenDouble::init(const std::string& file, uint8_t opacity, const std::string& secondFile) {
     if (!ZyPen::init(file)) return false;
@@ -453,7 +444,7 @@ bool ZyPenDouble::init(const std::string& file, uint8_t opacity, const std::stri
     if (!second) return false;
     setPenOpacity(opacity);
     m_secondFile = secondFile;
-    eng::assignRetained(m_second, second);
+    m_second = second;
     addChild(second, 1);
     return true;
 }

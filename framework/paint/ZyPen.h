@@ -143,7 +143,7 @@ private:
     void closeStep();
 
     std::string m_file;
-    ZyPenSprite* m_stamp = nullptr; // retained, not a child
+    eng::Retained<ZyPenSprite> m_stamp; // not a child
     int m_batchIndex = -1;
     uint64_t m_stampCount = 0;
     eng::Rect m_stampedBox;
@@ -151,7 +151,7 @@ private:
     eng::Vec2 m_lastPoint{-99999.f, -99999.f};
     bool m_firstPoint = true;
     int m_drawLevel = 0;
-    std::vector<eng::RenderTexture*> m_openRenders; // per open beginDraw; null when none was opened
+    std::vector<eng::Retained<eng::RenderTexture>> m_openRenders; // per open beginDraw; null when none was opened
     float m_minSize = 1.f;
     float m_maxSize = 1.f;
 
@@ -171,7 +171,7 @@ private:
     bool m_pendingFirstStamp = false;
 
     bool m_continuousLine = false;
-    eng::RenderTexture* m_lineRender = nullptr; // retained
+    eng::Retained<eng::RenderTexture> m_lineRender;
     eng::Rect m_lineRegion;
 };
 
@@ -212,5 +212,5 @@ public:
 private:
     using ZyPen::init;
     std::string m_secondFile;
-    ZyPen* m_second = nullptr; // retained and a child
+    eng::Retained<ZyPen> m_second; // and a child
 };

@@ -70,9 +70,7 @@ void ZySpriteShader::draw(eng::Renderer& renderer, const eng::AffineTransform& t
     if (m_shaderProgram && m_programState && m_programState->getProgram() == m_shaderProgram) {
         // The command runs later in the frame; the holder keeps the sprite alive until then even
         // if it is removed meanwhile.
-        retain();
-        std::shared_ptr<ZySpriteShader> hold(this, [](ZySpriteShader* self) { self->release(); });
-        renderer.addCustom(getGlobalZOrder(), [hold] { hold->onDraw(); });
+        renderer.addCustom(getGlobalZOrder(), [hold = eng::Retained<ZySpriteShader>(this)] { hold->onDraw(); });
     }
     ZySprite::draw(renderer, transform, flags);
 }

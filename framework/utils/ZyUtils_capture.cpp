@@ -24,7 +24,7 @@ constexpr int kActionTemporaryFolder = 40;
 constexpr int kActionTellSaved = 34;
 
 struct LastScreenShot {
-    eng::Image* image = nullptr; // retained; never together with a path
+    eng::Retained<eng::Image> image; // never together with a path
     std::string path;
 };
 
@@ -34,7 +34,6 @@ LastScreenShot& last() {
 }
 
 void holdImage(eng::Image* image) {
-    image->retain();
     last().image = image;
 }
 
@@ -115,14 +114,13 @@ eng::Texture* ZyUtils::captureScreen(eng::Node* node, const eng::Rect& rect, boo
 
     const int width = static_cast<int>(area.size.width);
     const int height = static_cast<int>(area.size.height);
-    eng::RenderTexture* target =
+    eng::Retained<eng::RenderTexture> target =
         width > 0 && height > 0 ? eng::RenderTexture::create(width, height) : nullptr;
     if (!target) {
         ENG_LOG_DEBUG(kTag, "captureScreen: no picture of %d x %d can be made", width, height);
         restore();
         return nullptr;
     }
-    target->retain();
 
     s_captureInProgress = true;
     s_captureAtFrameSize = atFrameSize;
@@ -137,7 +135,7 @@ eng::Texture* ZyUtils::captureScreen(eng::Node* node, const eng::Rect& rect, boo
 
     releaseLastScreenShot();
     eng::Image* image = target->newImage();
-    target->release();
+    target = nullptr;
     s_captureInProgress = false;
     if (!image) {
         ENG_LOG_DEBUG(kTag, "%s: %s", "captureScreen", "the picture could not be read back");
@@ -195,7 +193,6 @@ const std::string& ZyUtils::getLastScreenShotPath() {
 void ZyUtils::releaseLastScreenShot() {
     LastScreenShot& s = last();
     if (s.image) {
-        s.image->release();
         s.image = nullptr;
         eng::TextureCache::getInstance().removeTextureForKey(kLastScreenShotKey);
     }
