@@ -215,8 +215,8 @@ def hot_spot(kind):
         2: sparkle(45, 45, 22, BUTTER) + sparkle(45, 45, 12, WHITE),
         3: flower5(45, 45, 16, BLUSH, BUTTER, stroke=True),
     }[kind]
-    return svg(90, 90, '<circle cx="45" cy="45" r="42" fill="#fff" opacity="0.35"/>'
-               '<circle cx="45" cy="45" r="32" fill="#fff" opacity="0.6" %s/>' % st(2.5) + inner
+    return svg(90, 90, '<circle cx="45" cy="45" r="43" fill="%s" opacity="0.35"/>' % BUTTER
+               + '<circle cx="45" cy="45" r="34" fill="#fff" opacity="0.9" stroke="%s" stroke-width="3.5"/>' % ROSE + inner
                + sparkle(16, 18, 6, WHITE) + sparkle(76, 70, 5, WHITE))
 
 
