@@ -3,6 +3,7 @@ popcorn machine skeleton, the popcorn box designs, desserts and drinks (full and
 thumbnails of the counter's bars, and the two layout descriptions.
 
     python3 tools/artkit/cinema.py             # (re)writes the sources under assets/
+    python3 tools/artkit/cinema.py --out DIR   # writes them under DIR instead (to compare)
 
 Pictures go to assets/art/game/03_show/ (cooked to "game/03_show/..."), the machine to
 assets/skeletons/popcorn/, the layouts to assets/layouts/03_show001 and 03_show002. This program
@@ -24,6 +25,16 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 ASSETS = os.path.join(ROOT, "assets")
 ART = os.path.join(ASSETS, "art")
 SHOW = "game/03_show"
+
+# What this program owns under assets/ (and rewrites whole).
+OWNED = ["art/" + SHOW, "skeletons/popcorn", "layouts/03_show001.layout.json", "layouts/03_show002.layout.json"]
+
+
+def set_assets(folder):
+    """Writes into `folder` instead of the repository's assets (for checking the sources)."""
+    global ASSETS, ART
+    ASSETS = folder
+    ART = os.path.join(ASSETS, "art")
 
 ROSE_SHADE = "#C95F86"
 WALL_TOP, WALL_LOW = "#5B4470", "#7B5B8C"
@@ -661,6 +672,7 @@ def counter_layout():
 
 
 def write_layout(name, desc):
+    os.makedirs(os.path.join(ASSETS, "layouts"), exist_ok=True)
     with open(os.path.join(ASSETS, "layouts", name + ".layout.json"), "w") as f:
         json.dump(desc, f, indent=1)
         f.write("\n")
@@ -677,4 +689,9 @@ def main():
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        set_assets(sys.argv[2])
+    elif len(sys.argv) != 1:
+        print("usage: cinema.py [--out DIR]", file=sys.stderr)
+        sys.exit(2)
     sys.exit(main())
