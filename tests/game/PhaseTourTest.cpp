@@ -38,6 +38,9 @@ struct CacheLoad {
     bool operator==(const CacheLoad&) const = default;
 };
 
+/// The platform's temporary folder.
+constexpr int kActionTemporaryFolder = 40;
+
 std::string describe(const CacheLoad& load) {
     return std::to_string(load.textures) + " textures, " + std::to_string(load.frames) + " frames, " +
            std::to_string(load.skeletons) + " skeletons";
@@ -50,6 +53,7 @@ protected:
         plat::PlatformSide::install(&m_platform);
         ZyUtils::resetPlatformState();
         ZyUtils::installPlatformEntryPoints();
+        m_platform.setAnswer(kActionTemporaryFolder, m_dir.path()); // the made-up face is saved here
         NxToolbar::resetKeyState();
         Loading::s_isLoading = false;
         m_oldSettings = eng::SettingsStore::getInstance().getFilePath();
