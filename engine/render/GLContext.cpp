@@ -75,11 +75,14 @@ HeadlessGLContext::~HeadlessGLContext() {
 }
 
 bool HeadlessGLContext::makeCurrent() {
-    if (eglGetCurrentContext() == m_context) return true;
-    if (!eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context)) {
+    if (eglGetCurrentContext() != m_context &&
+        !eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context)) {
         ENG_LOG_ERROR(kTag, "headless GL: eglMakeCurrent failed (0x%x)", eglGetError());
         return false;
     }
+    // Names belong to their context: another context's framebuffer may have the same name, so the
+    // renderer learns this one's stencil buffer again whenever it is the one drawn with.
+    if (m_framebuffer) Renderer::getInstance().setStencilOnDemand(m_framebuffer, m_depthStencilBuffer);
     return true;
 }
 

@@ -867,6 +867,8 @@ void Renderer::resumeStencil(int token) {
 }
 
 void Renderer::setStencilOnDemand(uint32_t framebuffer, uint32_t stencilRenderbuffer) {
+    for (const auto& [known, stencil] : m_lateStencil)
+        if (known == framebuffer && stencil == stencilRenderbuffer) return; // already known (and maybe on)
     forgetStencilOnDemand(framebuffer);
     if (framebuffer != 0 && stencilRenderbuffer != 0) m_lateStencil.push_back({framebuffer, stencilRenderbuffer});
 }
