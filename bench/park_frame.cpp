@@ -72,9 +72,12 @@ void setUpStage() {
 void pickColours(P007* phase) {
     ZyLayerJson* stall = phase->getStall();
     if (!stall) return;
-    for (const char* layer : {"flowerItem001", "flowerItem002", "flowerItem003", "flowerItem004", "flowerItem005"})
-        if (ZyLayer* colours = stall->getSubLayer(layer)) phase->onFlowerItemClick(colours->getChildByName("chrysanthemum003"));
-    if (ZyLayer* papers = stall->getSubLayer("paperItem006")) phase->onFlowerItemClick(papers->getChildByName("paper003"));
+    for (const char* layer :
+         {"flowerItem001", "flowerItem002", "flowerItem003", "flowerItem004", "flowerItem005"})
+        if (ZyLayer* colours = stall->getSubLayer(layer))
+            phase->onFlowerItemClick(colours->getChildByName("chrysanthemum003"));
+    if (ZyLayer* papers = stall->getSubLayer("paperItem006"))
+        phase->onFlowerItemClick(papers->getChildByName("paper003"));
 }
 
 void BM_ParkBuild(benchmark::State& state) {

@@ -230,24 +230,26 @@ void P007::onEnterTransitionDidFinish() {
     PBase::onEnterTransitionDidFinish();
     if (SoundTemplate::Tem("BGM:show003")) Common::sound.playBackgroundMusic("BGM:show003");
     m_speaking = true;
-    MUtils::playEffectWithCallback(this, "Show:025", [this]() { m_speaking = false; }, 3.f);
+    MUtils::playEffectWithCallback(
+        this, "Show:025", [this]() { m_speaking = false; }, 3.f);
     m_displayMode = kModeBubble;
     // The first bubble's timer runs under the cycle's tag, so whatever stops the cycle (the
     // bubble tapped, a person tapped) stops it too.
     stopActionByTag(kTagCycle);
-    auto* first = eng::Sequence::create(eng::Delay::create(kFirstBubbleDelay), eng::Call::create([this]() {
-                                            Common::sound.play("Show:031");
-                                            setBubbleShown(true);
-                                            if (m_bubble) {
-                                                const eng::Size size = m_bubble->getContentSize();
-                                                MUtils::runActionParticle(m_bubble, kBubbleParticle,
-                                                                          {size.width * 0.5f, size.height * 0.5f}, 10);
-                                            }
-                                        }),
-                                        eng::Delay::create(kShownSeconds), eng::Call::create([this]() {
-                                            setBubbleShown(false);
-                                            runActionEffect();
-                                        }));
+    auto* first =
+        eng::Sequence::create(eng::Delay::create(kFirstBubbleDelay), eng::Call::create([this]() {
+                                  Common::sound.play("Show:031");
+                                  setBubbleShown(true);
+                                  if (m_bubble) {
+                                      const eng::Size size = m_bubble->getContentSize();
+                                      MUtils::runActionParticle(m_bubble, kBubbleParticle,
+                                                                {size.width * 0.5f, size.height * 0.5f}, 10);
+                                  }
+                              }),
+                              eng::Delay::create(kShownSeconds), eng::Call::create([this]() {
+                                  setBubbleShown(false);
+                                  runActionEffect();
+                              }));
     first->setTag(kTagCycle);
     runAction(first);
 }
@@ -293,7 +295,8 @@ void P007::showCycleItem() {
         setBubbleShown(true);
     } else {
         setSpotsShown(true);
-        if (ZyLayerJson* scene = getSceneJson()) scene->playAnimationOnly("effect", false, false, nullptr, {});
+        if (ZyLayerJson* scene = getSceneJson())
+            scene->playAnimationOnly("effect", false, false, nullptr, {});
     }
     Common::sound.play("Show:031");
 }
@@ -344,10 +347,9 @@ void P007::playHearts() {
     // every run ends it.
     hearts->stopAllActions();
     hearts->playAnimation(kHeartsAnimation, false, 0);
-    hearts->runAction(eng::Sequence::create(eng::Show::create(),
-                                            eng::Delay::create(animationSeconds(hearts, kHeartsAnimation)),
-                                            eng::Call::create([]() { Common::sound.stop("Show:036"); }),
-                                            eng::Hide::create()));
+    hearts->runAction(eng::Sequence::create(
+        eng::Show::create(), eng::Delay::create(animationSeconds(hearts, kHeartsAnimation)),
+        eng::Call::create([]() { Common::sound.stop("Show:036"); }), eng::Hide::create()));
 }
 
 void P007::playFallingPetals() {
@@ -398,7 +400,7 @@ void P007::showSoundText(const std::string& line) {
         const char* picture;
     };
     static constexpr Line lines[] = {
-        {"027", 0, "game/11_ui/flower/mira007.png"}, {"030", 1, "game/11_ui/flower/kevin001.png"},
+        {"027", 0, "game/11_ui/flower/mira007.png"},  {"030", 1, "game/11_ui/flower/kevin001.png"},
         {"039", 1, "game/11_ui/flower/kevin002.png"}, {"040", 0, "game/11_ui/flower/mira005.png"},
         {"041", 0, "game/11_ui/flower/mira006.png"},
     };
@@ -513,10 +515,10 @@ void P007::showFlowerDialog() {
         if (MUtils::isScrollThumbFirstRun(key) && bar->getFirstPagePosition() != bar->getLastPagePosition()) {
             bar->setFirstPageLoaded(true);
             bar->setPosition(bar->getLastPagePosition());
-            bar->runAction(eng::Sequence::create(eng::Call::create([bar]() { bar->setEnabled(false, false); }),
-                                                 eng::Delay::create(1.f),
-                                                 eng::MoveTo::create(1.f, bar->getFirstPagePosition()),
-                                                 eng::Call::create([bar]() { bar->setEnabled(true, false); })));
+            bar->runAction(eng::Sequence::create(
+                eng::Call::create([bar]() { bar->setEnabled(false, false); }), eng::Delay::create(1.f),
+                eng::MoveTo::create(1.f, bar->getFirstPagePosition()),
+                eng::Call::create([bar]() { bar->setEnabled(true, false); })));
         }
         // The arrows beside the bar turn its pages too.
         for (auto [name, step] : {std::pair{"arrowLeft", -1}, std::pair{"arrowRight", 1}}) {
@@ -569,9 +571,10 @@ void P007::onFlowerClick(eng::Node* item) {
         forEachColour(old, [&below](ZySprite* colour) {
             colour->stopAllActions();
             colour->setEnabled(false, false);
-            colour->runAction(eng::Sequence::create(
-                eng::Together::create(eng::ScaleTo::create(kPopSeconds, 0.f), eng::MoveTo::create(kPopSeconds, below)),
-                eng::Hide::create()));
+            colour->runAction(
+                eng::Sequence::create(eng::Together::create(eng::ScaleTo::create(kPopSeconds, 0.f),
+                                                            eng::MoveTo::create(kPopSeconds, below)),
+                                      eng::Hide::create()));
         });
     }
     ZyLayer* layer = kindLayer(kind);
@@ -583,8 +586,9 @@ void P007::onFlowerClick(eng::Node* item) {
         colour->setScale(0.f);
         colour->runAction(eng::Sequence::create(
             eng::Show::create(),
-            eng::Together::create(eng::ScaleTo::create(kPopSeconds, colour->getSavedScaleX(), colour->getSavedScaleY()),
-                                  eng::MoveTo::create(kPopSeconds, colour->getSavedPosition())),
+            eng::Together::create(
+                eng::ScaleTo::create(kPopSeconds, colour->getSavedScaleX(), colour->getSavedScaleY()),
+                eng::MoveTo::create(kPopSeconds, colour->getSavedPosition())),
             eng::Call::create([colour]() { colour->setEnabled(true, false); })));
     });
     m_selectedKind = kind;
@@ -597,7 +601,8 @@ void P007::onFlowerItemClick(eng::Node* colour) {
     const std::string layerName = colour->getParent()->getName();
     auto wear = [](ZySkeletonAnimation* skeleton, const std::string& skin) {
         if (!skeleton) return;
-        if (!skeleton->setSkin(skin)) ENG_LOG_WARN(kTag, "%s: %s %s", "P007", "no bouquet skin", skin.c_str());
+        if (!skeleton->setSkin(skin))
+            ENG_LOG_WARN(kTag, "%s: %s %s", "P007", "no bouquet skin", skin.c_str());
         skeleton->setSlotsToSetupPose();
         skeleton->setUserString(skin);
     };
@@ -649,7 +654,8 @@ void P007::onCloseClick() {
     forEachSkeleton(bouquet, [stall](ZySkeletonAnimation* skeleton) {
         skeleton->playAnimation("aniIdle", true, 0);
         ZySkeletonAnimation* original = stall->getSubSkeleton(skeleton->getName());
-        const std::string skin = original && !original->getUserString().empty() ? original->getUserString() : "01";
+        const std::string skin =
+            original && !original->getUserString().empty() ? original->getUserString() : "01";
         skeleton->setSkin(skin);
         skeleton->setSlotsToSetupPose();
     });
@@ -670,9 +676,11 @@ void P007::onCloseClick() {
         boy->removeBindNode(bouquet);
         bouquet->runAction(eng::Sequence::create(
             eng::MoveTo::create(kBouquetPassSeconds, convertToNodeSpace(girl->getBoneWorldPosition("qiqiu"))),
-            eng::Delay::create(kBouquetPassSeconds),
-            eng::Call::create([girl, bouquet]() { girl->bindNodeToBone(bouquet, "qiqiu", {}, false, 0.f, false, 1.f); }),
-            eng::Delay::create(kBouquetHeldSeconds - 2.f * kBouquetPassSeconds), eng::Call::create([this, girl, bouquet]() {
+            eng::Delay::create(kBouquetPassSeconds), eng::Call::create([girl, bouquet]() {
+                girl->bindNodeToBone(bouquet, "qiqiu", {}, false, 0.f, false, 1.f);
+            }),
+            eng::Delay::create(kBouquetHeldSeconds - 2.f * kBouquetPassSeconds),
+            eng::Call::create([this, girl, bouquet]() {
                 girl->removeBindNode(bouquet);
                 if (m_givenBouquet == bouquet) m_givenBouquet = nullptr;
                 bouquet->removeFromParent();
@@ -681,10 +689,10 @@ void P007::onCloseClick() {
         playHearts();
         playFallingPetals();
     });
-    bouquet->runAction(eng::Sequence::create(
-        eng::Together::create(eng::ScaleTo::create(kBouquetFlySeconds, kBouquetScale),
-                              eng::MoveTo::create(kBouquetFlySeconds, hand)),
-        inBoysHand, eng::Delay::create(special), toHer));
+    bouquet->runAction(
+        eng::Sequence::create(eng::Together::create(eng::ScaleTo::create(kBouquetFlySeconds, kBouquetScale),
+                                                    eng::MoveTo::create(kBouquetFlySeconds, hand)),
+                              inBoysHand, eng::Delay::create(special), toHer));
 
     addLove(m_bouquetLove, kBouquetLove);
     Common::sound.play("Show:026");
@@ -794,5 +802,6 @@ void P007::pressPhoneYes(ZySprite* yes, ZySprite* heart) {
     requestInterstitialAfterAnswer();
     NxModalDialog* dialog = m_phoneDialog;
     if (!dialog) return;
-    dialog->runAction(eng::Sequence::create(eng::Delay::create(1.f), eng::Call::create([dialog]() { dialog->close(); })));
+    dialog->runAction(
+        eng::Sequence::create(eng::Delay::create(1.f), eng::Call::create([dialog]() { dialog->close(); })));
 }

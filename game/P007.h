@@ -2,7 +2,6 @@
 
 #include "game/PBase.h"
 
-#include <memory>
 #include <string>
 
 namespace eng {
@@ -138,8 +137,8 @@ private:
     void hideCycleItem();
     void setSpotsShown(bool shown);
     void setBubbleShown(bool shown);
-    /// Plays a voice line with its frame; `callback` (may be empty) follows after `delay`, then
-    /// the frames hide and the speaking flag clears.
+    /// Plays a voice line with its frame; `delay` seconds later the frames hide and the speaking
+    /// flag clears.
     void speakLine(const std::string& line, const std::string& soundKey, float delay);
     void playFallingPetals();
     void playHearts();
@@ -163,21 +162,21 @@ private:
     LoveCounter m_spotLove;
 
     ZySprite* m_spots[3] = {nullptr, nullptr, nullptr}; // in the scene layout
-    ZySprite* m_bubble = nullptr;                        // in the scene layout
-    ZyLayer* m_girlLayer = nullptr;                      // in the scene layout
-    ZyLayer* m_boyLayer = nullptr;                       // in the scene layout
-    ZySkeletonAnimation* m_girl = nullptr;               // in the girl's layer
-    ZySkeletonAnimation* m_boy = nullptr;                // in the boy's layer
-    ZySkeletonAnimation* m_hearts = nullptr;             // in the scene layout
-    ZySprite* m_love = nullptr;                          // in the scene layout
-    ZySprite* m_girlFrame = nullptr;                     // a child
-    ZySprite* m_boyFrame = nullptr;                      // a child
-    ZyButton* m_cameraButton = nullptr;                  // on the upper UI layer
-    ZyButton* m_mapButton = nullptr;                     // on the upper UI layer
-    ZyLayerJson* m_stall = nullptr;                      // the stall dialog's content while it is up
-    NxModalDialog* m_stallDialog = nullptr;              // a child while it is up
-    NxModalDialog* m_phoneDialog = nullptr;              // a child while it is up
-    ZyLayer* m_givenBouquet = nullptr;                   // a child while it is handed over
+    ZySprite* m_bubble = nullptr;                       // in the scene layout
+    ZyLayer* m_girlLayer = nullptr;                     // in the scene layout
+    ZyLayer* m_boyLayer = nullptr;                      // in the scene layout
+    ZySkeletonAnimation* m_girl = nullptr;              // in the girl's layer
+    ZySkeletonAnimation* m_boy = nullptr;               // in the boy's layer
+    ZySkeletonAnimation* m_hearts = nullptr;            // in the scene layout
+    ZySprite* m_love = nullptr;                         // in the scene layout
+    ZySprite* m_girlFrame = nullptr;                    // a child
+    ZySprite* m_boyFrame = nullptr;                     // a child
+    ZyButton* m_cameraButton = nullptr;                 // on the upper UI layer
+    ZyButton* m_mapButton = nullptr;                    // on the upper UI layer
+    ZyLayerJson* m_stall = nullptr;                     // the stall dialog's content while it is up
+    NxModalDialog* m_stallDialog = nullptr;             // a child while it is up
+    NxModalDialog* m_phoneDialog = nullptr;             // a child while it is up
+    ZyLayer* m_givenBouquet = nullptr;                  // a child while it is handed over
     bool m_snapshotVisible[4] = {false, false, false, false};
 
     static bool s_firstPhoneAnswer;

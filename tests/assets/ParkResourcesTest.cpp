@@ -56,8 +56,9 @@ CookedSkeleton readSkeleton(const std::string& path) {
 TEST(ParkResources, LayoutsHoldTheNodesAndAnimationsTheDateLooksUp) {
     const LayoutInfo park = readLayout(resourcesDir() / "game/json/03_show007.json");
     ASSERT_TRUE(park.ok) << park.error;
-    for (const char* name : {"effects001", "effects002", "effects003", "bubble", "girlLayer", "boyLayer", "girl", "boy",
-                             "dog", "qiqiu", "ani_effects002", "love", "camera", "map", "frame001", "frame002"})
+    for (const char* name :
+         {"effects001", "effects002", "effects003", "bubble", "girlLayer", "boyLayer", "girl", "boy", "dog",
+          "qiqiu", "ani_effects002", "love", "camera", "map", "frame001", "frame002"})
         EXPECT_TRUE(has(park.nodeNames, name)) << name;
     EXPECT_EQ(countOf(park.nodeNames, "text"), 2u) << "one line picture in each speech frame";
     for (const char* animation : {"effect", "love"})
@@ -76,7 +77,8 @@ TEST(ParkResources, LayoutsHoldTheNodesAndAnimationsTheDateLooksUp) {
         EXPECT_TRUE(has(stall.nodeNames, digits("ani_flower%03d", kind) + "_001"));
     }
     for (int c = 1; c <= kColours; ++c) {
-        EXPECT_EQ(countOf(stall.nodeNames, digits("chrysanthemum0%02d", c)), 5u) << "colour " << c << " of every kind";
+        EXPECT_EQ(countOf(stall.nodeNames, digits("chrysanthemum0%02d", c)), 5u)
+            << "colour " << c << " of every kind";
         EXPECT_TRUE(has(stall.nodeNames, digits("paper0%02d", c))) << c;
     }
     for (int item = 1; item <= 6; ++item)
@@ -86,7 +88,8 @@ TEST(ParkResources, LayoutsHoldTheNodesAndAnimationsTheDateLooksUp) {
 // Every colour a bar offers is a picture of its own, and the flowers and papers are told apart.
 TEST(ParkResources, EveryColourOfEveryKindIsDrawn) {
     for (int kind = 1; kind <= 6; ++kind) {
-        const std::string folder = kind == 6 ? "game/07_park/stall/paper/" : digits("game/07_park/stall/flower%03d/", kind);
+        const std::string folder =
+            kind == 6 ? "game/07_park/stall/paper/" : digits("game/07_park/stall/flower%03d/", kind);
         EXPECT_TRUE(decodePng(resourcesDir() / digits("game/07_park/stall/kind%03d.png", kind)).ok) << kind;
         for (int c = 1; c <= kColours; ++c) {
             const PngInfo png = decodePng(resourcesDir() / (folder + digits("%02d.png", c)));
@@ -94,8 +97,9 @@ TEST(ParkResources, EveryColourOfEveryKindIsDrawn) {
             EXPECT_GT(png.opaquePixels, 1000u);
         }
     }
-    for (const char* picture : {"bg", "effects001", "effects002", "effects003", "bubble", "love", "frame001", "frame002",
-                                "stall/bg", "stall/bottomBar001", "stall/bottomBar002", "stall/yes", "stall/close"}) {
+    for (const char* picture :
+         {"bg", "effects001", "effects002", "effects003", "bubble", "love", "frame001", "frame002",
+          "stall/bg", "stall/bottomBar001", "stall/bottomBar002", "stall/yes", "stall/close"}) {
         const PngInfo png = decodePng(resourcesDir() / (std::string("game/07_park/") + picture + ".png"));
         EXPECT_TRUE(png.ok) << picture << ": " << png.error;
     }
@@ -144,7 +148,8 @@ TEST(ParkResources, SkeletonsHaveTheSkinsBonesAndAnimationsTheDatePlays) {
 
 TEST(ParkResources, EffectsTheDateFires) {
     for (const char* name : {"show_001", "show_008_01", "show_008_02", "show_010", "show_012"})
-        EXPECT_TRUE(fs::is_regular_file(resourcesDir() / "particles" / (std::string(name) + ".plist"))) << name;
+        EXPECT_TRUE(fs::is_regular_file(resourcesDir() / "particles" / (std::string(name) + ".plist")))
+            << name;
 }
 
 } // namespace

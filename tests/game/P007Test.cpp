@@ -123,13 +123,14 @@ protected:
         // Turning to the kind's page chooses it; on the page already shown, a tap does.
         bar->showPage(kind - 1, false, false);
         m_harness.advance(0.1f);
-        if (phase->getSelectedKind() != "00" + std::to_string(kind)) tap(bar->getItem(kind - 1)->getContentNode());
+        if (phase->getSelectedKind() != "00" + std::to_string(kind))
+            tap(bar->getItem(kind - 1)->getContentNode());
         m_harness.advance(0.3f);
         ASSERT_EQ(phase->getSelectedKind(), "00" + std::to_string(kind));
         char name[32];
         std::snprintf(name, sizeof name, kind == 6 ? "paper0%02d" : "chrysanthemum0%02d", number);
-        const std::string layer = (kind == 6 ? std::string("paperItem") : std::string("flowerItem")) + "00" +
-                                  std::to_string(kind);
+        const std::string layer =
+            (kind == 6 ? std::string("paperItem") : std::string("flowerItem")) + "00" + std::to_string(kind);
         tap(colour(phase, layer, name));
     }
     static std::string skinOf(ZySkeletonAnimation* skeleton) {
@@ -145,7 +146,8 @@ protected:
         for (int y = -half; y <= half; y += 2) {
             for (int x = -half; x <= half; x += 2) {
                 ++all;
-                near += eng::test::near(eng::test::pixelAt(*screen, int(at.x) + x, int(at.y) + y), colour, 14);
+                near +=
+                    eng::test::near(eng::test::pixelAt(*screen, int(at.x) + x, int(at.y) + y), colour, 14);
             }
         }
         return float(near) / float(all);
@@ -176,8 +178,8 @@ TEST_F(P007Test, BuildsThePairInTheParkWithEveryNamedNode) {
     ASSERT_NE(phase, nullptr);
     ZyLayerJson* scene = phase->getSceneJson();
     ASSERT_NE(scene, nullptr);
-    for (const char* name : {"effects001", "effects002", "effects003", "bubble", "girlLayer", "boyLayer", "girl", "boy", "dog", "qiqiu",
-                             "ani_effects002", "love"})
+    for (const char* name : {"effects001", "effects002", "effects003", "bubble", "girlLayer", "boyLayer",
+                             "girl", "boy", "dog", "qiqiu", "ani_effects002", "love"})
         EXPECT_NE(scene->getSubNode(name), nullptr) << name;
     for (int n = 1; n <= 3; ++n) {
         ASSERT_NE(phase->getSpot(n), nullptr);
@@ -196,7 +198,8 @@ TEST_F(P007Test, BuildsThePairInTheParkWithEveryNamedNode) {
     ASSERT_NE(phase->getMapButton(), nullptr);
     EXPECT_EQ(scene->getSubNode("camera"), nullptr);
     // She wears the look; her companions follow her bones.
-    EXPECT_EQ(phase->getGirl()->getSlotPictureFile("t"), std::string(MUtils::kClothesFolder) + "t/cloth001__t.png");
+    EXPECT_EQ(phase->getGirl()->getSlotPictureFile("t"),
+              std::string(MUtils::kClothesFolder) + "t/cloth001__t.png");
     EXPECT_EQ(phase->getGirl()->getBindNodeCount(), 2u);
     EXPECT_TRUE(phase->isSpeaking()) << "her greeting";
     m_harness.advance(3.1f);
@@ -411,7 +414,9 @@ TEST_F(P007Test, FourthTapOnAPersonSpeaksTapsDuringALineOnlyCount) {
         phase->setLineToggles(c.toggle, c.toggle);
         ZyLayer* layer = c.girl ? phase->getGirlLayer() : phase->getBoyLayer();
         ZySprite* frame = phase->getSpeechFrame(c.girl ? 0 : 1);
-        auto text = [frame]() { return dynamic_cast<ZySprite*>(frame->getChildByName("text"))->getSpriteFileName(); };
+        auto text = [frame]() {
+            return dynamic_cast<ZySprite*>(frame->getChildByName("text"))->getSpriteFileName();
+        };
         const float scale = layer->getScaleX();
         for (int i = 1; i <= 3; ++i) {
             m_harness.tap(layer->convertToWorldSpace({150.f, 300.f}));
