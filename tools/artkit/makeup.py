@@ -2,9 +2,11 @@
 makeup tools with their shadows and boxes, the six colour bars and the colour pictures the paint
 layers use, drawn in the house style (assets/ART.md).
 
-    python3 tools/artkit/makeup.py
+    python3 tools/artkit/makeup.py             # rewrites the sources under assets/
+    python3 tools/artkit/makeup.py --out DIR   # writes them under DIR instead (to compare)
 
-rewrites assets/art/game/03_makeup/** and assets/layouts/02_makeup*.layout.json. Mira is the spa's
+rewrites assets/art/game/03_makeup/**, assets/layouts/02_makeup*.layout.json and the headless play
+assets/scripts/makeup.txt. Mira is the spa's
 Mira: the same bust units, scale and hair drawing as spa.py, taken apart so her face, eyes, brows
 and hair can change one by one. Every paint picture is drawn in the same bust units and cropped to
 its own box, so paint lands exactly on her face whatever the box.
@@ -21,8 +23,19 @@ import spa  # noqa: E402  (Mira's hair and body, and the tool helpers of the hou
 from spa import S, SW, HAIR, HAIR_DARK, FACE_ELLIPSE, face_hole, o, hl, shadow, svg  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-ART = os.path.join(ROOT, "assets", "art", "game", "03_makeup")
-LAYOUTS = os.path.join(ROOT, "assets", "layouts")
+ASSETS = os.path.join(ROOT, "assets")
+ART = os.path.join(ASSETS, "art", "game", "03_makeup")
+LAYOUTS = os.path.join(ASSETS, "layouts")
+# What this generator writes, relative to the assets folder.
+OWNED = (["art/game/03_makeup", "layouts/02_makeup.layout.json", "layouts/02_makeup_girl.layout.json",
+          "scripts/makeup.txt"] + ["layouts/02_makeup_page%02d.layout.json" % n for n in range(1, 10)])
+
+
+def set_assets(folder):
+    global ASSETS, ART, LAYOUTS
+    ASSETS = folder
+    ART = os.path.join(folder, "art", "game", "03_makeup")
+    LAYOUTS = os.path.join(folder, "layouts")
 A = "game/03_makeup/"
 
 FACE_AT = (345, 680)    # the face centre in the girl layout (y up)
@@ -694,6 +707,7 @@ def scene_layout():
 
 
 def write_layout(name, desc):
+    os.makedirs(LAYOUTS, exist_ok=True)
     with open(os.path.join(LAYOUTS, name + ".layout.json"), "w") as f:
         json.dump(desc, f, indent=1)
         f.write("\n")
@@ -836,11 +850,17 @@ def write_script():
     tap(494, 222)
     rel(300, "screenshot makeup-map")
     rel(10, "quit")
-    with open(os.path.join(ROOT, "assets", "scripts", "makeup.txt"), "w") as f:
+    os.makedirs(os.path.join(ASSETS, "scripts"), exist_ok=True)
+    with open(os.path.join(ASSETS, "scripts", "makeup.txt"), "w") as f:
         f.write("\n".join(out) + "\n")
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        set_assets(sys.argv[2])
+    elif len(sys.argv) != 1:
+        print("usage: makeup.py [--out DIR]", file=sys.stderr)
+        sys.exit(2)
     draw_girl()
     draw_tools()
     draw_swatches()

@@ -416,6 +416,30 @@ class IncrementalCookTest(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.out, "ui", "broken.png.part")))
 
 
+class MakeupArtTest(unittest.TestCase):
+    """The beauty salon's sources under assets/ are what tools/artkit/makeup.py writes."""
+
+    def test_sources_match_the_generator(self):
+        root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+        sys.path.insert(0, os.path.join(root, "tools", "artkit"))
+        import makeup  # noqa: E402
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([sys.executable, "-B", os.path.join(root, "tools", "artkit", "makeup.py"), "--out", out],
+                           check=True, stdout=subprocess.DEVNULL)
+            for owned in makeup.OWNED:
+                written, kept = os.path.join(out, owned), os.path.join(root, "assets", owned)
+                if os.path.isdir(written):
+                    files = {os.path.relpath(os.path.join(f, n), written) for f, _, ns in os.walk(written) for n in ns}
+                    kept_files = {os.path.relpath(os.path.join(f, n), kept) for f, _, ns in os.walk(kept) for n in ns}
+                    self.assertEqual(kept_files, files, owned)
+                    pairs = [(os.path.join(written, r), os.path.join(kept, r)) for r in sorted(files)]
+                else:
+                    pairs = [(written, kept)]
+                for a, b in pairs:
+                    with open(a, "rb") as fa, open(b, "rb") as fb:
+                        self.assertEqual(fa.read(), fb.read(), "%s differs from what the generator writes" % b)
+
+
 if __name__ == "__main__":
     unittest.main()
 
