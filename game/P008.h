@@ -111,6 +111,9 @@ public:
     [[nodiscard]] int getGiftTopZOrder() const { return m_giftTopZOrder; }
     /// The place the map is leaving for (a place, a thought or home), else 0.
     [[nodiscard]] int getLeavingTo() const { return m_leavingTo; }
+    /// The reward box of a newly granted gift flies into the diary button (entering does this
+    /// when a gift came since the last visit).
+    void flyRewardBox();
     /// Shows a thought now (the timed tip does this every 8 s).
     void showBubbleTip();
     /// Plays one idle of an on-screen building (the timed idle does this every 3 s); the chosen
@@ -132,7 +135,6 @@ private:
     void startTimers();
     void askGoHome();
     void leaveFor(GameNumber number, float after);
-    void flyRewardBox();
     void refreshDiaryButtonParticle();
     void refreshBox();
     void buildAlbumRow(int k);

@@ -15,6 +15,7 @@
 #include "framework/layout/ZySkeletonDataCache.h"
 #include "framework/utils/ZyUtils.h"
 #include "framework/widgets/NxToolbar.h"
+#include "game/MUtils.h"
 #include "game/PhasePlaceholder.h"
 #include "platform/PlatformSide.h"
 #include "platform/RecordingPlatform.h"
@@ -62,6 +63,9 @@ protected:
         m_harness.runScene();
     }
     void TearDown() override {
+        // The makeup's saved layers stay for the rest of the game; the tour's game ends here.
+        eng::Stage::getInstance().reset();
+        MUtils::resetForNewProcess();
         NxToolbar::resetKeyState();
         Loading::s_isLoading = false;
         ZyUtils::resetPlatformState();
