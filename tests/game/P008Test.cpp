@@ -5,6 +5,8 @@
 #include "PhaseFixture.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/io/Files.h"
 #include "engine/render/Image.h"
 #include "engine/scene/FadeTransition.h"
@@ -272,10 +274,14 @@ TEST_F(P008Test, DiaryAtGradeFourWithNoGiftWaiting) {
     EXPECT_FALSE(eng::test::near(bear, page, 20));
     EXPECT_TRUE(eng::test::near(page, {255, 248, 240, 255}, 6)) << int(page.r) << "," << int(page.g);
 
-    tapNode(diary->getSubNode("close"));
+    // The back key closes the diary (it does not ask about going home), as the close button would.
+    m_platform.clearCalls();
+    eng::KeyEvent back(eng::KeyCode::Back, false);
+    eng::Stage::getInstance().getEventDispatcher().dispatchEvent(&back);
     m_harness.advance(1.f);
     EXPECT_EQ(phase->getDiary(), nullptr);
     EXPECT_TRUE(phase->getDiaryButton()->isVisible());
+    EXPECT_TRUE(m_platform.getCalls(sdtest::kActYesNo).empty());
 }
 
 // Two gifts waiting: the box stands by with the first; opening it puts that gift on the page and
