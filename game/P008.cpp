@@ -472,7 +472,6 @@ void P008::onExitTransitionDidStart() {
 
 void P008::onExit() {
     PBase::onExit();
-    *m_alive = false;
     Common::sound.stop("Map:006");
 }
 

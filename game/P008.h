@@ -5,7 +5,6 @@
 #include "game/PBase.h"
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,5 +157,4 @@ private:
     eng::Retained<ZyLayerJson> m_diary;
     eng::Retained<NxModalDialog> m_albumDialog; // while the album is up
     eng::Retained<ZyLayerJson> m_album;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
