@@ -544,6 +544,22 @@ void P005::addEvent(ZySprite* snack) {
     snack->setOnTouchAble([this](eng::Node* node, ZyTouchEvent* event) { return onFoodsTouchAble(node, event); });
     snack->setOnWillMoveTo([this](eng::Node* node, ZyTouchEvent* event) { return onFoodsWillMoveTo(node, event); });
     snack->setOnTouchEnded([this](eng::Node* node, ZyTouchEvent* event) { onFoodsTouchEnded(node, event); });
+    // A touch taken away mid-drag (a dialog coming up) puts the snack back on the ledge.
+    snack->setOnTouchCancelled([this](eng::Node* node, ZyTouchEvent*) {
+        auto* held = dynamic_cast<ZySprite*>(node);
+        if (!held || held->isVisible() || !held->getUserObject()) return;
+        if (auto* copy = dynamic_cast<eng::Node*>(held->getUserObject()); copy->getActionByTag(kTagFly)) return;
+        putBack(held);
+    });
+}
+
+void P005::putBack(ZySprite* snack) {
+    removeCopy(snack);
+    snack->stopActionByTag(kTagFingerMove);
+    snack->setVisible(true);
+    snack->restoreSavedPosition(kFlySeconds);
+    snack->restoreSavedRotation(kFlySeconds);
+    m_target = nullptr;
 }
 
 eng::Node* P005::mouthOf(const std::string& seat) const {
@@ -604,12 +620,7 @@ void P005::onFoodsTouchEnded(eng::Node* node, ZyTouchEvent* event) {
     const bool tapped = event->isClick() && snack->isVisible();
     if (!tapped && !snack->getUserObject()) return; // not picked up: nothing to put back
     if (!tapped && !m_target) {
-        // Dropped beside the mouth: back to the tray.
-        removeCopy(snack);
-        snack->stopActionByTag(kTagFingerMove);
-        snack->setVisible(true);
-        snack->restoreSavedPosition(kFlySeconds);
-        snack->restoreSavedRotation(kFlySeconds);
+        putBack(snack); // dropped beside the mouth
         return;
     }
     feed(snack, tapped);

@@ -111,6 +111,8 @@ private:
     /// The mouth a snack of `seat` ("001" or "002") is fed to.
     [[nodiscard]] eng::Node* mouthOf(const std::string& seat) const;
     void removeCopy(eng::Node* snack);
+    /// Back to its place on the ledge, shown, its copy gone.
+    void putBack(ZySprite* snack);
     void feed(ZySprite* snack, bool tapped);
     void finishEating(ZySprite* snack, eng::Node* copy, int serving);
     void replaceButtons();

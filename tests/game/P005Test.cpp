@@ -338,6 +338,17 @@ TEST_F(P005Test, TapsAndDragsFeedThemAndAnEmptyBoxReopensTheCounter) {
     m_harness.advance(0.3f);
     EXPECT_EQ(drink->getPosition(), home);
     EXPECT_EQ(phase->getDrinkLove().added, 0);
+    // A touch taken away in the middle of a drag puts the cup back too.
+    m_harness.touchDown(0, centre(drink));
+    for (int i = 1; i <= 6; ++i) {
+        m_harness.touchMove(0, home + Vec2(0.f, 14.f * float(i)));
+        m_harness.stepFrames(1);
+    }
+    ASSERT_FALSE(drink->isVisible()) << "picked up";
+    m_harness.touchCancel(0);
+    m_harness.advance(0.5f);
+    EXPECT_TRUE(drink->isVisible());
+    EXPECT_EQ(drink->getPosition(), home);
     dragTo(drink, centre(phase->getSceneJson()->getSubNode("eatArea002")));
     EXPECT_FALSE(drink->isVisible());
     m_harness.advance(3.5f);
