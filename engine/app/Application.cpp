@@ -5,6 +5,7 @@
 #include "engine/app/WindowGLContext.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/BackgroundWork.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/TouchInput.h"
@@ -315,6 +316,8 @@ void Application::runFrame() {
     if (m_frameHook) m_frameHook();
     AudioEngine::update(); // finished sounds become unknown ids
     const double elapsed = getElapsedSeconds();
+    // On the virtual clock the workers' real time must not show: the same script plays the same.
+    if (m_options.headless) BackgroundWork::waitUntilIdle();
     ScriptSession::Due due = m_script.takeDue(m_frame, elapsed, m_animating);
     for (const auto& command : due.beforeFrame)
         runScriptCommand(command);

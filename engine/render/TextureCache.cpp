@@ -1,5 +1,6 @@
 #include "engine/render/TextureCache.h"
 
+#include "engine/base/BackgroundWork.h"
 #include "engine/base/Log.h"
 #include "engine/events/Scheduler.h"
 #include "engine/io/Files.h"
@@ -17,6 +18,8 @@ constexpr const char* kTag = "TextureCache";
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache cache;
+    [[maybe_unused]] static const bool counted =
+        (BackgroundWork::addCounter([] { return cache.getDecodingCount(); }), true);
     return cache;
 }
 

@@ -1,5 +1,6 @@
 #include "framework/layout/ZyLayerJsonPreload.h"
 
+#include "engine/base/BackgroundWork.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Scheduler.h"
@@ -223,6 +224,7 @@ ZyLayerJsonPreload::ZyLayerJsonPreload() {
         m_workers.back().detach();
     }
     ZySkeletonDataCache::getInstance()->setBackgroundLoader(this);
+    eng::BackgroundWork::addCounter([this] { return size_t(getWorkerJobCount()); });
 }
 
 void ZyLayerJsonPreload::asyncPreload(const std::string& layoutPath, void* userData,

@@ -1,14 +1,11 @@
 #include "TestHarness.h"
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/render/TextureCache.h"
+#include "engine/base/BackgroundWork.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
-#include "framework/layout/ZyLayerJsonPreload.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace sdtest {
 
@@ -29,15 +26,11 @@ Harness::~Harness() {
 
 void Harness::stepFrames(int frames) {
     for (int i = 0; i < frames; ++i) {
-        // The layout preloader's workers and the picture decoder run on the real clock; a frame
-        // on a device takes real time too, so a frame waits for their work instead of letting
-        // the virtual clock outrun them into the loading scene's time-out (and every run of a
-        // test sees the same frames). What waits for the main thread is left to the frames.
-        const auto start = std::chrono::steady_clock::now();
-        while ((ZyLayerJsonPreload::getInstance()->getWorkerJobCount() > 0 ||
-                eng::TextureCache::getInstance().getDecodingCount() > 0) &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The workers (layout preloader, picture decoder) run on the real clock; a frame on a
+        // device takes real time too, so a frame waits for their work instead of letting the
+        // virtual clock outrun them into the loading scene's time-out, and every run of a test
+        // sees the same frames. What waits for the main thread is left to the frames.
+        eng::BackgroundWork::waitUntilIdle();
         m_clock.advance(m_dt);
         eng::Stage::getInstance().step(m_dt);
     }
