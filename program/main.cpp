@@ -2,8 +2,6 @@
 #include "engine/app/CommandLine.h"
 #include "engine/base/Log.h"
 #include "engine/io/SettingsStore.h"
-#include "engine/render/TextureCache.h"
-#include "framework/layout/ZyLayerJsonPreload.h"
 #include "framework/widgets/NxPlayerSurvey.h"
 #include "game/MCaptions.h"
 #include "game/MUtils.h"
@@ -13,10 +11,8 @@
 #include "shell/AppShell.h"
 #include "shell/GameNumber.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -94,19 +90,7 @@ int main(int argc, char** argv) {
     Program delegate(game, platform);
     eng::Application app(delegate, options, identity);
     app.setDialogAnswerHandler([&platform](const std::string& text) { platform.pushAnswer(text); });
-    const bool virtualClock = options.headless;
-    app.setFrameHook([&platform, virtualClock]() {
-        platform.update();
-        // A headless run's clock is virtual, but the layout preloader's workers and the picture
-        // decoder run on the real one: a frame waits for their work (as a device's frames take
-        // real time), so a script's taps meet the same pages however busy the machine is.
-        if (!virtualClock) return;
-        const auto start = std::chrono::steady_clock::now();
-        while ((ZyLayerJsonPreload::getInstance()->getWorkerJobCount() > 0 ||
-                eng::TextureCache::getInstance().getDecodingCount() > 0) &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
+    app.setFrameHook([&platform]() { platform.update(); });
     plat::setQuitHandler([&app]() { app.quit(); });
 
     std::printf("%s: %s, running the game\n", program.c_str(), options.headless ? "headless" : "in a window");
