@@ -63,17 +63,12 @@ MDrawing::~MDrawing() {
     if (m_canvas) m_canvas->removeFromParent();
     if (m_effect) m_effect->removeFromParent();
     if (m_washBrush) m_washBrush->removeFromParent();
-    eng::releaseAndClear(m_canvas);
-    eng::releaseAndClear(m_effect);
-    eng::releaseAndClear(m_washBrush);
-    eng::releaseAndClear(m_curSprite);
 }
 
 void MDrawing::releaseLayers() {
     for (auto& [type, layer] : m_layers) {
         // The makeup layers stay with their store; only the scene's own ones leave with it.
         if (m_sceneType != SceneType::Makeup && layer->getParent()) layer->removeFromParent();
-        layer->release();
     }
     m_layers.clear();
 }
@@ -89,7 +84,7 @@ bool MDrawing::init(ZyLayerJson* layout, SceneType sceneType) {
     m_drawing = false;
     m_washMode = false;
     m_offset = {};
-    eng::releaseAndClear(m_curSprite);
+    m_curSprite = nullptr;
     m_clearTypes[0] = m_clearTypes[1] = RenderType::None;
     m_curType = RenderType::None;
     releaseLayers();
@@ -133,7 +128,7 @@ bool MDrawing::init(ZyLayerJson* layout, SceneType sceneType) {
     const int h = int(m_area.size.height);
     ZyCanvas* canvas = ZyCanvas::create(w, h);
     if (!canvas) return false;
-    eng::assignRetained(m_canvas, canvas);
+    m_canvas = canvas;
     m_canvas->setTouchDrawEnabled(false);
     m_canvas->setTouchDrawOutside(false);
     m_canvasPosition = m_area.origin; // a layer stands on its lower-left corner
@@ -147,7 +142,7 @@ bool MDrawing::init(ZyLayerJson* layout, SceneType sceneType) {
 
     eng::RenderTexture* effect = eng::RenderTexture::create(w, h);
     if (!effect) return false;
-    eng::assignRetained(m_effect, effect);
+    m_effect = effect;
     m_effectPosition = m_area.getCenter();
     m_effect->setPosition(m_effectPosition);
     layout->addChild(m_effect);
@@ -199,7 +194,6 @@ bool MDrawing::initSpa() {
         const bool fill = type == RenderType::Soot || type == RenderType::EyePouch;
         eng::RenderTexture* layer = makeLayer(name, fill);
         if (!layer) continue; // logged; the other layers still paint
-        layer->retain();
         m_layers[type] = layer;
     }
     return !m_layers.empty();
@@ -208,7 +202,6 @@ bool MDrawing::initSpa() {
 bool MDrawing::initHair() {
     eng::RenderTexture* layer = makeLayer("conditionerWater", false);
     if (!layer) return false;
-    layer->retain();
     m_layers[RenderType::ConditionerWater] = layer;
     return true;
 }
@@ -216,7 +209,6 @@ bool MDrawing::initHair() {
 bool MDrawing::initSandwich() {
     eng::RenderTexture* layer = makeLayer("salad", false);
     if (!layer) return false;
-    layer->retain();
     m_layers[RenderType::Salad] = layer;
     return true;
 }
@@ -233,9 +225,10 @@ bool MDrawing::initMakeup() {
                 makeLayer(spriteName(type), type == RenderType::EyeBrow && brows, brows);
             if (!layer) continue;
             layer->setTag(int(type));
-            layer->retain(); // ours
-            layer->retain(); // the store's
             m_layers[type] = layer;
+            // By hand: the store is a plain list that outlives the scenes and is emptied by
+            // MUtils::clearAllData, never at exit, when the GL context is gone.
+            layer->retain();
             g_model001MakeupData.push_back(layer);
         }
         return !m_layers.empty();
@@ -246,11 +239,10 @@ bool MDrawing::initMakeup() {
         const auto type = RenderType(layer->getTag());
         eng::Sprite* sprite = m_layout->getSubSprite(spriteName(type));
         eng::Node* parent = sprite && sprite->getParent() ? sprite->getParent() : m_layout;
-        layer->retain();
+        m_layers[type] = layer;
         if (layer->getParent()) layer->removeFromParentAndCleanup(false);
         layer->setPosition(MUtils::getPositionFromTo(m_area.getCenter(), parent, m_layout));
         parent->addChild(layer, sprite ? sprite->getLocalZOrder() : layer->getLocalZOrder());
-        m_layers[type] = layer;
     }
     return !m_layers.empty();
 }
@@ -323,7 +315,7 @@ ZySprite* MDrawing::getSpriteCloneByRenderType(RenderType type) const {
 // Stroke settings --------------------------------------------------------------------------------
 
 void MDrawing::setCurSpriteImage(eng::Sprite* sprite) {
-    eng::assignRetained(m_curSprite, sprite);
+    m_curSprite = sprite;
 }
 
 void MDrawing::setCanvasPen(const std::string& penFile, const eng::Vec2& offset, float size) {
@@ -355,7 +347,7 @@ void MDrawing::setWashModeEnable(bool on) {
             ENG_LOG_WARN(kTag, "%s: %s", "setWashModeEnable", "no wash brush picture");
             return;
         }
-        eng::assignRetained(m_washBrush, brush);
+        m_washBrush = brush;
         m_washBrush->setOpacity(kWashBrushOpacity);
         m_washBrush->setScale(kWashBrushScale);
         m_washBrush->setVisible(false);
@@ -537,12 +529,10 @@ void MDrawing::paintPass() {
         if (!isAdditive(m_curType)) drawCanvasEffectToRender(layer, false, nullptr, box);
         // Just above the layer it paints, in the same parent.
         if (m_effect->getParent() != layer->getParent() && layer->getParent()) {
-            m_effect->retain();
-            m_effect->removeFromParentAndCleanup(false);
+            m_effect->removeFromParentAndCleanup(false); // the member holds it meanwhile
             m_effectPosition = MUtils::getPositionFromTo(m_area.getCenter(), layer->getParent(), m_layout);
             m_effect->setPosition(m_effectPosition);
             layer->getParent()->addChild(m_effect, layer->getLocalZOrder());
-            m_effect->release();
         } else {
             m_effect->setLocalZOrder(layer->getLocalZOrder());
         }

@@ -151,19 +151,19 @@ private:
     ZyLayerJson* m_layout = nullptr; // not owned
     SceneType m_sceneType = SceneType::Spa;
     eng::Rect m_area;                                   // in the layout's points
-    std::map<RenderType, eng::RenderTexture*> m_layers; // retained, children of the sprites' parents
-    ZyCanvas* m_canvas = nullptr;                       // retained, child of the layout
-    eng::RenderTexture* m_effect = nullptr;             // retained, child of the layout
+    std::map<RenderType, eng::Retained<eng::RenderTexture>> m_layers; // children of the sprites' parents
+    eng::Retained<ZyCanvas> m_canvas;                                 // child of the layout
+    eng::Retained<eng::RenderTexture> m_effect;                       // child of the layout
     eng::Vec2 m_canvasPosition;
     eng::Vec2 m_effectPosition;
 
     RenderType m_curType = RenderType::None;
     RenderType m_clearTypes[2] = {RenderType::None, RenderType::None};
     eng::Vec2 m_offset;                 // divided by the layout's scale
-    eng::Sprite* m_curSprite = nullptr; // retained
+    eng::Retained<eng::Sprite> m_curSprite;
     bool m_drawing = false;
     bool m_washMode = false;
-    eng::Sprite* m_washBrush = nullptr; // retained, child of the layout
+    eng::Retained<eng::Sprite> m_washBrush; // child of the layout
     bool m_effectiveDrawing = false;
 
     bool m_hasLastPoint = false;

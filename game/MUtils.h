@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Retained.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
 
@@ -283,7 +284,7 @@ private:
     struct PixelTestCache {
         const eng::Sprite* sprite = nullptr;
         std::string file;
-        eng::Image* image = nullptr;
+        eng::Retained<eng::Image> image;
     };
     static PixelTestCache s_pixelTestCache;
     [[nodiscard]] static const eng::Image* pixelTestImage(const eng::Sprite* sprite);

@@ -74,11 +74,7 @@ void MUtils::runActionJump(eng::Node* node, int times) {
     eng::Node* found = node->getChildByName("shadow");
     if (!found) found = static_cast<eng::Node*>(node->getUserData());
     // The jumps hold the shadow, so a shadow taken away meanwhile is not touched after it is gone.
-    std::shared_ptr<eng::Node> shadow;
-    if (found) {
-        found->retain();
-        shadow.reset(found, [](eng::Node* n) { n->release(); });
-    }
+    const eng::Retained<eng::Node> shadow(found);
     std::vector<eng::FiniteAction*> jump;
     if (shadow) jump.push_back(eng::Call::create([shadow] { shadow->setVisible(false); }));
     jump.push_back(eng::MoveBy::create(0.2f, lift));
@@ -147,18 +143,16 @@ const eng::Image* MUtils::pixelTestImage(const eng::Sprite* sprite) {
     releasePixelTestCache();
     s_pixelTestCache.sprite = sprite;
     s_pixelTestCache.file = file;
-    s_pixelTestCache.image = eng::Image::createUnmanaged();
+    s_pixelTestCache.image = eng::Retained<eng::Image>::adopt(eng::Image::createUnmanaged());
     if (file.empty() || !s_pixelTestCache.image->initWithImageFile(file)) {
         ENG_LOG_DEBUG(kTag, "%s: cannot read the picture \"%s\"; no pixel is hit", "pixelTest", file.c_str());
         // An empty picture answers every test with false until another sprite is tested.
-        s_pixelTestCache.image->release();
-        s_pixelTestCache.image = eng::Image::createUnmanaged();
+        s_pixelTestCache.image = eng::Retained<eng::Image>::adopt(eng::Image::createUnmanaged());
     }
     return s_pixelTestCache.image;
 }
 
 void MUtils::releasePixelTestCache() {
-    if (s_pixelTestCache.image) s_pixelTestCache.image->release();
     s_pixelTestCache = PixelTestCache{};
 }
 

@@ -23,6 +23,8 @@ constexpr const char* kAlbumPrefix = "SweetDays";
 constexpr std::array<int, MUtils::kGiftCount> kGiftLevels = {1, 2, 3, 5, 8, 12, 15, 20, 25, 30};
 
 void releaseMakeupLayers(MMakeupLayerList& list) {
+    // By hand: the lists are plain globals, kept to the end of the process, where releasing a
+    // render would need the GL context that is gone by then; this is where they let go.
     for (eng::RenderTexture* layer : list)
         if (layer) layer->release();
     list.clear();

@@ -61,9 +61,7 @@ eng::Node* P002::createSceneNode(void* userData) {
     return phase;
 }
 
-P002::~P002() {
-    if (m_phoneLayout) m_phoneLayout->release();
-}
+P002::~P002() = default;
 
 bool P002::init() {
     if (!PBase::init()) return false;
@@ -303,7 +301,7 @@ void P002::onScrollPageChange(eng::Node*, int newPage, int oldPage) {
 
     // A tool in use goes home at once; an opened bottle closes.
     if (auto* tool = dynamic_cast<ZySprite*>(m_modelLayer->getUserObject())) {
-        tool->retain();
+        const eng::Retained<ZySprite> held(tool); // the user object may be its last hold
         m_modelLayer->setUserObject(nullptr);
         tool->stopAllActions();
         tool->setVisible(true);
@@ -323,7 +321,6 @@ void P002::onScrollPageChange(eng::Node*, int newPage, int oldPage) {
                 opened->setEnabled(false, false);
             }
         }
-        tool->release();
     }
     // A tool still held goes home too (its page is leaving).
     if (auto* held = dynamic_cast<ZySprite*>(m_heldTool)) {
@@ -471,9 +468,7 @@ void P002::showPhone(eng::Texture* texture) {
         onPhoneAnswer(false);
         return;
     }
-    if (m_phoneLayout) m_phoneLayout->release();
     m_phoneLayout = layout;
-    m_phoneLayout->retain();
     layout->setIgnoreAnchorPointForPosition(false);
     layout->setAnchorPoint({0.5f, 0.5f});
     layout->setPosition({getWinSize().width * 0.5f, getWinSize().height * 0.5f});

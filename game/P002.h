@@ -188,7 +188,7 @@ private:
     eng::Vec2 m_nextRest;
     ZyButton* m_camera = nullptr;           // on the upper UI layer
     NxModalDialog* m_phoneDialog = nullptr; // in the scene while shown (not held)
-    ZyLayerJson* m_phoneLayout = nullptr;
+    eng::Retained<ZyLayerJson> m_phoneLayout;
 
     bool m_conditionerWorkedIn = false;
     bool m_kelpOnHead = false;

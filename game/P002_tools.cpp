@@ -174,7 +174,7 @@ void P002::holdCopyOf(ZySprite* tool) {
 void P002::removeHeldPicture(eng::Node* tool) {
     auto* held = dynamic_cast<eng::Node*>(tool->getUserObject());
     if (!held) return;
-    held->retain();
+    const eng::Retained<eng::Node> keep(held); // the user object may be its last hold
     tool->setUserObject(nullptr);
     if (ZyBase* base = ZyBase::convertToZyBase(held)) base->followNode(nullptr);
     if (held->getParent() == getSceneJson()) {
@@ -183,7 +183,6 @@ void P002::removeHeldPicture(eng::Node* tool) {
         held->setVisible(false); // a picture of the page: it stays there
         if (ZyBase* base = ZyBase::convertToZyBase(held)) held->setPosition(base->getSavedPosition());
     }
-    held->release();
 }
 
 void P002::showHand(eng::Node* bottle) {
@@ -467,8 +466,7 @@ bool P002::onToolTouchAble(ZySprite* tool, ZyTouchEvent* event, bool longPress) 
     m_pickedUp = false;
     if (longPress) {
         // The touch is held by the timer: released with it, whether it fires or dies with the tool.
-        event->touch->retain();
-        std::shared_ptr<eng::Touch> touch(event->touch, [](eng::Touch* t) { t->release(); });
+        const eng::Retained<eng::Touch> touch(event->touch);
         const eng::Vec2 point = event->point;
         eng::Action* press = tool->runActionDelay(kLongPress, [this, tool, touch, point] {
             if (!m_pickedUp && tool->isTouching() && !m_heldTool) pickUp(tool, touch.get(), point);
@@ -708,10 +706,9 @@ void P002::releaseTool(ZySprite* tool, ZyTouchEvent* event) {
         if (!tool->getUserData()) {
             if (auto* held = dynamic_cast<eng::Node*>(tool->getUserObject())) {
                 if (ZyBase* copy = ZyBase::convertToZyBase(held)) copy->followNode(nullptr);
-                held->retain();
+                const eng::Retained<eng::Node> keep(held); // the user object may be its last hold
                 tool->setUserObject(nullptr);
                 MUtils::runActionFalling(held);
-                held->release();
             }
             tool->setVisible(true);
             tool->runAction(eng::ScaleTo::create(0.2f, tool->getSavedScaleX(), tool->getSavedScaleY()));

@@ -14,6 +14,8 @@ namespace {
 constexpr const char* kTag = "Application";
 }
 
+FpsOverlay::FpsOverlay() = default; // here, where a node is a complete type
+
 FpsOverlay::~FpsOverlay() {
     hide();
 }
@@ -42,11 +44,11 @@ void FpsOverlay::refresh() {
             label->setTextColor(RgbaColor{255, 255, 255, 255});
             label->enableOutline(RgbaColor{0, 0, 0, 200}, 2);
             label->setAnchorPoint(Vec2{0.f, 1.f});
-            assignRetained(m_label, static_cast<Node*>(label));
+            m_label = static_cast<Node*>(label);
             stage.setOverlayNode(label);
         }
     }
-    if (auto* label = static_cast<Label*>(m_label)) {
+    if (auto* label = static_cast<Label*>(m_label.get())) {
         const Vec2 origin = stage.getVisibleOrigin();
         const Size visible = stage.getVisibleSize();
         label->setPosition(origin.x + 8.f, origin.y + visible.height - 8.f);
@@ -62,7 +64,7 @@ void FpsOverlay::refresh() {
 void FpsOverlay::hide() {
     if (!m_label) return;
     Stage::getInstance().setOverlayNode(nullptr);
-    releaseAndClear(m_label);
+    m_label = nullptr;
 }
 
 } // namespace eng

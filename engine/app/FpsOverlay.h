@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/Retained.h"
+
 namespace eng {
 
 class Node;
@@ -10,7 +12,7 @@ class Node;
 /// Main thread only.
 class FpsOverlay final {
 public:
-    FpsOverlay() = default;
+    FpsOverlay();
     ~FpsOverlay();
     FpsOverlay(const FpsOverlay&) = delete;
     FpsOverlay& operator=(const FpsOverlay&) = delete;
@@ -25,7 +27,7 @@ public:
     [[nodiscard]] bool isShown() const { return m_label != nullptr; }
 
 private:
-    Node* m_label = nullptr; // retained while shown
+    Retained<Node> m_label; // while shown
     double m_wallAccumulated = 0.0;
     double m_cpuAccumulated = 0.0;
     int m_frames = 0;

@@ -26,7 +26,7 @@ AtlasFrame* AtlasFrame::createWithTexture(Texture* texture, const Rect& rect, bo
 
 bool AtlasFrame::init(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset,
                       const Size& originalSize) {
-    assignRetained(m_texture, texture);
+    m_texture = texture;
     m_rect = rect;
     m_rotated = rotated;
     m_offset = offset;
@@ -34,12 +34,12 @@ bool AtlasFrame::init(Texture* texture, const Rect& rect, bool rotated, const Ve
     return true;
 }
 
-AtlasFrame::~AtlasFrame() {
-    releaseAndClear(m_texture);
-}
+AtlasFrame::AtlasFrame() = default; // here, where a texture is a complete type
+
+AtlasFrame::~AtlasFrame() = default;
 
 void AtlasFrame::setTexture(Texture* texture) {
-    assignRetained(m_texture, texture);
+    m_texture = texture;
 }
 
 AtlasFrame* AtlasFrame::clone() const {

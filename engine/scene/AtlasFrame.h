@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/RefCounted.h"
+#include "engine/base/Retained.h"
 #include "engine/math/Rect.h"
 
 #include <string>
@@ -43,8 +44,8 @@ public:
     [[nodiscard]] AtlasFrame* clone() const;
 
 private:
-    AtlasFrame() = default;
-    Texture* m_texture = nullptr;
+    AtlasFrame();
+    Retained<Texture> m_texture;
     Rect m_rect;
     bool m_rotated = false;
     Vec2 m_offset;
