@@ -6,6 +6,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Retained.h"
 #include "engine/events/Touch.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Texture.h"
@@ -20,7 +21,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -186,11 +186,10 @@ void P003::holdCopyOf(ZySprite* tool) {
 void P003::removeHeldPicture(eng::Node* tool) {
     auto* held = dynamic_cast<eng::Node*>(tool->getUserObject());
     if (!held) return;
-    held->retain();
+    const eng::Retained<eng::Node> keep(held); // the tool's reference goes first
     tool->setUserObject(nullptr);
     if (ZyBase* base = ZyBase::convertToZyBase(held)) base->followNode(nullptr);
     held->removeFromParent();
-    held->release();
 }
 
 void P003::showBox(ZySprite* closed, bool open) {
@@ -516,8 +515,7 @@ bool P003::onToolTouchAble(ZySprite* tool, ZyTouchEvent* event) {
     if (tool->getActionByTag(kFlyHomeTag)) return false; // still on its way home
     m_pickedUp = false;
     // The touch is held by the timer: released with it, whether it fires or dies with the tool.
-    event->touch->retain();
-    std::shared_ptr<eng::Touch> touch(event->touch, [](eng::Touch* t) { t->release(); });
+    const eng::Retained<eng::Touch> touch(event->touch);
     const eng::Vec2 point = event->point;
     eng::Action* press = tool->runActionDelay(kLongPress, [this, tool, touch, point] {
         if (!m_pickedUp && tool->isTouching() && !m_heldTool) pickUp(tool, touch.get(), point);

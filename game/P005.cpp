@@ -5,6 +5,7 @@
 #include "config/SoundTemplate.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Retained.h"
 #include "engine/events/Touch.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
@@ -629,7 +630,7 @@ void P005::onFoodsTouchEnded(eng::Node* node, ZyTouchEvent* event) {
 void P005::removeCopy(eng::Node* snack) {
     auto* copy = dynamic_cast<eng::Node*>(snack->getUserObject());
     if (!copy) return;
-    copy->retain(); // held while it leaves: the snack's reference goes first
+    const eng::Retained<eng::Node> keep(copy); // held while it leaves: the snack's reference goes first
     snack->setUserObject(nullptr);
     if (copy->getActionByTag(kTagFly)) {
         // Taken away on its way to a mouth: the eating it started ends here.
@@ -640,7 +641,6 @@ void P005::removeCopy(eng::Node* snack) {
     if (ZyBase* base = ZyBase::convertToZyBase(copy)) base->followNode(nullptr);
     copy->stopAllActions();
     copy->removeFromParent();
-    copy->release();
 }
 
 void P005::feed(ZySprite* snack, bool tapped) {
