@@ -77,6 +77,8 @@ public:
     static void clearAllData();
     /// Every look field to its default: dress and shoe "001", the rest empty.
     static void initModelInfos();
+    /// The look, changed in place. A run starts with the new-game look (`initModelInfos`), so a
+    /// place entered without the welcome page still shows her dressed.
     [[nodiscard]] static MModelInfo* getModelInfo();
 
     // Gifts ---------------------------------------------------------------------------------
@@ -274,8 +276,8 @@ public:
     /// the skeleton keeps it in slot "face" (and nothing in "yanying") every frame it lives.
     static void setDressInfo(ZySkeletonAnimation* skeleton);
 
-    /// Back to the state of a fresh process (empty look, lists and maps, flags false), without
-    /// touching the settings store or any file. For tests and tools.
+    /// Back to the state of a fresh process (the new-game look, empty lists and maps, flags
+    /// false), without touching the settings store or any file. For tests and tools.
     static void resetForNewProcess();
 
 private:

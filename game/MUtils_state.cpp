@@ -57,6 +57,14 @@ std::string joinLevels(const std::vector<int>& levels) {
     return text;
 }
 
+/// The look a new game starts with: the first dress and shoes, nothing else.
+MModelInfo newGameLook() {
+    MModelInfo look;
+    look.dress = "001";
+    look.shoe = "001";
+    return look;
+}
+
 void deleteFileIfPresent(const std::string& path) {
     auto& files = eng::Files::getInstance();
     if (!files.isFileExist(path)) return;
@@ -70,7 +78,9 @@ MMakeupLayerList g_model002MakeupData;
 MMakeupLayerList g_model003MakeupData;
 MMakeupLayerList g_model004MakeupData;
 
-MModelInfo MUtils::s_modelInfo;
+// A run that starts in a later place (a developer's jump past the welcome page) still finds her
+// dressed.
+MModelInfo MUtils::s_modelInfo = newGameLook();
 bool MUtils::haveNewGift = false;
 std::string MUtils::giftGradeInfo;
 bool MUtils::newGiftPending = false;
@@ -93,9 +103,7 @@ void MUtils::clearAllData() {
 }
 
 void MUtils::initModelInfos() {
-    s_modelInfo = MModelInfo{};
-    s_modelInfo.dress = "001";
-    s_modelInfo.shoe = "001";
+    s_modelInfo = newGameLook();
 }
 
 MModelInfo* MUtils::getModelInfo() {
@@ -305,7 +313,7 @@ int MUtils::getGameItemNumber(const std::string& key) {
 }
 
 void MUtils::resetForNewProcess() {
-    s_modelInfo = MModelInfo{};
+    s_modelInfo = newGameLook();
     releaseMakeupLayers(g_model001MakeupData);
     releaseMakeupLayers(g_model002MakeupData);
     releaseMakeupLayers(g_model003MakeupData);

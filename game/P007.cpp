@@ -176,10 +176,6 @@ void P007::initSceneJson(const std::string& path) {
                 m_girl->bindNodeToBone(companion, name, {}, false, 0.f, false, 1.f);
             }
         }
-        // Entered without a game begun (a developer's jump straight here): the look a new game
-        // starts with, rather than nothing at all.
-        const MModelInfo* look = MUtils::getModelInfo();
-        if (look->dress.empty() && look->waist.empty() && look->pants.empty()) MUtils::initModelInfos();
         MUtils::setDressInfo(m_girl);
     } else {
         ENG_LOG_ERROR(kTag, "%s: %s", "P007", "the park has no heroine");

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -71,9 +73,33 @@ private:
     std::string m_savedSettings;
 };
 
+/// The look's fields in their order.
+std::vector<std::string> fieldsOf(const MModelInfo& look) {
+    return {look.eye,  look.hair,  look.dress,    look.waist,    look.pants,   look.shoe,
+            look.tiara, look.necklace, look.earings, look.bracelet, look.prop};
+}
+
+TEST_F(MUtilsStateTest, AFreshRunWearsTheNewGameLookAndKeepsTheOneChosen) {
+    // A run that starts in a later place, past the welcome page, finds her dressed.
+    const std::vector<std::string> newGame = {"", "", "001", "", "", "001", "", "", "", "", ""};
+    EXPECT_EQ(fieldsOf(*MUtils::getModelInfo()), newGame);
+
+    // What the player put on stays through reading the saved state, whatever it leaves bare.
+    store("giftGrade", "1,5");
+    for (const MModelInfo& chosen : {MModelInfo{"003", "002", "", "004", "006", "", "", "", "", "", "016"},
+                                     MModelInfo{}}) {
+        *MUtils::getModelInfo() = chosen;
+        MUtils::initGiftInfo();
+        MUtils::initLocalPhotos();
+        EXPECT_EQ(fieldsOf(*MUtils::getModelInfo()), fieldsOf(chosen));
+    }
+
+    // The next run starts over with the new-game look.
+    MUtils::resetForNewProcess();
+    EXPECT_EQ(fieldsOf(*MUtils::getModelInfo()), newGame);
+}
+
 TEST_F(MUtilsStateTest, LookDefaultsAndNewGameKeepAlbumAndGifts) {
-    // A fresh process knows no look at all until the first new game.
-    EXPECT_EQ(MUtils::getModelInfo()->dress, "");
     MUtils::addGradeGift(5);
     const std::string photo = takePhoto();
     MUtils::setNewSprite("dressup:hair", false);
