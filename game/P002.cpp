@@ -54,7 +54,7 @@ eng::Node* P002::createSceneNode(void* userData) {
     auto* phase = new P002();
     phase->setSceneUserData(userData);
     if (!phase->init()) {
-        delete phase;
+        discardFailedBuild(phase);
         return nullptr;
     }
     phase->autorelease();

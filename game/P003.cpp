@@ -89,7 +89,7 @@ eng::Node* P003::createSceneNode(void* userData) {
     auto* phase = new P003();
     phase->setSceneUserData(userData);
     if (!phase->init()) {
-        delete phase;
+        discardFailedBuild(phase);
         return nullptr;
     }
     phase->autorelease();

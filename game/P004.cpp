@@ -106,7 +106,7 @@ P004* P004::create() {
         phase->autorelease();
         return phase;
     }
-    delete phase;
+    discardFailedBuild(phase);
     return nullptr;
 }
 

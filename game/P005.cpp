@@ -108,7 +108,7 @@ P005* P005::create() {
         phase->autorelease();
         return phase;
     }
-    delete phase;
+    discardFailedBuild(phase);
     return nullptr;
 }
 

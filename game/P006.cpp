@@ -97,7 +97,7 @@ P006* P006::create() {
         phase->autorelease();
         return phase;
     }
-    delete phase;
+    discardFailedBuild(phase);
     return nullptr;
 }
 

@@ -109,10 +109,7 @@ P007* P007::create() {
         phase->autorelease();
         return phase;
     }
-    // The frame's set-up may have started actions and timers on it, and lent it out, before the
-    // park failed: stop them and give up only our own reference.
-    phase->cleanup();
-    phase->release();
+    discardFailedBuild(phase);
     return nullptr;
 }
 

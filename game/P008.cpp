@@ -145,7 +145,7 @@ P008* P008::create() {
         phase->autorelease();
         return phase;
     }
-    delete phase;
+    discardFailedBuild(phase);
     return nullptr;
 }
 

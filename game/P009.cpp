@@ -78,7 +78,7 @@ P009* P009::create() {
         phase->autorelease();
         return phase;
     }
-    delete phase;
+    discardFailedBuild(phase);
     return nullptr;
 }
 

@@ -116,6 +116,12 @@ bool PBase::init() {
     return true;
 }
 
+void PBase::discardFailedBuild(PBase* phase) {
+    if (!phase) return;
+    phase->cleanup();
+    phase->release();
+}
+
 void PBase::initSceneJson(const std::string& path) {
     if (m_sceneJson) return;
     m_sceneJson = ZyLayerJson::create(path);

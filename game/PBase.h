@@ -161,6 +161,10 @@ public:
     void update(float dt) override;
 
 protected:
+    /// Gives up a phase whose `init` failed (its layout missing or damaged). The frame's set-up
+    /// may already have started actions and timers on it and lent it out, so it is never deleted
+    /// outright: what runs on it and below it stops, and only the builder's own reference goes.
+    static void discardFailedBuild(PBase* phase);
     /// The strip's place when hidden and when shown, for the banner at the top or at the bottom.
     [[nodiscard]] eng::Vec2 adStripHiddenPosition(bool atTop) const;
     [[nodiscard]] eng::Vec2 adStripShownPosition(bool atTop) const;
