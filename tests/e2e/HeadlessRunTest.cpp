@@ -110,7 +110,7 @@ TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
         EXPECT_TRUE(varied) << path;
     }
     // Every page of the play-through was reached: the story, the map, the album and the diary,
-    // and every place of the town, each entered once and left for the map again.
+    // and every place of the town, each entered once, played and left for the map again.
     EXPECT_EQ(shots.size(), 18u) << run.out;
     for (const char* page : {"08-map-dressed.png", "09-album.png", "11-diary-gift.png", "18-park.png", "19-home.png"})
         EXPECT_NE(run.out.find(page), std::string::npos) << page << "\n" << run.out;
@@ -123,22 +123,25 @@ TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
         EXPECT_EQ(count, 1u) << visit;
     }
     // The photo of the dress-up was kept in the album (and shown there), and the story's gift was
-    // taken out of its box in the diary: none waits any more.
+    // taken out of its box in the diary. The dates won enough love to raise the level once, and
+    // that level's gift is the only one waiting now.
     const std::string settings = sdtest::TempFolder::read(folder / "data/settings.xml");
-    EXPECT_NE(settings.find("<string key=\"giftGrade\"/>"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("<int key=\"loveGrade\">2</int>"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("<string key=\"giftGrade\">2</string>"), std::string::npos) << settings;
     EXPECT_NE(settings.find("<bool key=\"story\">false</bool>"), std::string::npos) << settings;
     int photos = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "data/tmp"))
         photos += entry.path().filename().string().rfind("SweetDays2", 0) == 0;
     EXPECT_EQ(photos, 1);
-    // The script goes home from the map at 136.6 s; the back key on the home page at 142.1 s
-    // asked the platform side whether to leave, the script said yes, and the platform's answer
-    // ended the run on the next frames, well before the script's last line at 144 s.
+    // The script goes home from the map at 217.9 s; the back key on the home page at 223.4 s
+    // (frame 13404) asked the platform side whether to leave, the script said yes, and the
+    // platform's answer ended the run on the next frames, well before the script's last line at
+    // 225.3 s.
     const auto finished = linesStartingWith(run.out, "sweetdays: finished after ");
     ASSERT_EQ(finished.size(), 1u) << run.out;
     const long frames = std::stol(finished[0]);
-    EXPECT_GT(frames, 8526) << run.out;
-    EXPECT_LT(frames, 8540) << run.out;
+    EXPECT_GT(frames, 13404) << run.out;
+    EXPECT_LT(frames, 13418) << run.out;
     EXPECT_NE(platformLog.find("quitRequest"), std::string::npos);
 }
 
