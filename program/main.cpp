@@ -20,7 +20,10 @@ namespace {
 // script, the platform's "end the application" to the frame loop.
 class Program final : public eng::AppListener {
 public:
-    Program(eng::AppListener& game, plat::DesktopPlatform& platform) : m_game(game), m_platform(platform) {}
+    /// `startsPastHome`: the run begins in a later phase (`--phase N`), so the welcome page, which
+    /// reads the saved gifts and album at the start of a run, is skipped.
+    Program(eng::AppListener& game, plat::DesktopPlatform& platform, bool startsPastHome)
+        : m_game(game), m_platform(platform), m_startsPastHome(startsPastHome) {}
 
     [[nodiscard]] eng::GLContextAttributes getContextAttributes() const override {
         return m_game.getContextAttributes();
@@ -28,7 +31,13 @@ public:
     [[nodiscard]] bool onLaunched() override {
         if (eng::Application* app = eng::Application::getInstance())
             m_platform.setWindow(app->getSDLWindow());
-        return m_game.onLaunched();
+        if (!m_game.onLaunched()) return false;
+        // Read here instead: a gift granted in this run must join the stored ones, not replace them.
+        if (m_startsPastHome) {
+            MUtils::initLocalPhotos();
+            MUtils::initGiftInfo();
+        }
+        return true;
     }
     void onEnterBackground() override { m_game.onEnterBackground(); }
     void onEnterForeground() override { m_game.onEnterForeground(); }
@@ -41,6 +50,7 @@ public:
 private:
     eng::AppListener& m_game;
     plat::DesktopPlatform& m_platform;
+    bool m_startsPastHome = false;
 };
 
 // What the engine is told about the game it runs.
@@ -87,7 +97,7 @@ int main(int argc, char** argv) {
                                                                : NxSurveyTypeAgeGreen);
     AppShell game;
     game.setStartPhase(options.phase);
-    Program delegate(game, platform);
+    Program delegate(game, platform, options.phase && *options.phase != GameNumberWelcome);
     eng::Application app(delegate, options, identity);
     app.setDialogAnswerHandler([&platform](const std::string& text) { platform.pushAnswer(text); });
     app.setFrameHook([&platform]() { platform.update(); });

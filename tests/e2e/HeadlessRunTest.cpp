@@ -381,6 +381,25 @@ TEST(HeadlessRunTest, MapScriptMovesAGiftAndGoesToTheSpa) {
     EXPECT_EQ(town->getPixel(town->getWidth() - 4, town->getHeight() - 4), eng::RgbaColor(158, 217, 178, 255));
 }
 
+// A run started in a later phase skips the home page, which reads the saved gifts at the start of
+// a run: the gift the story grants joins the one waiting from an earlier run instead of replacing it.
+TEST(HeadlessRunTest, ARunStartedPastTheHomePageKeepsTheGiftsOfEarlierRuns) {
+    sdtest::TempFolder folder;
+    folder.write("data/settings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"1\">\n"
+                                      "    <string key=\"giftGrade\">2</string>\n"
+                                      "    <bool key=\"newGift\">true</bool>\n</settings>\n");
+    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/story.txt",
+                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
+                                        "--seed", "3", "--phase", "9"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string settings = sdtest::TempFolder::read(folder / "data/settings.xml");
+    const size_t at = settings.find("<string key=\"giftGrade\">");
+    ASSERT_NE(at, std::string::npos) << settings;
+    const std::string gifts = settings.substr(at, settings.find('<', at + 1) - at);
+    EXPECT_NE(gifts.find('1'), std::string::npos) << "the story's gift: " << gifts;
+    EXPECT_NE(gifts.find('2'), std::string::npos) << "the gift of the earlier run: " << gifts;
+}
+
 // The story watched for the first time from its own start: every line tapped on, two taps in one
 // second counted once, and the map after the last line with the story's gift waiting.
 TEST(HeadlessRunTest, StoryScriptPlaysEveryLineAndGrantsTheFirstGift) {
