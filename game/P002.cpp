@@ -461,74 +461,35 @@ void P002::onNextClick() {
     showPhone(photo);
 }
 
-void P002::showPhone(eng::Texture* texture) {
-    ZyLayerJson* layout = ZyLayerJson::create(kPhotoFile);
-    if (!layout) {
-        ENG_LOG_WARN(kTag, "%s: %s", "showPhone", "no phone frame layout");
-        onPhoneAnswer(false);
-        return;
-    }
-    m_phoneLayout = layout;
-    layout->setIgnoreAnchorPointForPosition(false);
-    layout->setAnchorPoint({0.5f, 0.5f});
-    layout->setPosition({getWinSize().width * 0.5f, getWinSize().height * 0.5f});
-    if (eng::Node* heart = layout->getSubNode("heart")) heart->setVisible(false);
-    if (ZySprite* frame = layout->getSubSprite("phoneFrame"); frame && texture) {
-        MUtils::createClippingArea(frame);
-        eng::Node* clip = frame->getChildByName("Clipping");
-        eng::Sprite* picture = eng::Sprite::createWithTexture(texture);
-        if (clip && picture) {
-            const eng::Size area = frame->getContentSize();
-            picture->setAnchorPoint({0.5f, 0.5f});
-            picture->setPosition({area.width * 0.5f, area.height * 0.5f});
-            const float height = picture->getContentSize().height;
-            if (height > 0.f) picture->setScale(area.height / height);
-            picture->setBlendFunc(eng::BlendFactors::disable());
-            clip->addChild(picture);
-        }
-    }
-    if (ZySprite* no = layout->getSubSprite("no")) {
-        no->setClickAble(true);
-        no->setOnClick([this](eng::Node*, ZyTouchEvent*) { onPhoneAnswer(false); });
-    }
-    if (ZySprite* yes = layout->getSubSprite("yes")) {
-        yes->setClickAble(true);
-        yes->setOnClick([this](eng::Node*, ZyTouchEvent*) { onPhoneAnswer(true); });
-    }
-    m_phoneDialog = NxModalDialog::create(layout, true);
-    if (!m_phoneDialog) return;
-    addChild(m_phoneDialog, kPhoneZOrder);
-    m_phoneDialog->show(1);
-    Common::sound.play("Common:popup");
+ZyLayerJson* P002::getPhoneLayout() const {
+    NxModalDialog* dialog = getPhoneDialog();
+    return dialog ? dynamic_cast<ZyLayerJson*>(dialog->getContentNode()) : nullptr;
 }
 
-void P002::onPhoneAnswer(bool yes) {
-    if (yes) {
-        ZyLayerJson* layout = m_phoneLayout;
-        if (ZySprite* button = layout ? layout->getSubSprite("yes") : nullptr)
-            button->setEnabled(false, false);
-        if (eng::Node* heart = layout ? layout->getSubNode("heart") : nullptr) {
-            heart->setVisible(true);
-            Common::sound.play("Map:009");
-            const eng::Size size = heart->getContentSize();
-            MUtils::runActionParticle(heart, "particles/map_002.plist",
-                                      {size.width * 0.5f, size.height * 0.5f}, 10);
-        }
-        const std::string name = MUtils::addLocalPhoto();
-        if (!ZyUtils::saveLastScreenShot(MUtils::getLocalPhotoPath(name), false, true))
-            ENG_LOG_WARN(kTag, "%s: %s", "showPhone", "the photo could not be kept");
-        runAction(eng::Sequence::create(
-            eng::Delay::create(1.f), eng::Call::create([] { Loading::gotoScene(GameNumberMap, nullptr); })));
-    } else {
-        Common::sound.play("Map:010");
-        Common::sound.play("Common:close");
-        if (m_phoneDialog) m_phoneDialog->close(-1);
-        m_phoneDialog = nullptr;
-        if (m_next) {
-            m_next->setEnabled(true, false);
-            m_next->setVisible(true);
-        }
-        showGameAds();
+void P002::showPhone(eng::Texture* texture) {
+    if (!showPhoneFrame(texture, kPhoneZOrder, [this] { onPhoneNo(); },
+                        [this](ZySprite* yes, ZySprite* heart) { onPhoneYes(yes, heart); }))
+        onPhoneNo();
+}
+
+void P002::onPhoneYes(ZySprite* yes, ZySprite* heart) {
+    showPhoneFrameHeart(yes, heart);
+    const std::string name = MUtils::addLocalPhoto();
+    if (!ZyUtils::saveLastScreenShot(MUtils::getLocalPhotoPath(name), false, true))
+        ENG_LOG_WARN(kTag, "%s: %s", "showPhone", "the photo could not be kept");
+    runAction(eng::Sequence::create(eng::Delay::create(1.f),
+                                    eng::Call::create([] { Loading::gotoScene(GameNumberMap, nullptr); })));
+    Common::showChartBoost(kInterstitialOnReturn);
+}
+
+void P002::onPhoneNo() {
+    Common::sound.play("Map:010");
+    Common::sound.play("Common:close");
+    if (NxModalDialog* dialog = getPhoneDialog()) dialog->close(-1);
+    if (m_next) {
+        m_next->setEnabled(true, false);
+        m_next->setVisible(true);
     }
+    showGameAds();
     Common::showChartBoost(kInterstitialOnReturn);
 }

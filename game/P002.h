@@ -34,7 +34,6 @@ class ZyTouchEvent;
 class P002 : public PBase {
 public:
     static constexpr const char* kSceneFile = "game/json/01_spa.json";
-    static constexpr const char* kPhotoFile = "game/json/08_photoPrame001.json";
     static constexpr int kCloseLimit = 30;
     static constexpr int kClosePerReward = 2;
     static constexpr int kHairFoamLimit = 500;
@@ -85,8 +84,8 @@ public:
     [[nodiscard]] ZyButton* getNextButton() const { return m_next; }
     [[nodiscard]] ZyLayer* getModelTouchLayer() const { return m_modelLayer; }
     [[nodiscard]] ZyLayer* getBrushTouchLayer() const { return m_brushLayer; }
-    [[nodiscard]] NxModalDialog* getPhoneDialog() const { return m_phoneDialog; }
-    [[nodiscard]] ZyLayerJson* getPhoneLayout() const { return m_phoneLayout; }
+    /// The phone frame's layout while its dialog is up, else null.
+    [[nodiscard]] ZyLayerJson* getPhoneLayout() const;
     [[nodiscard]] int getCloseGiven() const { return m_closeGiven; }
     [[nodiscard]] int getCloseVoiceCount() const { return m_closeVoices; }
     [[nodiscard]] bool isConditionerWorkedIn() const { return m_conditionerWorkedIn; }
@@ -174,7 +173,8 @@ private:
     void onLayer002TouchEnded(ZyTouchEvent* event);
 
     void onNextClick();
-    void onPhoneAnswer(bool yes);
+    void onPhoneNo();
+    void onPhoneYes(ZySprite* yes, ZySprite* heart);
 
     ZyLayerJson* m_girl = nullptr;     // inside the scene layout
     MDrawing* m_hairDrawing = nullptr; // a child
@@ -187,8 +187,6 @@ private:
     ZyButton* m_next = nullptr;      // on the upper UI layer
     eng::Vec2 m_nextRest;
     ZyButton* m_camera = nullptr;           // on the upper UI layer
-    NxModalDialog* m_phoneDialog = nullptr; // in the scene while shown (not held)
-    eng::Retained<ZyLayerJson> m_phoneLayout;
 
     bool m_conditionerWorkedIn = false;
     bool m_kelpOnHead = false;

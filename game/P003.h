@@ -37,7 +37,6 @@ class ZyTouchEvent;
 class P003 : public PBase {
 public:
     static constexpr const char* kSceneFile = "game/json/02_makeup.json";
-    static constexpr const char* kPhotoFile = "game/json/08_photoPrame001.json";
     static constexpr int kCloseLimit = 40;
     static constexpr int kClosePerReward = 2;
     static constexpr int kHeldZOrder = 9999;
@@ -100,7 +99,6 @@ public:
     [[nodiscard]] eng::Node* getLayerTool() const;
     [[nodiscard]] ZyButton* getNextButton() const { return m_next; }
     [[nodiscard]] ZyButton* getResetButton() const { return m_reset; }
-    [[nodiscard]] NxModalDialog* getPhoneDialog() const { return m_phoneDialog; }
     [[nodiscard]] int getCloseGiven() const { return m_closeGiven; }
     [[nodiscard]] int getCloseVoiceCount() const { return m_closeVoices; }
     [[nodiscard]] const std::string& getBrowColour() const { return m_browColour; }
@@ -176,7 +174,8 @@ private:
 
     void onNextClick();
     void onResetClick();
-    void onPhoneAnswer(bool yes);
+    void onPhoneNo();
+    void onPhoneYes(ZySprite* yes, ZySprite* heart);
 
     ZyLayerJson* m_girl = nullptr;     // inside the scene layout
     MDrawing* m_drawing = nullptr;     // a child
@@ -191,8 +190,6 @@ private:
     eng::Vec2 m_nextRest;
     ZyButton* m_camera = nullptr;           // on the upper UI layer
     ZyButton* m_reset = nullptr;            // on the upper UI layer
-    NxModalDialog* m_phoneDialog = nullptr; // in the scene while shown (not held)
-    eng::Retained<ZyLayerJson> m_phoneLayout;
 
     int m_currentBar = -1;
     std::string m_browColour;

@@ -531,50 +531,19 @@ void P004::onNextClick() {
 }
 
 void P004::showPhone(eng::Texture* texture) {
-    ZyLayerJson* phone = ZyLayerJson::create(kPhoneLayoutFile);
-    if (!phone) {
-        ENG_LOG_ERROR(kTag, "%s: %s %s", "P004::showPhone", "cannot read", kPhoneLayoutFile);
-        if (m_nextButton) {
-            m_nextButton->setVisible(true);
-            m_nextButton->setEnabled(true, false);
-        }
+    if (showPhoneFrame(texture, kPhoneZOrder, [this] { pressPhoneNo(); },
+                       [this](ZySprite* yes, ZySprite* heart) { pressPhoneYes(yes, heart); }))
         return;
+    if (m_nextButton) {
+        m_nextButton->setVisible(true);
+        m_nextButton->setEnabled(true, false);
     }
-    phone->setIgnoreAnchorPointForPosition(false);
-    phone->setAnchorPoint({0.5f, 0.5f});
-    phone->setPosition(getWinSize().width * 0.5f, getWinSize().height * 0.5f);
-    ZySprite* heart = phone->getSubSprite("heart");
-    if (heart) heart->setVisible(false);
-    if (ZySprite* frame = phone->getSubSprite("phoneFrame"); frame && texture) {
-        MUtils::createClippingArea(frame);
-        if (eng::Node* clipping = frame->getChildByName("Clipping")) {
-            eng::Sprite* picture = eng::Sprite::createWithTexture(texture);
-            picture->setAnchorPoint({0.5f, 0.5f});
-            const eng::Size frameSize = frame->getContentSize();
-            picture->setPosition(frameSize.width * 0.5f, frameSize.height * 0.5f);
-            const float height = picture->getContentSize().height;
-            if (height > 0.f) picture->setScale(frameSize.height / height);
-            picture->setBlendFunc({1, 0});
-            picture->setOpacityModifyRGB(true);
-            clipping->addChild(picture);
-        }
-    }
-    if (ZySprite* no = phone->getSubSprite("no"))
-        no->setOnClick([this](eng::Node*, ZyTouchEvent*) { pressPhoneNo(); });
-    if (ZySprite* yes = phone->getSubSprite("yes"))
-        yes->setOnClick([this, yes, heart](eng::Node*, ZyTouchEvent*) { pressPhoneYes(yes, heart); });
-    m_phoneDialog = NxModalDialog::create(phone, true);
-    if (!m_phoneDialog) return;
-    m_phoneDialog->setOnDialogClose([this](NxModalDialog*) { m_phoneDialog = nullptr; });
-    addChild(m_phoneDialog, kPhoneZOrder);
-    Common::sound.play("Common:popup");
-    m_phoneDialog->show(1);
 }
 
 void P004::pressPhoneNo() {
     Common::sound.play("Map:010");
     Common::sound.play("Common:close");
-    if (m_phoneDialog) m_phoneDialog->close();
+    if (NxModalDialog* dialog = getPhoneDialog()) dialog->close();
     if (m_nextButton) {
         m_nextButton->setEnabled(true, false);
         m_nextButton->setVisible(true);
@@ -583,20 +552,8 @@ void P004::pressPhoneNo() {
 }
 
 void P004::pressPhoneYes(ZySprite* yes, ZySprite* heart) {
-    yes->setEnabled(false, false);
-    if (heart) {
-        heart->setVisible(true);
-        MUtils::runActionParticle(
-            heart, "particles/map_002.plist",
-            {heart->getContentSize().width * 0.5f, heart->getContentSize().height * 0.5f}, 10);
-    }
-    Common::sound.play("Map:009");
-    const std::string name = MUtils::addLocalPhoto();
-    const std::string saved = ZyUtils::saveLastScreenShot(false, false);
-    if (!saved.empty())
-        ZyUtils::copyFile(saved, MUtils::getLocalPhotoPath(name));
-    else
-        ENG_LOG_WARN(kTag, "%s: %s", "P004", "the photo could not be saved");
+    showPhoneFrameHeart(yes, heart);
+    keepLastScreenShotInAlbum("P004");
     Common::showChartBoost(3);
     runAction(eng::Sequence::create(eng::Delay::create(1.f),
                                     eng::Call::create([]() { Loading::gotoScene(GameNumberMap, nullptr); })));

@@ -24,7 +24,6 @@ class ZySprite;
 class P004 : public PBase {
 public:
     static constexpr const char* kLayoutFile = "game/json/06_dressup001.json";
-    static constexpr const char* kPhoneLayoutFile = "game/json/08_photoPrame001.json";
     /// Love one visit can add, and what each item adds.
     static constexpr int kLoveCap = 40;
     static constexpr int kLoveStep = 3;
@@ -84,7 +83,6 @@ public:
     [[nodiscard]] ZyScrollLayer* getCategoryBar() const { return m_categoryBar; }
     /// The item bar of category `category` (1 … 10), or null.
     [[nodiscard]] ZyScrollLayer* getItemBar(int category) const;
-    [[nodiscard]] NxModalDialog* getPhoneDialog() const { return m_phoneDialog; }
     [[nodiscard]] const eng::Vec2& getBottomBarShownPosition() const { return m_bottomBarShown; }
     [[nodiscard]] const eng::Vec2& getSideBarShownPosition() const { return m_sideBarShown; }
     /// The two voice counters and the first-visit flag live for the whole run.
@@ -117,7 +115,6 @@ private:
     ZySprite* m_upDown = nullptr;            // in the scene layout
     ZyScrollLayer* m_categoryBar = nullptr;  // in the bottom bar
     ZyButton* m_nextButton = nullptr;        // on the upper UI layer
-    NxModalDialog* m_phoneDialog = nullptr;  // a child while it is up
     eng::Vec2 m_bottomBarShown;
     eng::Vec2 m_sideBarShown;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

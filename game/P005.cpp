@@ -712,7 +712,7 @@ void P005::finishEating(ZySprite* snack, eng::Node* copy, int serving) {
 // The photo ----------------------------------------------------------------------------------------
 
 void P005::takePhoto() {
-    if (m_phoneDialog || !getSceneJson()) return;
+    if (getPhoneDialog() || !getSceneJson()) return;
     Common::sound.play("Common:camera");
     getUpperUILayer()->setVisible(false);
     getLowerUILayer()->setVisible(false);
@@ -723,40 +723,8 @@ void P005::takePhoto() {
 }
 
 void P005::showPhone(eng::Texture* texture) {
-    ZyLayerJson* phone = ZyLayerJson::create(kPhoneLayoutFile);
-    if (!phone) {
-        ENG_LOG_ERROR(kTag, "%s: %s %s", "P005::showPhone", "cannot read", kPhoneLayoutFile);
-        return;
-    }
-    phone->setIgnoreAnchorPointForPosition(false);
-    phone->setAnchorPoint({0.5f, 0.5f});
-    phone->setPosition(getWinSize().width * 0.5f, getWinSize().height * 0.5f);
-    ZySprite* heart = phone->getSubSprite("heart");
-    if (heart) heart->setVisible(false);
-    if (ZySprite* frame = phone->getSubSprite("phoneFrame"); frame && texture) {
-        MUtils::createClippingArea(frame);
-        if (eng::Node* clipping = frame->getChildByName("Clipping")) {
-            eng::Sprite* picture = eng::Sprite::createWithTexture(texture);
-            picture->setAnchorPoint({0.5f, 0.5f});
-            const eng::Size frameSize = frame->getContentSize();
-            picture->setPosition(frameSize.width * 0.5f, frameSize.height * 0.5f);
-            if (const float height = picture->getContentSize().height; height > 0.f)
-                picture->setScale(frameSize.height / height);
-            picture->setBlendFunc({1, 0});
-            picture->setOpacityModifyRGB(true);
-            clipping->addChild(picture);
-        }
-    }
-    if (ZySprite* no = phone->getSubSprite("no"))
-        no->setOnClick([this](eng::Node*, ZyTouchEvent*) { pressPhoneNo(); });
-    if (ZySprite* yes = phone->getSubSprite("yes"))
-        yes->setOnClick([this, yes, heart](eng::Node*, ZyTouchEvent*) { pressPhoneYes(yes, heart); });
-    m_phoneDialog = NxModalDialog::create(phone, true);
-    if (!m_phoneDialog) return;
-    m_phoneDialog->setOnDialogClose([this](NxModalDialog*) { m_phoneDialog = nullptr; });
-    addChild(m_phoneDialog, kPhoneZOrder);
-    Common::sound.play("Common:popup");
-    m_phoneDialog->show(1);
+    showPhoneFrame(texture, kPhoneZOrder, [this] { pressPhoneNo(); },
+                   [this](ZySprite* yes, ZySprite* heart) { pressPhoneYes(yes, heart); });
 }
 
 void P005::requestInterstitialAfterAnswer() {
@@ -770,25 +738,15 @@ void P005::requestInterstitialAfterAnswer() {
 void P005::pressPhoneNo() {
     Common::sound.play("Map:010");
     Common::sound.play("Common:close");
-    if (m_phoneDialog) m_phoneDialog->close();
+    if (NxModalDialog* dialog = getPhoneDialog()) dialog->close();
     requestInterstitialAfterAnswer();
 }
 
 void P005::pressPhoneYes(ZySprite* yes, ZySprite* heart) {
-    yes->setEnabled(false, false);
-    if (heart) {
-        heart->setVisible(true);
-        MUtils::runActionParticle(heart, "particles/map_002.plist", centreOf(heart), 10);
-    }
-    Common::sound.play("Map:009");
-    const std::string name = MUtils::addLocalPhoto();
-    const std::string saved = ZyUtils::saveLastScreenShot(false, false);
-    if (!saved.empty())
-        ZyUtils::copyFile(saved, MUtils::getLocalPhotoPath(name));
-    else
-        ENG_LOG_WARN(kTag, "%s: %s", "P005", "the photo could not be saved");
+    showPhoneFrameHeart(yes, heart);
+    keepLastScreenShotInAlbum("P005");
     requestInterstitialAfterAnswer();
-    if (NxModalDialog* dialog = m_phoneDialog)
+    if (NxModalDialog* dialog = getPhoneDialog())
         dialog->runAction(eng::Sequence::create(eng::Delay::create(1.f),
                                                 eng::Call::create([dialog]() { dialog->close(); })));
 }

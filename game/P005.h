@@ -25,7 +25,6 @@ class P005 : public PBase {
 public:
     static constexpr const char* kLayoutFile = "game/json/03_show001.json";
     static constexpr const char* kCounterFile = "game/json/03_show002.json";
-    static constexpr const char* kPhoneLayoutFile = "game/json/08_photoPrame001.json";
     /// Each of the three rewards of a visit (serving, popcorn eaten, drinks drunk) stops at this.
     static constexpr int kLoveCap = 30;
     static constexpr int kLoveServe = 30;
@@ -93,7 +92,6 @@ public:
     /// The counter's layout while it is up, else null.
     [[nodiscard]] ZyLayerJson* getCounter() const { return m_counterLayout; }
     [[nodiscard]] NxModalDialog* getCounterDialog() const { return m_counterDialog; }
-    [[nodiscard]] NxModalDialog* getPhoneDialog() const { return m_phoneDialog; }
     [[nodiscard]] ZyButton* getCameraButton() const { return m_cameraButton; }
     [[nodiscard]] ZyButton* getMapButton() const { return m_mapButton; }
     /// How many snacks are on their way to a mouth right now.
@@ -135,7 +133,6 @@ private:
     eng::Node* m_target = nullptr;               // the mouth under the dragged snack, in the scene
     ZyLayerJson* m_counterLayout = nullptr;      // inside the counter dialog while it is up
     NxModalDialog* m_counterDialog = nullptr;    // a child while it is up
-    NxModalDialog* m_phoneDialog = nullptr;      // a child while it is up
     ZyButton* m_cameraButton = nullptr;          // on the upper UI layer
     ZyButton* m_mapButton = nullptr;             // on the upper UI layer
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -563,68 +563,20 @@ void P006::playThen(ZySkeletonAnimation* skeleton, const std::string& name, eng:
 // The photo -------------------------------------------------------------------------------------------
 
 void P006::showPhone(eng::Texture* texture) {
-    ZyLayerJson* phone = ZyLayerJson::create(kPhoneLayoutFile);
-    if (!phone) {
-        ENG_LOG_ERROR(kTag, "%s: %s %s", "P006::showPhone", "cannot read", kPhoneLayoutFile);
-        return;
-    }
-    phone->setIgnoreAnchorPointForPosition(false);
-    phone->setAnchorPoint({0.5f, 0.5f});
-    phone->setPosition(getWinSize().width * 0.5f, getWinSize().height * 0.5f);
-    ZySprite* heart = phone->getSubSprite("heart");
-    if (heart) heart->setVisible(false);
-    if (ZySprite* frame = phone->getSubSprite("phoneFrame"); frame && texture) {
-        MUtils::createClippingArea(frame);
-        if (eng::Node* clipping = frame->getChildByName("Clipping")) {
-            eng::Sprite* picture = eng::Sprite::createWithTexture(texture);
-            picture->setAnchorPoint({0.5f, 0.5f});
-            const eng::Size frameSize = frame->getContentSize();
-            picture->setPosition(frameSize.width * 0.5f, frameSize.height * 0.5f);
-            const float height = picture->getContentSize().height;
-            if (height > 0.f) picture->setScale(frameSize.height / height);
-            picture->setBlendFunc({1, 0});
-            picture->setOpacityModifyRGB(true);
-            clipping->addChild(picture);
-        }
-    }
-    if (ZySprite* no = phone->getSubSprite("no")) {
-        no->setOnClick([this](eng::Node*, ZyTouchEvent*) {
+    showPhoneFrame(
+        texture, kPhoneZOrder,
+        [this] {
             Common::sound.play("Map:010");
             Common::sound.play("Common:close");
-            if (m_phoneDialog) m_phoneDialog->close();
+            if (NxModalDialog* dialog = getPhoneDialog()) dialog->close();
             onSnapshotClosed();
-        });
-    }
-    if (ZySprite* yes = phone->getSubSprite("yes")) {
-        yes->setOnClick([this, yes, heart](eng::Node*, ZyTouchEvent*) {
-            yes->setEnabled(false, false);
-            if (heart) {
-                heart->setVisible(true);
-                MUtils::runActionParticle(
-                    heart, "particles/map_002.plist",
-                    {heart->getContentSize().width * 0.5f, heart->getContentSize().height * 0.5f}, 10);
-            }
-            Common::sound.play("Map:009");
-            const std::string name = MUtils::addLocalPhoto();
-            const std::string saved = ZyUtils::saveLastScreenShot(false, false);
-            if (!saved.empty())
-                ZyUtils::copyFile(saved, MUtils::getLocalPhotoPath(name));
-            else
-                ENG_LOG_WARN(kTag, "%s: %s", "P006", "the photo could not be saved");
-            NxModalDialog* dialog = m_phoneDialog;
-            if (dialog)
+        },
+        [this](ZySprite* yes, ZySprite* heart) {
+            showPhoneFrameHeart(yes, heart);
+            keepLastScreenShotInAlbum("P006");
+            if (NxModalDialog* dialog = getPhoneDialog())
                 dialog->runAction(eng::Sequence::create(eng::Delay::create(1.f),
                                                         eng::Call::create([dialog]() { dialog->close(); })));
             onSnapshotClosed();
         });
-    }
-    m_phoneDialog = NxModalDialog::create(phone, true);
-    if (!m_phoneDialog) return;
-    NxModalDialog* dialog = m_phoneDialog;
-    m_phoneDialog->setOnDialogClose([this, dialog](NxModalDialog*) {
-        if (m_phoneDialog == dialog) m_phoneDialog = nullptr;
-    });
-    addChild(m_phoneDialog, kPhoneZOrder);
-    Common::sound.play("Common:popup");
-    m_phoneDialog->show(1);
 }

@@ -30,7 +30,6 @@ public:
     static constexpr const char* kChoiceLayoutFile = "game/json/03_show004.json";
     static constexpr const char* kJuiceLayoutFile = "game/json/03_show005.json";
     static constexpr const char* kCoffeeLayoutFile = "game/json/03_show006.json";
-    static constexpr const char* kPhoneLayoutFile = "game/json/08_photoPrame001.json";
     static constexpr int kRecipeCount = 4;
     static constexpr int kFruitsPerRecipe = 3;
     static constexpr int kCupCount = 4;
@@ -119,7 +118,6 @@ public:
     [[nodiscard]] NxModalDialog* getDialog() const { return m_dialog; }
     /// The open dialog's layout (choice, juice or coffee), or null.
     [[nodiscard]] ZyLayerJson* getDialogLayout() const { return m_dialogLayout; }
-    [[nodiscard]] NxModalDialog* getPhoneDialog() const { return m_phoneDialog; }
     [[nodiscard]] ZyButton* getCameraButton() const { return m_cameraButton; }
     [[nodiscard]] ZyButton* getMapButton() const { return m_mapButton; }
     [[nodiscard]] ZySkeletonAnimation* getGirl() const { return m_girl; }
@@ -185,6 +183,5 @@ private:
     ZyButton* m_mapButton = nullptr;             // on the upper UI layer
     NxModalDialog* m_dialog = nullptr;           // a child while it is up
     ZyLayerJson* m_dialogLayout = nullptr;       // in m_dialog
-    NxModalDialog* m_phoneDialog = nullptr;      // a child while it is up
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

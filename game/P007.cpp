@@ -712,7 +712,7 @@ void P007::onSnapshotAfter() {
 }
 
 void P007::onCameraClick() {
-    if (m_phoneDialog) return;
+    if (getPhoneDialog()) return;
     Common::sound.play("Common:camera");
     ZyLayer* layers[] = {getUpperUILayer(), getLowerUILayer()};
     for (ZyLayer* layer : layers)
@@ -726,40 +726,8 @@ void P007::onCameraClick() {
 }
 
 void P007::showPhone(eng::Texture* texture) {
-    ZyLayerJson* phone = ZyLayerJson::create(kPhoneLayoutFile);
-    if (!phone) {
-        ENG_LOG_ERROR(kTag, "%s: %s %s", "P007::showPhone", "cannot read", kPhoneLayoutFile);
-        return;
-    }
-    phone->setIgnoreAnchorPointForPosition(false);
-    phone->setAnchorPoint({0.5f, 0.5f});
-    phone->setPosition(getWinSize().width * 0.5f, getWinSize().height * 0.5f);
-    ZySprite* heart = phone->getSubSprite("heart");
-    if (heart) heart->setVisible(false);
-    if (ZySprite* frame = phone->getSubSprite("phoneFrame"); frame && texture) {
-        MUtils::createClippingArea(frame);
-        if (eng::Node* clipping = frame->getChildByName("Clipping")) {
-            eng::Sprite* picture = eng::Sprite::createWithTexture(texture);
-            picture->setAnchorPoint({0.5f, 0.5f});
-            const eng::Size frameSize = frame->getContentSize();
-            picture->setPosition(frameSize.width * 0.5f, frameSize.height * 0.5f);
-            const float height = picture->getContentSize().height;
-            if (height > 0.f) picture->setScale(frameSize.height / height);
-            picture->setBlendFunc({1, 0});
-            picture->setOpacityModifyRGB(true);
-            clipping->addChild(picture);
-        }
-    }
-    if (ZySprite* no = phone->getSubSprite("no"))
-        no->setOnClick([this](eng::Node*, ZyTouchEvent*) { pressPhoneNo(); });
-    if (ZySprite* yes = phone->getSubSprite("yes"))
-        yes->setOnClick([this, yes, heart](eng::Node*, ZyTouchEvent*) { pressPhoneYes(yes, heart); });
-    m_phoneDialog = NxModalDialog::create(phone, true);
-    if (!m_phoneDialog) return;
-    m_phoneDialog->setOnDialogClose([this](NxModalDialog*) { m_phoneDialog = nullptr; });
-    addChild(m_phoneDialog, kPhoneZOrder);
-    Common::sound.play("Common:popup");
-    m_phoneDialog->show(1);
+    showPhoneFrame(texture, kPhoneZOrder, [this] { pressPhoneNo(); },
+                   [this](ZySprite* yes, ZySprite* heart) { pressPhoneYes(yes, heart); });
 }
 
 void P007::requestInterstitialAfterAnswer() {
@@ -773,27 +741,15 @@ void P007::requestInterstitialAfterAnswer() {
 void P007::pressPhoneNo() {
     Common::sound.play("Map:010");
     Common::sound.play("Common:close");
-    if (m_phoneDialog) m_phoneDialog->close();
+    if (NxModalDialog* dialog = getPhoneDialog()) dialog->close();
     requestInterstitialAfterAnswer();
 }
 
 void P007::pressPhoneYes(ZySprite* yes, ZySprite* heart) {
-    yes->setEnabled(false, false);
-    if (heart) {
-        heart->setVisible(true);
-        MUtils::runActionParticle(
-            heart, "particles/map_002.plist",
-            {heart->getContentSize().width * 0.5f, heart->getContentSize().height * 0.5f}, 10);
-    }
-    Common::sound.play("Map:009");
-    const std::string name = MUtils::addLocalPhoto();
-    const std::string saved = ZyUtils::saveLastScreenShot(false, false);
-    if (!saved.empty())
-        ZyUtils::copyFile(saved, MUtils::getLocalPhotoPath(name));
-    else
-        ENG_LOG_WARN(kTag, "%s: %s", "P007", "the photo could not be saved");
+    showPhoneFrameHeart(yes, heart);
+    keepLastScreenShotInAlbum("P007");
     requestInterstitialAfterAnswer();
-    NxModalDialog* dialog = m_phoneDialog;
+    NxModalDialog* dialog = getPhoneDialog();
     if (!dialog) return;
     dialog->runAction(
         eng::Sequence::create(eng::Delay::create(1.f), eng::Call::create([dialog]() { dialog->close(); })));

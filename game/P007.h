@@ -25,7 +25,6 @@ class P007 : public PBase {
 public:
     static constexpr const char* kLayoutFile = "game/json/03_show007.json";
     static constexpr const char* kStallLayoutFile = "game/json/03_show008.json";
-    static constexpr const char* kPhoneLayoutFile = "game/json/08_photoPrame001.json";
     static constexpr const char* kBubbleParticle = "particles/show_001.plist";
     /// The text the map is given when the park is left.
     static constexpr const char* kMapArgument = "3";
@@ -115,7 +114,6 @@ public:
     [[nodiscard]] ZySprite* getSpeechFrame(int who) const { return who == 0 ? m_girlFrame : m_boyFrame; }
     [[nodiscard]] ZyLayerJson* getStall() const { return m_stall; }
     [[nodiscard]] NxModalDialog* getStallDialog() const { return m_stallDialog; }
-    [[nodiscard]] NxModalDialog* getPhoneDialog() const { return m_phoneDialog; }
     [[nodiscard]] ZyButton* getCameraButton() const { return m_cameraButton; }
     [[nodiscard]] ZyButton* getMapButton() const { return m_mapButton; }
     /// The bouquet on its way from Kevin to Mira, null before and after.
@@ -175,7 +173,6 @@ private:
     ZyButton* m_mapButton = nullptr;                    // on the upper UI layer
     ZyLayerJson* m_stall = nullptr;                     // the stall dialog's content while it is up
     NxModalDialog* m_stallDialog = nullptr;             // a child while it is up
-    NxModalDialog* m_phoneDialog = nullptr;             // a child while it is up
     ZyLayer* m_givenBouquet = nullptr;                  // a child while it is handed over
     bool m_snapshotVisible[4] = {false, false, false, false};
 

@@ -17,6 +17,7 @@
 #include "framework/layout/ZyLayerJson.h"
 #include "framework/layout/ZySkeletonDataCache.h"
 #include "framework/nodes/ZyButton.h"
+#include "framework/nodes/ZySprite.h"
 #include "framework/utils/Common.h"
 #include "framework/utils/ZyUtils.h"
 #include "framework/widgets/NxModalDialog.h"
@@ -523,4 +524,74 @@ void PBase::showInfoDialog() {
         -1, 0, true);
     scene->addChild(dialog, kSnapshotZOrder);
     dialog->show(NxModalDialogAnimationPop);
+}
+
+// The phone-frame photo -------------------------------------------------------------------------
+
+NxModalDialog* PBase::showPhoneFrame(eng::Texture* photo, int zOrder, std::function<void()> onNo,
+                                     std::function<void(ZySprite* yes, ZySprite* heart)> onYes) {
+    ZyLayerJson* phone = ZyLayerJson::create(kPhoneFrameLayoutFile);
+    if (!phone) {
+        ENG_LOG_ERROR(kTag, "%s: %s %s", getGameName().c_str(), "cannot read", kPhoneFrameLayoutFile);
+        return nullptr;
+    }
+    phone->setIgnoreAnchorPointForPosition(false);
+    phone->setAnchorPoint({0.5f, 0.5f});
+    phone->setPosition(getWinSize().width * 0.5f, getWinSize().height * 0.5f);
+    if (eng::Node* heart = phone->getSubNode("heart")) heart->setVisible(false);
+    if (ZySprite* frame = phone->getSubSprite("phoneFrame"); frame && photo) {
+        MUtils::createClippingArea(frame);
+        eng::Node* clipping = frame->getChildByName("Clipping");
+        eng::Sprite* picture = clipping ? eng::Sprite::createWithTexture(photo) : nullptr;
+        if (picture) {
+            const eng::Size area = frame->getContentSize();
+            picture->setAnchorPoint({0.5f, 0.5f});
+            picture->setPosition(area.width * 0.5f, area.height * 0.5f);
+            if (const float height = picture->getContentSize().height; height > 0.f)
+                picture->setScale(area.height / height);
+            picture->setBlendFunc(eng::BlendFactors::disable());
+            picture->setOpacityModifyRGB(true);
+            clipping->addChild(picture);
+        }
+    }
+    ZySprite* heart = phone->getSubSprite("heart");
+    if (ZySprite* no = phone->getSubSprite("no"))
+        no->setOnClick([answer = std::move(onNo)](eng::Node*, ZyTouchEvent*) {
+            if (answer) answer();
+        });
+    if (ZySprite* yes = phone->getSubSprite("yes"))
+        yes->setOnClick([answer = std::move(onYes), yes, heart](eng::Node*, ZyTouchEvent*) {
+            if (answer) answer(yes, heart);
+        });
+    NxModalDialog* dialog = NxModalDialog::create(phone, true);
+    if (!dialog) return nullptr;
+    m_phoneDialog = dialog;
+    dialog->setOnDialogClose([this, dialog](NxModalDialog*) {
+        if (m_phoneDialog == dialog) m_phoneDialog = nullptr;
+    });
+    addChild(dialog, zOrder);
+    Common::sound.play("Common:popup");
+    dialog->show(NxModalDialogAnimationPop);
+    return dialog;
+}
+
+void PBase::showPhoneFrameHeart(ZySprite* yes, ZySprite* heart) {
+    if (yes) yes->setEnabled(false, false);
+    if (heart) {
+        heart->setVisible(true);
+        const eng::Size size = heart->getContentSize();
+        MUtils::runActionParticle(heart, "particles/map_002.plist", {size.width * 0.5f, size.height * 0.5f}, 10);
+    }
+    Common::sound.play("Map:009");
+}
+
+bool PBase::keepLastScreenShotInAlbum(const char* who) {
+    const std::string name = MUtils::addLocalPhoto();
+    const std::string saved = ZyUtils::saveLastScreenShot(false, false);
+    if (saved.empty()) {
+        ENG_LOG_WARN(kTag, "%s: %s", who, "the photo could not be saved");
+        return false;
+    }
+    ZyUtils::copyFile(saved, MUtils::getLocalPhotoPath(name));
+    return true;
 }

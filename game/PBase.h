@@ -7,6 +7,7 @@
 #include "framework/nodes/ZyLayer.h"
 #include "shell/GameNumber.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,10 +17,12 @@ class Texture;
 } // namespace eng
 class MCaptions;
 class MLove;
+class NxModalDialog;
 class NxPopupMenu;
 class NxSnapshotLayerJson;
 class NxToolbar;
 class ZyLayerJson;
+class ZySprite;
 
 /// The frame every phase scene stands in: the screen metrics, two UI layers above the scene that
 /// make room for a banner ad (the upper one moves down for a banner at the top, the lower one up
@@ -65,6 +68,7 @@ public:
     static constexpr const char* kSnapshotLayoutFile = "game/json/snapshot_portrait.json";
     static constexpr const char* kInfoDialogLayoutFile = "game/json/infoDialog.json";
     static constexpr const char* kAlbumName = "SweetDays";
+    static constexpr const char* kPhoneFrameLayoutFile = "game/json/08_photoPrame001.json";
 
     PBase();
     ~PBase() override;
@@ -137,6 +141,9 @@ public:
     /// The snapshot dialog while it is up, else null.
     [[nodiscard]] NxSnapshotLayerJson* getSnapshotLayer() const { return m_snapshot.get(); }
 
+    /// The phone-frame photo dialog while it is up, else null.
+    [[nodiscard]] NxModalDialog* getPhoneDialog() const { return m_phoneDialog; }
+
     /// Seconds spent in the phase since entering, and the step it must reach to be reported.
     [[nodiscard]] float getAnalyticsTime() const { return m_analyticsTime; }
     [[nodiscard]] float getAnalyticsStep() const { return m_analyticsStep; }
@@ -169,6 +176,19 @@ protected:
     [[nodiscard]] eng::Vec2 adStripHiddenPosition(bool atTop) const;
     [[nodiscard]] eng::Vec2 adStripShownPosition(bool atTop) const;
 
+    /// The photo the player may keep: `photo` fills the phone frame's clipped window (scaled to its
+    /// height, drawn opaque), the heart hidden, in a modal dialog at `zOrder` with the pop-up
+    /// sound. "no" and "yes" call back (with the "yes" button and the heart, either may be null);
+    /// the dialog is `getPhoneDialog()` until it closes. Null, after an error line, when the frame
+    /// cannot be read.
+    NxModalDialog* showPhoneFrame(eng::Texture* photo, int zOrder, std::function<void()> onNo,
+                                  std::function<void(ZySprite* yes, ZySprite* heart)> onYes);
+    /// The frame's "yes" taken: the button disabled, the heart shown with its sparkle and chime.
+    static void showPhoneFrameHeart(ZySprite* yes, ZySprite* heart);
+    /// Copies the last screenshot into the album under a new photo name; false, after a warning
+    /// naming `who`, when nothing could be saved.
+    static bool keepLastScreenShotInAlbum(const char* who);
+
 private:
     static int s_pendingSurvey;
 
@@ -195,6 +215,7 @@ private:
     ZyLayerJson* m_loveLayout = nullptr;           // on the upper UI layer
     MLove* m_love = nullptr;                       // a child
     MCaptions* m_captions = nullptr;               // a child
+    NxModalDialog* m_phoneDialog = nullptr;        // a child while it is up
     eng::Retained<NxSnapshotLayerJson> m_snapshot; // in the scene while the dialog is up
     eng::Retained<eng::Texture> m_snapshotTexture; // the photo, while the dialog is up
     float m_analyticsTime = 0.f;

@@ -2,8 +2,11 @@
 
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "framework/layout/ZyLayerJson.h"
 #include "framework/nodes/ZyButton.h"
+#include "framework/nodes/ZySprite.h"
+#include "framework/utils/ZyUtils.h"
 #include "framework/widgets/NxModalDialog.h"
 #include "framework/widgets/NxPopupMenu.h"
 #include "framework/widgets/NxSnapshotLayerJson.h"
@@ -178,6 +181,59 @@ TEST_F(PBaseTest, FirstSnapshotClosedOnADateShowsNoInterstitial) {
     const int before = m_platform.countCalls(sdtest::kActInterstitial);
     again->onSnapshotClosed();
     EXPECT_EQ(m_platform.countCalls(sdtest::kActInterstitial) - before, 1);
+}
+
+TEST_F(PBaseTest, PhoneFrameShowsThePhotoAnswersAndForgetsItsDialogHoweverItCloses) {
+    FramePhase* phase = enter(FramePhase::create(GameNumberCoffee));
+    ASSERT_NE(phase, nullptr);
+    eng::Texture* photo = ZyUtils::captureScreen(phase, false);
+    ASSERT_NE(photo, nullptr);
+    int noes = 0;
+    ZySprite* keptYes = nullptr;
+    ZySprite* keptHeart = nullptr;
+    const auto answerNo = [&noes] { ++noes; };
+    const auto answerYes = [&](ZySprite* yes, ZySprite* heart) {
+        keptYes = yes;
+        keptHeart = heart;
+    };
+    NxModalDialog* dialog = phase->showPhoneFrame(photo, 900, answerNo, answerYes);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(phase->getPhoneDialog(), dialog);
+    EXPECT_EQ(dialog->getParent(), phase);
+    EXPECT_EQ(dialog->getLocalZOrder(), 900);
+    auto* phone = dynamic_cast<ZyLayerJson*>(dialog->getContentNode());
+    ASSERT_NE(phone, nullptr);
+    EXPECT_FALSE(phone->getSubNode("heart")->isVisible());
+
+    // The photo fills the frame's clipped window by height, drawn opaque.
+    ZySprite* frame = phone->getSubSprite("phoneFrame");
+    ASSERT_NE(frame, nullptr);
+    eng::Node* clipping = frame->getChildByName("Clipping");
+    ASSERT_NE(clipping, nullptr);
+    ASSERT_EQ(clipping->getChildrenCount(), 1u);
+    auto* picture = dynamic_cast<eng::Sprite*>(clipping->getChildren().front());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getTexture(), photo);
+    EXPECT_EQ(picture->getBlendFunc(), eng::BlendFactors::disable());
+    EXPECT_TRUE(picture->isOpacityModifyRGB());
+    EXPECT_NEAR(picture->getContentSize().height * picture->getScaleY(), frame->getContentSize().height, 0.01f);
+    EXPECT_EQ(picture->getPosition(),
+              eng::Vec2(frame->getContentSize().width * 0.5f, frame->getContentSize().height * 0.5f));
+
+    m_harness.advance(0.6f);
+    const auto centre = [](eng::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); };
+    m_harness.tap(centre(phone->getSubSprite("no")));
+    EXPECT_EQ(noes, 1);
+    m_harness.advance(0.6f);
+    m_harness.tap(centre(phone->getSubSprite("yes")));
+    EXPECT_EQ(keptYes, phone->getSubSprite("yes"));
+    EXPECT_EQ(keptHeart, phone->getSubSprite("heart"));
+
+    // Closed from outside the answers (the back key), the dialog is no longer the phase's.
+    dialog->close();
+    EXPECT_EQ(phase->getPhoneDialog(), nullptr);
+    m_harness.advance(2.f);
+    EXPECT_EQ(phase->getPhoneDialog(), nullptr);
 }
 
 TEST_F(PBaseTest, SnapshotButtonsReachThePlatform) {

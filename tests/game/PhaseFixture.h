@@ -54,6 +54,7 @@ public:
     [[nodiscard]] GameNumber getGameNumber() const override { return m_number; }
     void startGame() override { ++started; }
     void resetGame() override { ++resets; }
+    using PBase::showPhoneFrame;
     int started = 0;
     int resets = 0;
 
