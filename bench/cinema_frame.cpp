@@ -27,6 +27,8 @@
 #include "game/MUtils.h"
 #include "game/P005.h"
 
+#include "place_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,37 +38,10 @@
 
 namespace {
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-constexpr int kWidth = 384;
-constexpr int kHeight = 682;
-eng::HeadlessGLContext* headlessContext() {
-    static std::unique_ptr<eng::HeadlessGLContext> context = eng::HeadlessGLContext::create(kWidth, kHeight);
-    if (context && !context->makeCurrent()) return nullptr;
-    return context.get();
-}
+using namespace placebench;
 
 bool findResources() {
-    eng::Files& files = eng::Files::getInstance();
-    const char* env = std::getenv("SWEETDAYS_RESOURCES");
-    files.addSearchPath(env ? env : SD_RESOURCES_DIR, false);
-    return files.isFileExist(P005::kLayoutFile) && files.isFileExist(P005::kCounterFile);
-}
-
-void setUpStage() {
-    eng::Stage& stage = eng::Stage::getInstance();
-    stage.reset();
-    stage.setFrameSize({float(kWidth), float(kHeight)});
-    stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
-}
-
-void steps(int frames) {
-    for (int i = 0; i < frames; ++i)
-        eng::Stage::getInstance().step(1.f / 60.f);
+    return placebench::findResources({P005::kLayoutFile, P005::kCounterFile});
 }
 
 eng::Node* firstCard(ZyLayerJson* counter, const char* bar) {
@@ -82,29 +57,15 @@ void BM_CinemaBuild(benchmark::State& state) {
     setUpStage();
     MUtils::initModelInfos();
     eng::AutoreleasePool pool;
-    const double cold0 = threadCpuSeconds();
-    const auto coldWall0 = std::chrono::steady_clock::now();
+    const Stopwatch cold;
     benchmark::DoNotOptimize(P005::create());
-    state.counters["first_build_ms"] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - coldWall0).count() * 1e3;
-    state.counters["first_build_cpu_ms"] = (threadCpuSeconds() - cold0) * 1e3;
+    state.counters["first_build_ms"] = cold.wallMs();
+    state.counters["first_build_cpu_ms"] = cold.cpuMs();
     pool.drain();
-    double cpu = 0.0;
-    int64_t builds = 0;
-    for (auto _ : state) {
-        const double c0 = threadCpuSeconds();
+    measureBuilds(state, pool, "the cinema was not built", [] {
         P005* phase = P005::create();
-        cpu += threadCpuSeconds() - c0;
-        if (!phase || !phase->getSceneJson()) {
-            state.SkipWithError("the cinema was not built");
-            break;
-        }
-        state.PauseTiming();
-        pool.drain();
-        state.ResumeTiming();
-        ++builds;
-    }
-    state.counters["cpu_ms"] = builds ? cpu * 1e3 / double(builds) : 0.0;
+        return !phase || !phase->getSceneJson() ? nullptr : phase;
+    });
     eng::Stage::getInstance().reset();
     MUtils::resetForNewProcess();
 }
@@ -134,11 +95,10 @@ void BM_CinemaFrame(benchmark::State& state) {
     stage.runWithScene(scene);
     // The first frame draws every picture of the hall for the first time (without a preload,
     // they are read here).
-    const auto first0 = std::chrono::steady_clock::now();
+    const Stopwatch first;
     stage.step(1.f / 60.f);
     benchmark::DoNotOptimize(eng::Renderer::getInstance().readPixels(0, 0, 1, 1));
-    state.counters["first_frame_ms"] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - first0).count() * 1e3;
+    state.counters["first_frame_ms"] = first.wallMs();
     steps(1);
     if (!phase->getCounter()) phase->showPopcornDialog();
     steps(60);
@@ -162,7 +122,8 @@ void BM_CinemaFrame(benchmark::State& state) {
         }
         steps(240); // the counter closes and the level-up card comes and goes
         for (const char* name : {"ani_girl", "ani_boy"})
-            if (ZySkeletonAnimation* eater = hall->getSubSkeleton(name)) eater->playAnimation("aniEat", true, 0);
+            if (ZySkeletonAnimation* eater = hall->getSubSkeleton(name))
+                eater->playAnimation("aniEat", true, 0);
     } else if (machine) {
         machine->playAnimation("aniPopcorn02_2", true, 1);
         machine->setSlotOpacity("03", 255);
@@ -173,35 +134,18 @@ void BM_CinemaFrame(benchmark::State& state) {
         return;
     }
 
-    eng::Renderer& renderer = eng::Renderer::getInstance();
-    double cpu = 0.0, wall = 0.0;
-    int64_t count = 0;
+    FrameMeter meter;
     for (auto _ : state) {
-        if (count % 60 == 0) {
+        if (meter.frames() % 60 == 0) {
             if (served)
                 MUtils::runActionParticle(hall, "particles/show_007.plist", {220.f, 580.f}, 900);
             else
                 MUtils::runActionParticle(counter, "particles/show_004.plist", {350.f, 540.f}, 900);
         }
-        const auto w0 = std::chrono::steady_clock::now();
-        const double c0 = threadCpuSeconds();
-        stage.step(1.f / 60.f);
-        cpu += threadCpuSeconds() - c0;
-        eng::Image* pixel = renderer.readPixels(0, 0, 1, 1);
-        benchmark::DoNotOptimize(pixel);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-        eng::AutoreleasePool::current().drain();
-        ++count;
+        meter.measureStep();
     }
-    state.counters["cpu_ms"] = count ? cpu * 1e3 / double(count) : 0.0;
-    state.counters["frame_ms"] = count ? wall * 1e3 / double(count) : 0.0;
-    state.counters["fps"] = wall > 0.0 ? double(count) / wall : 0.0;
-    state.counters["draw_calls"] = renderer.getLastFrameStats().drawCalls;
-    stage.reset();
-    stage.setSceneRenderer(nullptr);
-    renderer.resetGLState();
-    eng::AutoreleasePool::current().drain();
-    MUtils::resetForNewProcess();
+    meter.report(state);
+    finishFrames();
 }
 BENCHMARK(BM_CinemaFrame)->ArgName("served")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -24,6 +24,8 @@
 #include "game/MUtils.h"
 #include "game/P006.h"
 
+#include "place_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -33,27 +35,10 @@
 
 namespace {
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-// One context for the process: the texture cache keeps pictures from one benchmark to the next.
-// The size is the game's headless window.
-constexpr int kWidth = 384;
-constexpr int kHeight = 682;
-eng::HeadlessGLContext* headlessContext() {
-    static std::unique_ptr<eng::HeadlessGLContext> context = eng::HeadlessGLContext::create(kWidth, kHeight);
-    if (context && !context->makeCurrent()) return nullptr;
-    return context.get();
-}
+using namespace placebench;
 
 bool findResources() {
-    eng::Files& files = eng::Files::getInstance();
-    const char* env = std::getenv("SWEETDAYS_RESOURCES");
-    files.addSearchPath(env ? env : SD_RESOURCES_DIR, false);
-    return files.isFileExist(P006::kLayoutFile);
+    return placebench::findResources({P006::kLayoutFile});
 }
 
 void BM_CoffeeBuild(benchmark::State& state) {
@@ -62,32 +47,17 @@ void BM_CoffeeBuild(benchmark::State& state) {
         return;
     }
     eng::Stage& stage = eng::Stage::getInstance();
-    stage.reset();
-    stage.setFrameSize({float(kWidth), float(kHeight)});
-    stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
+    setUpStage();
     MUtils::initModelInfos();
     eng::AutoreleasePool pool;
-    const auto coldWall0 = std::chrono::steady_clock::now();
+    const Stopwatch cold;
     benchmark::DoNotOptimize(P006::create());
-    state.counters["first_build_ms"] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - coldWall0).count() * 1e3;
+    state.counters["first_build_ms"] = cold.wallMs();
     pool.drain();
-    double cpu = 0.0;
-    int64_t builds = 0;
-    for (auto _ : state) {
-        const double c0 = threadCpuSeconds();
+    measureBuilds(state, pool, "the coffee shop was not built", [] {
         P006* phase = P006::create();
-        cpu += threadCpuSeconds() - c0;
-        if (!phase || !phase->getGirl() || !phase->getSign()) {
-            state.SkipWithError("the coffee shop was not built");
-            break;
-        }
-        state.PauseTiming();
-        pool.drain();
-        state.ResumeTiming();
-        ++builds;
-    }
-    state.counters["cpu_ms"] = builds ? cpu * 1e3 / double(builds) : 0.0;
+        return !phase || !phase->getGirl() || !phase->getSign() ? nullptr : phase;
+    });
     stage.reset();
     MUtils::resetForNewProcess();
 }
@@ -101,9 +71,7 @@ void BM_CoffeeFrame(benchmark::State& state) {
     }
     eng::FrameRenderer frames(*context);
     eng::Stage& stage = eng::Stage::getInstance();
-    stage.reset();
-    stage.setFrameSize({float(kWidth), float(kHeight)});
-    stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
+    setUpStage();
     stage.setSceneRenderer(&frames);
     MUtils::initModelInfos();
 
@@ -115,11 +83,10 @@ void BM_CoffeeFrame(benchmark::State& state) {
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(phase);
     stage.runWithScene(scene);
-    const auto first0 = std::chrono::steady_clock::now();
+    const Stopwatch first;
     stage.step(1.f / 60.f);
     benchmark::DoNotOptimize(eng::Renderer::getInstance().readPixels(0, 0, 1, 1));
-    state.counters["first_frame_ms"] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - first0).count() * 1e3;
+    state.counters["first_frame_ms"] = first.wallMs();
     phase->showJuiceDialog();
     for (int i = 0; i < 90; ++i)
         stage.step(1.f / 60.f);
@@ -141,31 +108,14 @@ void BM_CoffeeFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i)
         stage.step(1.f / 60.f);
 
-    eng::Renderer& renderer = eng::Renderer::getInstance();
-    double cpu = 0.0, wall = 0.0;
-    int64_t count = 0;
+    FrameMeter meter;
     for (auto _ : state) {
-        if (count % 60 == 0)
+        if (meter.frames() % 60 == 0)
             MUtils::runActionParticle(dialog, "particles/show_004.plist", {300.f, 640.f}, 1000);
-        const auto w0 = std::chrono::steady_clock::now();
-        const double c0 = threadCpuSeconds();
-        stage.step(1.f / 60.f);
-        cpu += threadCpuSeconds() - c0;
-        eng::Image* pixel = renderer.readPixels(0, 0, 1, 1);
-        benchmark::DoNotOptimize(pixel);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-        eng::AutoreleasePool::current().drain();
-        ++count;
+        meter.measureStep();
     }
-    state.counters["cpu_ms"] = count ? cpu * 1e3 / double(count) : 0.0;
-    state.counters["frame_ms"] = count ? wall * 1e3 / double(count) : 0.0;
-    state.counters["fps"] = wall > 0.0 ? double(count) / wall : 0.0;
-    state.counters["draw_calls"] = renderer.getLastFrameStats().drawCalls;
-    stage.reset();
-    stage.setSceneRenderer(nullptr);
-    renderer.resetGLState();
-    eng::AutoreleasePool::current().drain();
-    MUtils::resetForNewProcess();
+    meter.report(state);
+    finishFrames();
 }
 BENCHMARK(BM_CoffeeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

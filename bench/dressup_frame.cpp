@@ -24,6 +24,8 @@
 #include "game/MUtils.h"
 #include "game/P004.h"
 
+#include "place_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -33,27 +35,10 @@
 
 namespace {
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-// One context for the process: the texture cache keeps pictures from one benchmark to the next.
-// The size is the game's headless window.
-constexpr int kWidth = 384;
-constexpr int kHeight = 682;
-eng::HeadlessGLContext* headlessContext() {
-    static std::unique_ptr<eng::HeadlessGLContext> context = eng::HeadlessGLContext::create(kWidth, kHeight);
-    if (context && !context->makeCurrent()) return nullptr;
-    return context.get();
-}
+using namespace placebench;
 
 bool findResources() {
-    eng::Files& files = eng::Files::getInstance();
-    const char* env = std::getenv("SWEETDAYS_RESOURCES");
-    files.addSearchPath(env ? env : SD_RESOURCES_DIR, false);
-    return files.isFileExist(P004::kLayoutFile);
+    return placebench::findResources({P004::kLayoutFile});
 }
 
 void wearEverything() {
@@ -142,36 +127,21 @@ void BM_DressUpBuild(benchmark::State& state) {
         return;
     }
     eng::Stage& stage = eng::Stage::getInstance();
-    stage.reset();
-    stage.setFrameSize({float(kWidth), float(kHeight)});
-    stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
+    setUpStage();
     wearEverything();
     eng::AutoreleasePool pool;
     // The first build reads every picture and skeleton (what the loading scene does without a
     // preload); the timed ones find them cached.
-    const double cold0 = threadCpuSeconds();
-    const auto coldWall0 = std::chrono::steady_clock::now();
+    const Stopwatch cold;
     benchmark::DoNotOptimize(P004::create());
-    state.counters["first_build_ms"] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - coldWall0).count() * 1e3;
-    state.counters["first_build_cpu_ms"] = (threadCpuSeconds() - cold0) * 1e3;
+    state.counters["first_build_ms"] = cold.wallMs();
+    state.counters["first_build_cpu_ms"] = cold.cpuMs();
     pool.drain();
-    double cpu = 0.0;
-    int64_t builds = 0;
-    for (auto _ : state) {
-        const double c0 = threadCpuSeconds();
+    measureBuilds(state, pool, "the dress-up phase was not built", [] {
         P004* phase = P004::create();
-        cpu += threadCpuSeconds() - c0;
-        if (!phase || !phase->getModel() || phase->getModel()->getSlotPictureFile("s").empty()) {
-            state.SkipWithError("the dress-up phase was not built");
-            break;
-        }
-        state.PauseTiming();
-        pool.drain();
-        state.ResumeTiming();
-        ++builds;
-    }
-    state.counters["cpu_ms"] = builds ? cpu * 1e3 / double(builds) : 0.0;
+        return !phase || !phase->getModel() || phase->getModel()->getSlotPictureFile("s").empty() ? nullptr
+                                                                                                  : phase;
+    });
     stage.reset();
     MUtils::resetForNewProcess();
 }
@@ -185,9 +155,7 @@ void BM_DressUpFrame(benchmark::State& state) {
     }
     eng::FrameRenderer frames(*context);
     eng::Stage& stage = eng::Stage::getInstance();
-    stage.reset();
-    stage.setFrameSize({float(kWidth), float(kHeight)});
-    stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
+    setUpStage();
     stage.setSceneRenderer(&frames);
     wearEverything();
     P004::resetRunState();
@@ -202,11 +170,10 @@ void BM_DressUpFrame(benchmark::State& state) {
     stage.runWithScene(scene);
     // The first frame draws every picture for the first time (without a preload, they are read
     // here).
-    const auto first0 = std::chrono::steady_clock::now();
+    const Stopwatch first;
     stage.step(1.f / 60.f);
     benchmark::DoNotOptimize(eng::Renderer::getInstance().readPixels(0, 0, 1, 1));
-    state.counters["first_frame_ms"] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - first0).count() * 1e3;
+    state.counters["first_frame_ms"] = first.wallMs();
     for (int i = 0; i < 120; ++i)
         stage.step(1.f / 60.f);
     // The busiest moment: the item bar in, both companions out, a sparkle of a change.
@@ -216,33 +183,15 @@ void BM_DressUpFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i)
         stage.step(1.f / 60.f);
 
-    eng::Renderer& renderer = eng::Renderer::getInstance();
-    double cpu = 0.0, wall = 0.0;
-    int64_t count = 0;
+    FrameMeter meter;
     for (auto _ : state) {
-        if (count % 60 == 0)
+        if (meter.frames() % 60 == 0)
             MUtils::runActionParticle(phase->getSceneJson(), "particles/dressup_001.plist", {400.f, 765.f},
                                       900);
-        const auto w0 = std::chrono::steady_clock::now();
-        const double c0 = threadCpuSeconds();
-        stage.step(1.f / 60.f);
-        cpu += threadCpuSeconds() - c0;
-        // Reading one pixel waits for the GL to finish the frame, so the time is the whole frame.
-        eng::Image* pixel = renderer.readPixels(0, 0, 1, 1);
-        benchmark::DoNotOptimize(pixel);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-        eng::AutoreleasePool::current().drain();
-        ++count;
+        meter.measureStep();
     }
-    state.counters["cpu_ms"] = count ? cpu * 1e3 / double(count) : 0.0;
-    state.counters["frame_ms"] = count ? wall * 1e3 / double(count) : 0.0;
-    state.counters["fps"] = wall > 0.0 ? double(count) / wall : 0.0;
-    state.counters["draw_calls"] = renderer.getLastFrameStats().drawCalls;
-    stage.reset();
-    stage.setSceneRenderer(nullptr);
-    renderer.resetGLState();
-    eng::AutoreleasePool::current().drain();
-    MUtils::resetForNewProcess();
+    meter.report(state);
+    finishFrames();
 }
 BENCHMARK(BM_DressUpFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -23,6 +23,8 @@
 #include "game/MUtils.h"
 #include "game/P001.h"
 
+#include "place_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -32,25 +34,10 @@
 
 namespace {
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-constexpr int kWidth = 384;
-constexpr int kHeight = 682;
-eng::HeadlessGLContext* headlessContext() {
-    static std::unique_ptr<eng::HeadlessGLContext> context = eng::HeadlessGLContext::create(kWidth, kHeight);
-    if (context && !context->makeCurrent()) return nullptr;
-    return context.get();
-}
+using namespace placebench;
 
 bool findResources() {
-    eng::Files& files = eng::Files::getInstance();
-    const char* env = std::getenv("SWEETDAYS_RESOURCES");
-    files.addSearchPath(env ? env : SD_RESOURCES_DIR, false);
-    return files.isFileExist(P001::kLayoutFile);
+    return placebench::findResources({P001::kLayoutFile});
 }
 
 void BM_HomeFrame(benchmark::State& state) {
@@ -61,9 +48,7 @@ void BM_HomeFrame(benchmark::State& state) {
     }
     eng::FrameRenderer frames(*context);
     eng::Stage& stage = eng::Stage::getInstance();
-    stage.reset();
-    stage.setFrameSize({float(kWidth), float(kHeight)});
-    stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
+    setUpStage();
     stage.setSceneRenderer(&frames);
     P001::setFirstRun(false);
 
@@ -80,32 +65,14 @@ void BM_HomeFrame(benchmark::State& state) {
         stage.step(1.f / 60.f);
     const bool burst = state.range(0) != 0;
 
-    eng::Renderer& renderer = eng::Renderer::getInstance();
-    double cpu = 0.0, wall = 0.0;
-    int64_t count = 0;
+    FrameMeter meter;
     for (auto _ : state) {
-        if (burst && count % 60 == 0)
+        if (burst && meter.frames() % 60 == 0)
             ZyUtils::playParticle(P001::kPlayParticle, phase->getPlayButton(), 10, true, true);
-        const auto w0 = std::chrono::steady_clock::now();
-        const double c0 = threadCpuSeconds();
-        stage.step(1.f / 60.f);
-        cpu += threadCpuSeconds() - c0;
-        // Reading one pixel waits for the GL to finish the frame, so the time is the whole frame.
-        eng::Image* pixel = renderer.readPixels(0, 0, 1, 1);
-        benchmark::DoNotOptimize(pixel);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-        eng::AutoreleasePool::current().drain();
-        ++count;
+        meter.measureStep();
     }
-    state.counters["cpu_ms"] = count ? cpu * 1e3 / double(count) : 0.0;
-    state.counters["frame_ms"] = count ? wall * 1e3 / double(count) : 0.0;
-    state.counters["fps"] = wall > 0.0 ? double(count) / wall : 0.0;
-    state.counters["draw_calls"] = renderer.getLastFrameStats().drawCalls;
-    stage.reset();
-    stage.setSceneRenderer(nullptr);
-    renderer.resetGLState();
-    eng::AutoreleasePool::current().drain();
-    MUtils::resetForNewProcess();
+    meter.report(state);
+    finishFrames();
     P001::setFirstRun(true);
 }
 BENCHMARK(BM_HomeFrame)->ArgName("burst")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -116,9 +83,7 @@ void BM_BuildHome(benchmark::State& state) {
         return;
     }
     eng::Stage& stage = eng::Stage::getInstance();
-    stage.reset();
-    stage.setFrameSize({float(kWidth), float(kHeight)});
-    stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
+    setUpStage();
     P001::setFirstRun(false);
     double cpu = 0.0;
     int64_t count = 0;

@@ -27,6 +27,8 @@
 #include "game/MUtils.h"
 #include "game/P003.h"
 
+#include "place_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -37,34 +39,12 @@
 
 namespace {
 
+using namespace placebench;
+
 using eng::Vec2;
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-constexpr int kWidth = 384;
-constexpr int kHeight = 682;
-eng::HeadlessGLContext* headlessContext() {
-    static std::unique_ptr<eng::HeadlessGLContext> context = eng::HeadlessGLContext::create(kWidth, kHeight);
-    if (context && !context->makeCurrent()) return nullptr;
-    return context.get();
-}
-
 bool findResources() {
-    eng::Files& files = eng::Files::getInstance();
-    const char* env = std::getenv("SWEETDAYS_RESOURCES");
-    files.addSearchPath(env ? env : SD_RESOURCES_DIR, false);
-    return files.isFileExist(P003::kSceneFile);
-}
-
-void designStage() {
-    eng::Stage& stage = eng::Stage::getInstance();
-    stage.reset();
-    stage.setFrameSize({float(kWidth), float(kHeight)});
-    stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
+    return placebench::findResources({P003::kSceneFile});
 }
 
 void BM_MakeupBuild(benchmark::State& state) {
@@ -72,31 +52,18 @@ void BM_MakeupBuild(benchmark::State& state) {
         state.SkipWithError("no headless GL or no cooked resources");
         return;
     }
-    designStage();
+    setUpStage();
     MUtils::resetForNewProcess();
     eng::AutoreleasePool pool;
     eng::TextureCache::getInstance().removeAllTextures();
-    const auto cold0 = std::chrono::steady_clock::now();
+    const Stopwatch cold;
     benchmark::DoNotOptimize(P003::createSceneNode(nullptr));
-    state.counters["first_build_ms"] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - cold0).count() * 1e3;
+    state.counters["first_build_ms"] = cold.wallMs();
     pool.drain();
-    double cpu = 0.0;
-    int64_t builds = 0;
-    for (auto _ : state) {
-        const double c0 = threadCpuSeconds();
+    measureBuilds(state, pool, "the makeup was not built", [] {
         eng::Node* phase = P003::createSceneNode(nullptr);
-        cpu += threadCpuSeconds() - c0;
-        if (!phase) {
-            state.SkipWithError("the makeup was not built");
-            break;
-        }
-        state.PauseTiming();
-        pool.drain();
-        state.ResumeTiming();
-        ++builds;
-    }
-    state.counters["cpu_ms"] = builds ? cpu * 1e3 / double(builds) : 0.0;
+        return !phase ? nullptr : phase;
+    });
     eng::Stage::getInstance().reset();
     MUtils::resetForNewProcess();
 }
@@ -128,7 +95,7 @@ void BM_MakeupBusiestFrame(benchmark::State& state) {
     }
     MUtils::resetForNewProcess();
     eng::FrameRenderer frames(*context);
-    designStage();
+    setUpStage();
     eng::Stage& stage = eng::Stage::getInstance();
     stage.setSceneRenderer(&frames);
     P003::resetFirstRun();
@@ -158,12 +125,14 @@ void BM_MakeupBusiestFrame(benchmark::State& state) {
     // A lipstick held over her lips with its copy and stars, painting.
     ZySprite* lipstick = nullptr;
     for (ZyScrollItem* item : phase->getScroll()->getItems())
-        if (auto* page = dynamic_cast<ZyLayerJson*>(item->getContentNode()); page && page->getName() == "page07")
+        if (auto* page = dynamic_cast<ZyLayerJson*>(item->getContentNode());
+            page && page->getName() == "page07")
             lipstick = page->getSubSprite("lipMatte_03");
     ZyBase* held = lipstick ? lipstick->cloneToNode(sceneJson, P003::kHeldZOrder, false, false) : nullptr;
     if (held) held->followNode(lipstick);
     eng::ParticleSystem* stars =
-        lipstick ? MUtils::createFollowParticle(sceneJson, "particles/makeup_star04.plist", P003::kParticleZOrder, lipstick)
+        lipstick ? MUtils::createFollowParticle(sceneJson, "particles/makeup_star04.plist",
+                                                P003::kParticleZOrder, lipstick)
                  : nullptr;
     benchmark::DoNotOptimize(stars);
     drawing->clearRenderData();
@@ -175,42 +144,29 @@ void BM_MakeupBusiestFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i)
         stage.step(1.f / 60.f);
 
-    eng::Renderer& renderer = eng::Renderer::getInstance();
-    double cpu = 0.0, wall = 0.0;
-    int64_t count = 0;
+    FrameMeter meter;
     const int passes0 = drawing->getPassCount();
     for (auto _ : state) {
-        const float t = float(count) * 0.08f;
+        const float t = float(meter.frames()) * 0.08f;
         const Vec2 at(345.f + 40.f * std::cos(t), 555.f + 10.f * std::sin(t * 1.7f));
         touch->moveTo(at);
-        if (lipstick) lipstick->setPosition(lipstick->getParent()->convertToNodeSpace(at + Vec2(-40.f, 20.f)));
-        const auto w0 = std::chrono::steady_clock::now();
-        const double c0 = threadCpuSeconds();
-        drawing->doCanvasTouchMoved(touch);
-        stage.step(1.f / 60.f);
-        cpu += threadCpuSeconds() - c0;
-        // Reading one pixel waits for the GL to finish the frame, so the time is the whole frame.
-        benchmark::DoNotOptimize(renderer.readPixels(0, 0, 1, 1));
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-        eng::AutoreleasePool::current().drain();
-        ++count;
+        if (lipstick)
+            lipstick->setPosition(lipstick->getParent()->convertToNodeSpace(at + Vec2(-40.f, 20.f)));
+        meter.measure([&] {
+            drawing->doCanvasTouchMoved(touch);
+            stage.step(1.f / 60.f);
+        });
     }
-    state.counters["cpu_ms"] = count ? cpu * 1e3 / double(count) : 0.0;
-    state.counters["frame_ms"] = count ? wall * 1e3 / double(count) : 0.0;
-    state.counters["fps"] = wall > 0.0 ? double(count) / wall : 0.0;
-    state.counters["passes_per_s"] = wall > 0.0 ? double(drawing->getPassCount() - passes0) / wall : 0.0;
-    state.counters["draw_calls"] = renderer.getLastFrameStats().drawCalls;
+    meter.report(state);
+    state.counters["passes_per_s"] =
+        meter.wallSeconds() > 0.0 ? double(drawing->getPassCount() - passes0) / meter.wallSeconds() : 0.0;
     drawing->doCanvasTouchEnded(touch);
     touch->release();
     if (held) {
         held->followNode(nullptr);
         held->nodeInstance()->removeFromParent();
     }
-    stage.reset();
-    stage.setSceneRenderer(nullptr);
-    renderer.resetGLState();
-    eng::AutoreleasePool::current().drain();
-    MUtils::resetForNewProcess();
+    finishFrames();
 }
 BENCHMARK(BM_MakeupBusiestFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -29,6 +29,8 @@
 #include "game/MUtils.h"
 #include "game/P008.h"
 
+#include "place_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -39,39 +41,18 @@
 
 namespace {
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-constexpr int kWidth = 384;
-constexpr int kHeight = 682;
-eng::HeadlessGLContext* headlessContext() {
-    static std::unique_ptr<eng::HeadlessGLContext> context = eng::HeadlessGLContext::create(kWidth, kHeight);
-    if (context && !context->makeCurrent()) return nullptr;
-    return context.get();
-}
+using namespace placebench;
 
 bool findResources() {
-    eng::Files& files = eng::Files::getInstance();
-    const char* env = std::getenv("SWEETDAYS_RESOURCES");
-    files.addSearchPath(env ? env : SD_RESOURCES_DIR, false);
-    return files.isFileExist(P008::kLayoutFile);
+    return placebench::findResources({P008::kLayoutFile});
 }
 
 /// Settings in a folder of the benchmark's own, so no player's data is touched.
 void useOwnSettings() {
-    static const std::filesystem::path folder = std::filesystem::temp_directory_path() / "sweetdays-bench-map";
+    static const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "sweetdays-bench-map";
     std::filesystem::create_directories(folder);
     eng::SettingsStore::getInstance().setFilePath((folder / "settings.xml").string());
-}
-
-void setUpStage() {
-    eng::Stage& stage = eng::Stage::getInstance();
-    stage.reset();
-    stage.setFrameSize({float(kWidth), float(kHeight)});
-    stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
 }
 
 void BM_MapBuild(benchmark::State& state) {
@@ -91,7 +72,8 @@ void BM_MapBuild(benchmark::State& state) {
     const auto coldWall0 = std::chrono::steady_clock::now();
     P008* first = P008::create();
     if (s_coldWallMs < 0.0) {
-        s_coldWallMs = std::chrono::duration<double>(std::chrono::steady_clock::now() - coldWall0).count() * 1e3;
+        s_coldWallMs =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - coldWall0).count() * 1e3;
         s_coldCpuMs = (threadCpuSeconds() - cold0) * 1e3;
     }
     state.counters["first_build_ms"] = s_coldWallMs;
@@ -102,23 +84,13 @@ void BM_MapBuild(benchmark::State& state) {
     }
     first->cleanup();
     pool.drain();
-    double cpu = 0.0;
-    int64_t builds = 0;
-    for (auto _ : state) {
-        const double c0 = threadCpuSeconds();
-        P008* phase = P008::create();
-        cpu += threadCpuSeconds() - c0;
-        if (!phase || !phase->getGirl()) {
-            state.SkipWithError("the map was not built");
-            break;
-        }
-        state.PauseTiming();
-        phase->cleanup();
-        pool.drain();
-        state.ResumeTiming();
-        ++builds;
-    }
-    state.counters["cpu_ms"] = builds ? cpu * 1e3 / double(builds) : 0.0;
+    measureBuilds(
+        state, pool, "the map was not built",
+        [] {
+            P008* phase = P008::create();
+            return !phase || !phase->getGirl() ? nullptr : phase;
+        },
+        [](P008* phase) { phase->cleanup(); });
     eng::Stage::getInstance().reset();
     MUtils::resetForNewProcess();
 }
@@ -153,11 +125,10 @@ void BM_MapFrame(benchmark::State& state) {
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(phase);
     stage.runWithScene(scene);
-    const auto first0 = std::chrono::steady_clock::now();
+    const Stopwatch first;
     stage.step(1.f / 60.f);
     benchmark::DoNotOptimize(eng::Renderer::getInstance().readPixels(0, 0, 1, 1));
-    state.counters["first_frame_ms"] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - first0).count() * 1e3;
+    state.counters["first_frame_ms"] = first.wallMs();
     for (int i = 0; i < 60; ++i)
         stage.step(1.f / 60.f);
     if (diary) {
@@ -167,13 +138,11 @@ void BM_MapFrame(benchmark::State& state) {
     }
 
     ZyLayerJson* town = phase->getSceneJson();
-    eng::Renderer& renderer = eng::Renderer::getInstance();
-    double cpu = 0.0, wall = 0.0;
-    int64_t count = 0;
+    FrameMeter meter;
     for (auto _ : state) {
         if (diary) {
             // A box opening every two seconds: the jump, its burst, the gift flying to its place.
-            if (count % 120 == 0 && phase->getDiary()) {
+            if (meter.frames() % 120 == 0 && phase->getDiary()) {
                 ZySkeletonAnimation* box = phase->getDiary()->getSubSkeleton("ani_box");
                 if (box && box->isEnabled()) {
                     phase->onBoxClick(box);
@@ -184,31 +153,16 @@ void BM_MapFrame(benchmark::State& state) {
             }
         } else {
             // The town swept back and forth across two screens, as under a finger.
-            const float t = float(count % 240) / 240.f;
+            const float t = float(meter.frames() % 240) / 240.f;
             town->setPositionX(-1100.f + 1400.f * (t < 0.5f ? 2.f * t : 2.f - 2.f * t));
-            if (count % 180 == 0) phase->flyRewardBox();
-            if (count % 120 == 0) phase->showBubbleTip();
-            if (count % 60 == 0) phase->playBuildingIdle();
+            if (meter.frames() % 180 == 0) phase->flyRewardBox();
+            if (meter.frames() % 120 == 0) phase->showBubbleTip();
+            if (meter.frames() % 60 == 0) phase->playBuildingIdle();
         }
-        const auto w0 = std::chrono::steady_clock::now();
-        const double c0 = threadCpuSeconds();
-        stage.step(1.f / 60.f);
-        cpu += threadCpuSeconds() - c0;
-        eng::Image* pixel = renderer.readPixels(0, 0, 1, 1);
-        benchmark::DoNotOptimize(pixel);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-        eng::AutoreleasePool::current().drain();
-        ++count;
+        meter.measureStep();
     }
-    state.counters["cpu_ms"] = count ? cpu * 1e3 / double(count) : 0.0;
-    state.counters["frame_ms"] = count ? wall * 1e3 / double(count) : 0.0;
-    state.counters["fps"] = wall > 0.0 ? double(count) / wall : 0.0;
-    state.counters["draw_calls"] = renderer.getLastFrameStats().drawCalls;
-    stage.reset();
-    stage.setSceneRenderer(nullptr);
-    renderer.resetGLState();
-    eng::AutoreleasePool::current().drain();
-    MUtils::resetForNewProcess();
+    meter.report(state);
+    finishFrames();
 }
 BENCHMARK(BM_MapFrame)->ArgName("diary")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -28,6 +28,8 @@
 #include "game/MUtils.h"
 #include "game/P007.h"
 
+#include "place_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -38,34 +40,17 @@
 
 namespace {
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-constexpr int kWidth = 384;
-constexpr int kHeight = 682;
-eng::HeadlessGLContext* headlessContext() {
-    static std::unique_ptr<eng::HeadlessGLContext> context = eng::HeadlessGLContext::create(kWidth, kHeight);
-    if (context && !context->makeCurrent()) return nullptr;
-    return context.get();
-}
+using namespace placebench;
 
 bool findResources() {
-    eng::Files& files = eng::Files::getInstance();
-    const char* env = std::getenv("SWEETDAYS_RESOURCES");
-    files.addSearchPath(env ? env : SD_RESOURCES_DIR, false);
-    return files.isFileExist(P007::kLayoutFile);
+    return placebench::findResources({P007::kLayoutFile});
 }
 
-void setUpStage() {
-    eng::Stage& stage = eng::Stage::getInstance();
-    stage.reset();
-    stage.setFrameSize({float(kWidth), float(kHeight)});
-    stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
+/// The design stage, Mira's look with the dog along: a companion out with them.
+void setUpParkStage() {
+    placebench::setUpStage();
     MUtils::initModelInfos();
-    MUtils::getModelInfo()->prop = "008"; // the dog: a companion out with them
+    MUtils::getModelInfo()->prop = "008";
 }
 
 /// Picks the third colour of every flower kind and the paper (each plays its sparkle).
@@ -85,31 +70,17 @@ void BM_ParkBuild(benchmark::State& state) {
         state.SkipWithError("no headless GL or no cooked resources");
         return;
     }
-    setUpStage();
+    setUpParkStage();
     eng::AutoreleasePool pool;
-    const double cold0 = threadCpuSeconds();
-    const auto coldWall0 = std::chrono::steady_clock::now();
+    const Stopwatch cold;
     benchmark::DoNotOptimize(P007::create());
-    state.counters["first_build_ms"] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - coldWall0).count() * 1e3;
-    state.counters["first_build_cpu_ms"] = (threadCpuSeconds() - cold0) * 1e3;
+    state.counters["first_build_ms"] = cold.wallMs();
+    state.counters["first_build_cpu_ms"] = cold.cpuMs();
     pool.drain();
-    double cpu = 0.0;
-    int64_t builds = 0;
-    for (auto _ : state) {
-        const double c0 = threadCpuSeconds();
+    measureBuilds(state, pool, "the park was not built", [] {
         P007* phase = P007::create();
-        cpu += threadCpuSeconds() - c0;
-        if (!phase || !phase->getGirl() || !phase->getBoy()) {
-            state.SkipWithError("the park was not built");
-            break;
-        }
-        state.PauseTiming();
-        pool.drain();
-        state.ResumeTiming();
-        ++builds;
-    }
-    state.counters["cpu_ms"] = builds ? cpu * 1e3 / double(builds) : 0.0;
+        return !phase || !phase->getGirl() || !phase->getBoy() ? nullptr : phase;
+    });
     eng::Stage::getInstance().reset();
     MUtils::resetForNewProcess();
 }
@@ -125,7 +96,7 @@ void measureFrames(benchmark::State& state, const std::function<void(P007*)>& pr
     }
     eng::FrameRenderer frames(*context);
     eng::Stage& stage = eng::Stage::getInstance();
-    setUpStage();
+    setUpParkStage();
     stage.setSceneRenderer(&frames);
     P007* phase = P007::create();
     if (!phase) {
@@ -141,30 +112,13 @@ void measureFrames(benchmark::State& state, const std::function<void(P007*)>& pr
     for (int i = 0; i < 60; ++i)
         stage.step(1.f / 60.f);
 
-    eng::Renderer& renderer = eng::Renderer::getInstance();
-    double cpu = 0.0, wall = 0.0;
-    int64_t count = 0;
+    FrameMeter meter;
     for (auto _ : state) {
-        everyFrame(phase, count);
-        const auto w0 = std::chrono::steady_clock::now();
-        const double c0 = threadCpuSeconds();
-        stage.step(1.f / 60.f);
-        cpu += threadCpuSeconds() - c0;
-        // Reading one pixel waits for the GL to finish the frame, so the time is the whole frame.
-        benchmark::DoNotOptimize(renderer.readPixels(0, 0, 1, 1));
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-        eng::AutoreleasePool::current().drain();
-        ++count;
+        everyFrame(phase, meter.frames());
+        meter.measureStep();
     }
-    state.counters["cpu_ms"] = count ? cpu * 1e3 / double(count) : 0.0;
-    state.counters["frame_ms"] = count ? wall * 1e3 / double(count) : 0.0;
-    state.counters["fps"] = wall > 0.0 ? double(count) / wall : 0.0;
-    state.counters["draw_calls"] = renderer.getLastFrameStats().drawCalls;
-    stage.reset();
-    stage.setSceneRenderer(nullptr);
-    renderer.resetGLState();
-    eng::AutoreleasePool::current().drain();
-    MUtils::resetForNewProcess();
+    meter.report(state);
+    finishFrames();
 }
 
 void BM_ParkStall(benchmark::State& state) {

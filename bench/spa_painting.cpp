@@ -37,6 +37,8 @@
 #include "game/MUtils.h"
 #include "game/P002.h"
 
+#include "place_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,28 +50,12 @@
 
 namespace {
 
+using namespace placebench;
+
 using eng::Vec2;
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-// The game's headless window.
-constexpr int kWidth = 384;
-constexpr int kHeight = 682;
-eng::HeadlessGLContext* headlessContext() {
-    static std::unique_ptr<eng::HeadlessGLContext> context = eng::HeadlessGLContext::create(kWidth, kHeight);
-    if (context && !context->makeCurrent()) return nullptr;
-    return context.get();
-}
-
 bool findResources() {
-    eng::Files& files = eng::Files::getInstance();
-    const char* env = std::getenv("SWEETDAYS_RESOURCES");
-    files.addSearchPath(env ? env : SD_RESOURCES_DIR, false);
-    return files.isFileExist("game/json/01_spa_girl.json");
+    return placebench::findResources({"game/json/01_spa_girl.json"});
 }
 
 void BM_FacePaintPass(benchmark::State& state) {
@@ -145,42 +131,22 @@ void BM_FacePaintPass(benchmark::State& state) {
 }
 BENCHMARK(BM_FacePaintPass)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-void designStage() {
-    eng::Stage& stage = eng::Stage::getInstance();
-    stage.reset();
-    stage.setFrameSize({float(kWidth), float(kHeight)});
-    stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
-}
-
 void BM_SpaBuild(benchmark::State& state) {
     if (!headlessContext() || !findResources()) {
         state.SkipWithError("no headless GL or no cooked resources");
         return;
     }
-    designStage();
+    setUpStage();
     eng::AutoreleasePool pool;
     eng::TextureCache::getInstance().removeAllTextures();
-    const auto cold0 = std::chrono::steady_clock::now();
+    const Stopwatch cold;
     benchmark::DoNotOptimize(P002::createSceneNode(nullptr));
-    state.counters["first_build_ms"] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - cold0).count() * 1e3;
+    state.counters["first_build_ms"] = cold.wallMs();
     pool.drain();
-    double cpu = 0.0;
-    int64_t builds = 0;
-    for (auto _ : state) {
-        const double c0 = threadCpuSeconds();
+    measureBuilds(state, pool, "the spa was not built", [] {
         eng::Node* phase = P002::createSceneNode(nullptr);
-        cpu += threadCpuSeconds() - c0;
-        if (!phase) {
-            state.SkipWithError("the spa was not built");
-            break;
-        }
-        state.PauseTiming();
-        pool.drain();
-        state.ResumeTiming();
-        ++builds;
-    }
-    state.counters["cpu_ms"] = builds ? cpu * 1e3 / double(builds) : 0.0;
+        return !phase ? nullptr : phase;
+    });
     eng::Stage::getInstance().reset();
     MUtils::resetForNewProcess();
 }
@@ -193,7 +159,7 @@ void BM_SpaBusiestFrame(benchmark::State& state) {
         return;
     }
     eng::FrameRenderer frames(*context);
-    designStage();
+    setUpStage();
     eng::Stage& stage = eng::Stage::getInstance();
     stage.setSceneRenderer(&frames);
     P002::resetFirstRun();
@@ -244,38 +210,24 @@ void BM_SpaBusiestFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i)
         stage.step(1.f / 60.f);
 
-    eng::Renderer& renderer = eng::Renderer::getInstance();
-    double cpu = 0.0, wall = 0.0;
-    int64_t count = 0;
+    FrameMeter meter;
     const int passes0 = face->getPassCount();
     for (auto _ : state) {
-        const float t = float(count) * 0.05f;
+        const float t = float(meter.frames()) * 0.05f;
         touch->moveTo({380.f + 180.f * std::cos(t), 620.f + 160.f * std::sin(t * 1.3f)});
-        const auto w0 = std::chrono::steady_clock::now();
-        const double c0 = threadCpuSeconds();
-        face->doCanvasTouchMoved(touch);
-        stage.step(1.f / 60.f);
-        cpu += threadCpuSeconds() - c0;
-        // Reading one pixel waits for the GL to finish the frame, so the time is the whole frame.
-        benchmark::DoNotOptimize(renderer.readPixels(0, 0, 1, 1));
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-        eng::AutoreleasePool::current().drain();
-        if (count % 60 == 59)
+        meter.measure([&] {
+            face->doCanvasTouchMoved(touch);
+            stage.step(1.f / 60.f);
+        });
+        if (meter.frames() % 60 == 0)
             MUtils::runActionParticle(sceneJson, "particles/spa_002.plist", {380.f, 640.f}, 9000);
-        ++count;
     }
-    state.counters["cpu_ms"] = count ? cpu * 1e3 / double(count) : 0.0;
-    state.counters["frame_ms"] = count ? wall * 1e3 / double(count) : 0.0;
-    state.counters["fps"] = wall > 0.0 ? double(count) / wall : 0.0;
-    state.counters["passes_per_s"] = wall > 0.0 ? double(face->getPassCount() - passes0) / wall : 0.0;
-    state.counters["draw_calls"] = renderer.getLastFrameStats().drawCalls;
+    meter.report(state);
+    state.counters["passes_per_s"] =
+        meter.wallSeconds() > 0.0 ? double(face->getPassCount() - passes0) / meter.wallSeconds() : 0.0;
     face->doCanvasTouchEnded(touch);
     touch->release();
-    stage.reset();
-    stage.setSceneRenderer(nullptr);
-    renderer.resetGLState();
-    eng::AutoreleasePool::current().drain();
-    MUtils::resetForNewProcess();
+    finishFrames();
 }
 BENCHMARK(BM_SpaBusiestFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -23,6 +23,8 @@
 #include "game/MUtils.h"
 #include "game/P009.h"
 
+#include "place_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -32,32 +34,10 @@
 
 namespace {
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-constexpr int kWidth = 384;
-constexpr int kHeight = 682;
-eng::HeadlessGLContext* headlessContext() {
-    static std::unique_ptr<eng::HeadlessGLContext> context = eng::HeadlessGLContext::create(kWidth, kHeight);
-    if (context && !context->makeCurrent()) return nullptr;
-    return context.get();
-}
+using namespace placebench;
 
 bool findResources() {
-    eng::Files& files = eng::Files::getInstance();
-    const char* env = std::getenv("SWEETDAYS_RESOURCES");
-    files.addSearchPath(env ? env : SD_RESOURCES_DIR, false);
-    return files.isFileExist(P009::kLayoutFile) && files.isFileExist(P009::kDialogueLayoutFile);
-}
-
-void setUpStage() {
-    eng::Stage& stage = eng::Stage::getInstance();
-    stage.reset();
-    stage.setFrameSize({float(kWidth), float(kHeight)});
-    stage.setDesignResolutionSize(768.f, 1363.f, eng::ResolutionPolicy::NoBorder);
+    return placebench::findResources({P009::kLayoutFile, P009::kDialogueLayoutFile});
 }
 
 void stepSeconds(float seconds) {
@@ -78,26 +58,14 @@ void BM_StoryBuild(benchmark::State& state) {
     }
     setUpStage();
     eng::AutoreleasePool pool;
-    const double cold0 = threadCpuSeconds();
+    const Stopwatch cold;
     benchmark::DoNotOptimize(P009::create());
-    state.counters["first_build_cpu_ms"] = (threadCpuSeconds() - cold0) * 1e3;
+    state.counters["first_build_cpu_ms"] = cold.cpuMs();
     pool.drain();
-    double cpu = 0.0;
-    int64_t builds = 0;
-    for (auto _ : state) {
-        const double c0 = threadCpuSeconds();
+    measureBuilds(state, pool, "the story was not built", [] {
         P009* phase = P009::create();
-        cpu += threadCpuSeconds() - c0;
-        if (!phase || !phase->getDialogueBox() || !phase->getBoy()) {
-            state.SkipWithError("the story was not built");
-            break;
-        }
-        state.PauseTiming();
-        pool.drain();
-        state.ResumeTiming();
-        ++builds;
-    }
-    state.counters["cpu_ms"] = builds ? cpu * 1e3 / double(builds) : 0.0;
+        return !phase || !phase->getDialogueBox() || !phase->getBoy() ? nullptr : phase;
+    });
     eng::Stage::getInstance().reset();
     MUtils::resetForNewProcess();
 }
@@ -135,29 +103,12 @@ void BM_StoryFrame(benchmark::State& state) {
         return;
     }
 
-    eng::Renderer& renderer = eng::Renderer::getInstance();
-    double cpu = 0.0, wall = 0.0;
-    int64_t count = 0;
+    FrameMeter meter;
     for (auto _ : state) {
-        const auto w0 = std::chrono::steady_clock::now();
-        const double c0 = threadCpuSeconds();
-        stage.step(1.f / 60.f);
-        cpu += threadCpuSeconds() - c0;
-        // Reading one pixel waits for the GL to finish the frame, so the time is the whole frame.
-        benchmark::DoNotOptimize(renderer.readPixels(0, 0, 1, 1));
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-        eng::AutoreleasePool::current().drain();
-        ++count;
+        meter.measureStep();
     }
-    state.counters["cpu_ms"] = count ? cpu * 1e3 / double(count) : 0.0;
-    state.counters["frame_ms"] = count ? wall * 1e3 / double(count) : 0.0;
-    state.counters["fps"] = wall > 0.0 ? double(count) / wall : 0.0;
-    state.counters["draw_calls"] = renderer.getLastFrameStats().drawCalls;
-    stage.reset();
-    stage.setSceneRenderer(nullptr);
-    renderer.resetGLState();
-    eng::AutoreleasePool::current().drain();
-    MUtils::resetForNewProcess();
+    meter.report(state);
+    finishFrames();
 }
 // 240 frames (4 s of the story) keep the scene as it was set up: line 002 moves on after 5 s.
 BENCHMARK(BM_StoryFrame)->ArgName("park")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(240);
