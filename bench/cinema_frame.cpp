@@ -90,15 +90,9 @@ void BM_CinemaFrame(benchmark::State& state) {
         state.SkipWithError("the cinema cannot be built");
         return;
     }
-    eng::Scene* scene = eng::Scene::create();
-    scene->addChild(phase);
-    stage.runWithScene(scene);
     // The first frame draws every picture of the hall for the first time (without a preload,
     // they are read here).
-    const Stopwatch first;
-    stage.step(1.f / 60.f);
-    benchmark::DoNotOptimize(eng::Renderer::getInstance().readPixels(0, 0, 1, 1));
-    state.counters["first_frame_ms"] = first.wallMs();
+    enterPlace(state, phase);
     steps(1);
     if (!phase->getCounter()) phase->showPopcornDialog();
     steps(60);

@@ -80,13 +80,7 @@ void BM_CoffeeFrame(benchmark::State& state) {
         state.SkipWithError("the coffee shop cannot be built");
         return;
     }
-    eng::Scene* scene = eng::Scene::create();
-    scene->addChild(phase);
-    stage.runWithScene(scene);
-    const Stopwatch first;
-    stage.step(1.f / 60.f);
-    benchmark::DoNotOptimize(eng::Renderer::getInstance().readPixels(0, 0, 1, 1));
-    state.counters["first_frame_ms"] = first.wallMs();
+    enterPlace(state, phase);
     phase->showJuiceDialog();
     for (int i = 0; i < 90; ++i)
         stage.step(1.f / 60.f);

@@ -165,15 +165,9 @@ void BM_DressUpFrame(benchmark::State& state) {
         state.SkipWithError("the dress-up phase cannot be built");
         return;
     }
-    eng::Scene* scene = eng::Scene::create();
-    scene->addChild(phase);
-    stage.runWithScene(scene);
     // The first frame draws every picture for the first time (without a preload, they are read
     // here).
-    const Stopwatch first;
-    stage.step(1.f / 60.f);
-    benchmark::DoNotOptimize(eng::Renderer::getInstance().readPixels(0, 0, 1, 1));
-    state.counters["first_frame_ms"] = first.wallMs();
+    enterPlace(state, phase);
     for (int i = 0; i < 120; ++i)
         stage.step(1.f / 60.f);
     // The busiest moment: the item bar in, both companions out, a sparkle of a change.

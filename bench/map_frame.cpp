@@ -122,13 +122,7 @@ void BM_MapFrame(benchmark::State& state) {
         state.SkipWithError("the map cannot be built");
         return;
     }
-    eng::Scene* scene = eng::Scene::create();
-    scene->addChild(phase);
-    stage.runWithScene(scene);
-    const Stopwatch first;
-    stage.step(1.f / 60.f);
-    benchmark::DoNotOptimize(eng::Renderer::getInstance().readPixels(0, 0, 1, 1));
-    state.counters["first_frame_ms"] = first.wallMs();
+    enterPlace(state, phase);
     for (int i = 0; i < 60; ++i)
         stage.step(1.f / 60.f);
     if (diary) {

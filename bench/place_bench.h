@@ -9,6 +9,7 @@
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "game/MUtils.h"
 
@@ -78,6 +79,18 @@ private:
     double m_cpu0 = threadCpuSeconds();
     std::chrono::steady_clock::time_point m_wall0 = std::chrono::steady_clock::now();
 };
+
+/// Runs `place` in a scene of its own and times its first frame, GL finished (first_frame_ms).
+inline void enterPlace(benchmark::State& state, eng::Node* place) {
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(place);
+    eng::Stage& stage = eng::Stage::getInstance();
+    stage.runWithScene(scene);
+    const Stopwatch first;
+    stage.step(1.f / 60.f);
+    benchmark::DoNotOptimize(eng::Renderer::getInstance().readPixels(0, 0, 1, 1));
+    state.counters["first_frame_ms"] = first.wallMs();
+}
 
 /// Builds a place once per iteration and reports its main-thread CPU (cpu_ms). `build` returns
 /// what it built, or null when the place came out incomplete, which ends the run with `failure`;
