@@ -82,6 +82,32 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+// One of the scripts in assets/scripts played headless from its phase, with screenshots and data
+// in `folder`.
+RunResult playScript(const sdtest::TempFolder& folder, const std::string& script, const std::string& seed,
+                     const std::string& phase) {
+    return runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/" + script,
+                               "--screenshot-dir", folder / "shots", "--data-dir", folder / "data", "--seed",
+                               seed, "--phase", phase});
+}
+
+// A run that ended well, said nothing at warning level or above and wrote `shots` screenshots.
+void expectCleanRun(const RunResult& run, size_t shots) {
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
+    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), shots) << run.out;
+}
+
+// Photos the album kept in the run's temporary folder (named "SweetDays" + 14 digits + ".png").
+int albumPhotos(const sdtest::TempFolder& folder) {
+    int photos = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "data/tmp")) {
+        const std::string name = entry.path().filename().string();
+        photos += name.rfind("SweetDays2", 0) == 0 && name.size() == std::string("SweetDays").size() + 18;
+    }
+    return photos;
+}
+
 // The script the run command plays when there is no display: it must run clean, write every
 // screenshot it names and report them.
 TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
@@ -129,10 +155,7 @@ TEST(HeadlessRunTest, DemoScriptRunsCleanAndWritesItsScreenshots) {
     EXPECT_NE(settings.find("<int key=\"loveGrade\">2</int>"), std::string::npos) << settings;
     EXPECT_NE(settings.find("<string key=\"giftGrade\">2</string>"), std::string::npos) << settings;
     EXPECT_NE(settings.find("<bool key=\"story\">false</bool>"), std::string::npos) << settings;
-    int photos = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "data/tmp"))
-        photos += entry.path().filename().string().rfind("SweetDays2", 0) == 0;
-    EXPECT_EQ(photos, 1);
+    EXPECT_EQ(albumPhotos(folder), 1);
     // The script goes home from the map at 217.9 s; the back key on the home page at 223.4 s
     // (frame 13404) asked the platform side whether to leave, the script said yes, and the
     // platform's answer ended the run on the next frames, well before the script's last line at
@@ -229,20 +252,11 @@ TEST(HeadlessRunTest, WhatAnInterruptedSaveLeftIsClearedAtTheStart) {
 // the phone frame kept in the album, and the map after it with Mira in the dress she chose.
 TEST(HeadlessRunTest, DressUpScriptDressesHerAndTheMapShowsTheOutfit) {
     sdtest::TempFolder folder;
-    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/dressup.txt",
-                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
-                                        "--seed", "3", "--phase", "4"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
-    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 10u) << run.out;
+    RunResult run = playScript(folder, "dressup.txt", "3", "4");
+    ASSERT_NO_FATAL_FAILURE(expectCleanRun(run, 10));
 
     // The kept photo is in the album's folder.
-    int photos = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "data/tmp")) {
-        const std::string name = entry.path().filename().string();
-        photos += name.rfind("SweetDays2", 0) == 0 && name.size() == std::string("SweetDays").size() + 18;
-    }
-    EXPECT_EQ(photos, 1);
+    EXPECT_EQ(albumPhotos(folder), 1);
 
     // On the map she stands in front at the left in the mint dress (picture 3) of the photo: her
     // skirt fills this part of the half-size screenshot.
@@ -262,18 +276,9 @@ TEST(HeadlessRunTest, DressUpScriptDressesHerAndTheMapShowsTheOutfit) {
 // a line after four taps, and the photo kept in the album.
 TEST(HeadlessRunTest, ParkScriptGivesABouquetOfOurColoursAndKeepsThePhoto) {
     sdtest::TempFolder folder;
-    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/park.txt",
-                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
-                                        "--seed", "3", "--phase", "7"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
-    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 10u) << run.out;
-    int photos = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "data/tmp")) {
-        const std::string name = entry.path().filename().string();
-        photos += name.rfind("SweetDays2", 0) == 0 && name.size() == std::string("SweetDays").size() + 18;
-    }
-    EXPECT_EQ(photos, 1);
+    RunResult run = playScript(folder, "park.txt", "3", "7");
+    ASSERT_NO_FATAL_FAILURE(expectCleanRun(run, 10));
+    EXPECT_EQ(albumPhotos(folder), 1);
 
     // The bouquet on the stall (half-size shot): a coral rose, lavender tulips, sky-blue paper.
     eng::Image* stall = eng::Image::create();
@@ -310,17 +315,10 @@ template <typename Test> int countIn(eng::Image* shot, int x0, int y0, int x1, i
 // screenshots, and the phone-frame photo kept in the album.
 TEST(HeadlessRunTest, SpaScriptUsesEveryPageAndKeepsThePhoto) {
     sdtest::TempFolder folder;
-    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/spa.txt",
-                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
-                                        "--seed", "5", "--phase", "2"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
-    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 17u) << run.out;
+    RunResult run = playScript(folder, "spa.txt", "5", "2");
+    ASSERT_NO_FATAL_FAILURE(expectCleanRun(run, 17));
 
-    int photos = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "data/tmp"))
-        photos += entry.path().filename().string().rfind("SweetDays2", 0) == 0;
-    EXPECT_EQ(photos, 1) << "the photo went to the album";
+    EXPECT_EQ(albumPhotos(folder), 1) << "the photo went to the album";
 
     auto shot = [&](const char* name) {
         eng::Image* image = eng::Image::create();
@@ -361,12 +359,8 @@ TEST(HeadlessRunTest, SpaScriptUsesEveryPageAndKeepsThePhoto) {
 // page (kept in the settings), the album, and the spa reached from its place.
 TEST(HeadlessRunTest, MapScriptMovesAGiftAndGoesToTheSpa) {
     sdtest::TempFolder folder;
-    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/map.txt",
-                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
-                                        "--seed", "3", "--phase", "8"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
-    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 9u) << run.out;
+    RunResult run = playScript(folder, "map.txt", "3", "8");
+    ASSERT_NO_FATAL_FAILURE(expectCleanRun(run, 9));
     const std::string settings = sdtest::TempFolder::read(folder / "data/settings.xml");
     EXPECT_NE(settings.find("<string key=\"gift001Pos\">{206,400}</string>"), std::string::npos) << settings;
     EXPECT_NE(sdtest::TempFolder::read(folder / "data/platform.log").find("recSpa,0"), std::string::npos);
@@ -388,9 +382,7 @@ TEST(HeadlessRunTest, ARunStartedPastTheHomePageKeepsTheGiftsOfEarlierRuns) {
     folder.write("data/settings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"1\">\n"
                                       "    <string key=\"giftGrade\">2</string>\n"
                                       "    <bool key=\"newGift\">true</bool>\n</settings>\n");
-    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/story.txt",
-                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
-                                        "--seed", "3", "--phase", "9"});
+    RunResult run = playScript(folder, "story.txt", "3", "9");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const std::string settings = sdtest::TempFolder::read(folder / "data/settings.xml");
     const size_t at = settings.find("<string key=\"giftGrade\">");
@@ -404,12 +396,8 @@ TEST(HeadlessRunTest, ARunStartedPastTheHomePageKeepsTheGiftsOfEarlierRuns) {
 // second counted once, and the map after the last line with the story's gift waiting.
 TEST(HeadlessRunTest, StoryScriptPlaysEveryLineAndGrantsTheFirstGift) {
     sdtest::TempFolder folder;
-    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/story.txt",
-                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
-                                        "--seed", "3", "--phase", "9"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
-    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 9u) << run.out;
+    RunResult run = playScript(folder, "story.txt", "3", "9");
+    ASSERT_NO_FATAL_FAILURE(expectCleanRun(run, 9));
 
     // The last line was reached by taps (the double tap moved one line only), and the story ended
     // once: the gift of level 1 waits, and the story counts as seen.
@@ -431,12 +419,8 @@ TEST(HeadlessRunTest, StoryScriptPlaysEveryLineAndGrantsTheFirstGift) {
 // the screenshots (half size, rows from the top).
 TEST(HeadlessRunTest, CinemaScriptServesFeedsAndReopensTheCounter) {
     sdtest::TempFolder folder;
-    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/cinema.txt",
-                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
-                                        "--seed", "7", "--phase", "5"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
-    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 11u) << run.out;
+    RunResult run = playScript(folder, "cinema.txt", "7", "5");
+    ASSERT_NO_FATAL_FAILURE(expectCleanRun(run, 11));
 
     auto shot = [&](const char* name) {
         eng::Image* image = eng::Image::create();
@@ -464,16 +448,9 @@ TEST(HeadlessRunTest, CinemaScriptServesFeedsAndReopensTheCounter) {
 // served to both and drunk, and the photo kept in the album; the drinks' fill read from the shots.
 TEST(HeadlessRunTest, CoffeeScriptMakesAJuiceAndACoffeeAndBothDrink) {
     sdtest::TempFolder folder;
-    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/coffee.txt",
-                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
-                                        "--seed", "11", "--phase", "6"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
-    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 21u) << run.out;
-    int photos = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "data/tmp"))
-        photos += entry.path().filename().string().rfind("SweetDays2", 0) == 0;
-    EXPECT_EQ(photos, 1);
+    RunResult run = playScript(folder, "coffee.txt", "11", "6");
+    ASSERT_NO_FATAL_FAILURE(expectCleanRun(run, 21));
+    EXPECT_EQ(albumPhotos(folder), 1);
 
     auto shot = [&](const char* name) {
         eng::Image* image = eng::Image::create();
@@ -507,16 +484,9 @@ TEST(HeadlessRunTest, CoffeeScriptMakesAJuiceAndACoffeeAndBothDrink) {
 // the dress-up phase, where the skeleton heroine wears the face painted in the makeup.
 TEST(HeadlessRunTest, MakeupScriptPaintsEveryPageAndTheDressUpWearsTheFace) {
     sdtest::TempFolder folder;
-    RunResult run = runProgram(folder, {"--headless", "--script", SD_SOURCE_DIR "/assets/scripts/makeup.txt",
-                                        "--screenshot-dir", folder / "shots", "--data-dir", folder / "data",
-                                        "--seed", "3", "--phase", "3"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_TRUE(problems(run.err).empty()) << joined(problems(run.err));
-    EXPECT_EQ(linesStartingWith(run.out, "screenshot: ").size(), 9u) << run.out;
-    int photos = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "data/tmp"))
-        photos += entry.path().filename().string().rfind("SweetDays2", 0) == 0;
-    EXPECT_EQ(photos, 1) << "the photo went to the album";
+    RunResult run = playScript(folder, "makeup.txt", "3", "3");
+    ASSERT_NO_FATAL_FAILURE(expectCleanRun(run, 9));
+    EXPECT_EQ(albumPhotos(folder), 1) << "the photo went to the album";
     ASSERT_TRUE(std::filesystem::exists(folder / "data/tmp/SweetDaysMakeupFace.png"));
 
     auto shot = [&](const char* name) {
